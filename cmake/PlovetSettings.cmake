@@ -1,0 +1,50 @@
+# Compiler settings every plovet target links privately.
+add_library(plovet_settings INTERFACE)
+target_compile_features(plovet_settings INTERFACE cxx_std_20)
+
+option(PLOVET_WERROR "Treat warnings as errors" ON)
+set(PLOVET_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address,undefined' or 'thread'")
+
+target_compile_options(plovet_settings INTERFACE
+  -Wall -Wextra -Wpedantic
+  -Wshadow -Wconversion -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wcast-align -Wdouble-promotion -Wextra-semi
+  -Wimplicit-fallthrough -Wformat=2
+  $<$<BOOL:${PLOVET_WERROR}>:-Werror>
+  $<$<CONFIG:Debug>:-D_GLIBCXX_ASSERTIONS>)
+
+if(PLOVET_SANITIZE)
+  target_compile_options(plovet_settings INTERFACE
+    -fsanitize=${PLOVET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(plovet_settings INTERFACE -fsanitize=${PLOVET_SANITIZE})
+  if(PLOVET_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 warns that Asio's atomic_thread_fence is invisible to TSan.
+    target_compile_options(plovet_settings INTERFACE -Wno-tsan)
+  endif()
+endif()
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  target_compile_options(plovet_settings INTERFACE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
+endif()
+
+# plovet_library(NAME name SOURCES ... DEPS ...): one static library per folder,
+# includes written from the source root.
+function(plovet_library)
+  cmake_parse_arguments(PL "" "NAME" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  add_library(${PL_NAME} STATIC ${PL_SOURCES})
+  target_include_directories(${PL_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${PL_NAME} PUBLIC ${PL_DEPS} ${PL_SYSTEM_DEPS} PRIVATE plovet_settings)
+endfunction()
+
+# plovet_test(NAME name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest binary,
+# its cases registered with CTest one by one.
+function(plovet_test)
+  cmake_parse_arguments(PT "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${PT_NAME} ${PT_SOURCES})
+  target_link_libraries(${PT_NAME} PRIVATE ${PT_DEPS} GTest::gmock_main plovet_settings)
+  if(NOT PT_TIMEOUT)
+    set(PT_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS "${PT_LABELS}")
+endfunction()
