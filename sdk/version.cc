@@ -1,0 +1,32 @@
+// Release channels and the path-attach rule.
+#include "sdk/version.h"
+
+#include <re2/re2.h>
+
+namespace plovet::plovets {
+namespace {
+
+std::string_view TrimV(std::string_view v) {
+  if (!v.empty() && v.front() == 'v') v.remove_prefix(1);
+  return v;
+}
+
+const RE2& ChannelPattern() {
+  static const RE2 pattern(R"(-([a-zA-Z]+)\d*$)");
+  return pattern;
+}
+[[maybe_unused]] const RE2& kCompiledAtStart = ChannelPattern();
+
+}  // namespace
+
+std::string ExtractChannel(std::string_view version) {
+  const std::string_view v = TrimV(version);
+  if (v.find("-dev-") != std::string_view::npos || v.ends_with("-dev")) return "dev";
+  std::string letters;
+  if (!RE2::PartialMatch(v, ChannelPattern(), &letters)) return "release";
+  if (letters.starts_with("dev")) return "dev";
+  if (letters.starts_with("rc")) return "rc";
+  return letters;
+}
+
+}  // namespace plovet::plovets
