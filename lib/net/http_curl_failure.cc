@@ -31,6 +31,7 @@ std::string Remote(const CurlFailure& f) {
   if (!f.primary_ip.empty() && f.primary_port > 0) {
     return JoinHostPort(f.primary_ip, std::to_string(f.primary_port));
   }
+  if (f.via_proxy) return JoinHostPort(f.proxy_host, f.proxy_port);
   return JoinHostPort(f.host, f.port);
 }
 

@@ -18,6 +18,7 @@ struct CurlFailure {
   std::string unix_socket{};
   bool via_proxy = false;
   std::string proxy_host{};
+  std::string proxy_port{};
   std::string primary_ip{};  // the address curl connected (or tried to connect) to
   long primary_port = 0;
   std::string local_ip{};

@@ -263,10 +263,12 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   // Method and body.
   const std::string method = req.method.empty() ? "GET" : req.method;
   const bool wants_length = method == "POST" || method == "PUT" || method == "PATCH";
+  bool sends_body = false;
   if (method == "HEAD") {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else if (!req.body.empty() || wants_length) {
     body_ = req.body;
+    sends_body = true;
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, body_.c_str());
     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -290,7 +292,8 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   }
   if (!req.headers.Has("Accept")) add("Accept:");
   if (!req.headers.Has("Expect")) add("Expect:");
-  if (!body_.empty() && !req.headers.Has("Content-Type")) add("Content-Type:");
+  // curl would label a body as a form.
+  if (sends_body && !req.headers.Has("Content-Type")) add("Content-Type:");
   if (opts_.disable_keep_alives && !req.headers.Has("Connection")) add("Connection: close");
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_list_);
   if (!req.headers.Has("Accept-Encoding") && !req.headers.Has("Range") && method != "HEAD") {
@@ -451,7 +454,11 @@ Error Transfer::Failure() {
   f.unix_socket = opts_.unix_socket_path;
   f.via_proxy = !proxy_.empty();
   if (f.via_proxy) {
-    if (auto p = SplitURL(proxy_)) f.proxy_host = p->host;
+    if (auto p = SplitURL(proxy_)) {
+      f.proxy_host = p->host;
+      f.proxy_port = !p->port.empty() ? p->port : Lower(p->scheme) == "https" ? "443" : "1080";
+      if (Lower(p->scheme) == "http" && p->port.empty()) f.proxy_port = "80";
+    }
   }
   long v = 0;
   curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &v);

@@ -63,6 +63,17 @@ std::optional<std::string> ResolveReference(std::string_view base, std::string_v
   return out;
 }
 
+std::optional<std::string> WithPort(std::string_view url, std::string_view port) {
+  auto h = Parse(url);
+  if (!h) return std::nullopt;
+  if (!Part(h.get(), CURLUPART_PORT).empty()) return std::string(url);
+  const std::string p(port);
+  if (curl_url_set(h.get(), CURLUPART_PORT, p.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  std::string out = Part(h.get(), CURLUPART_URL);
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
 std::string RedactURL(std::string_view url) {
   // Only the password is hidden; the rest stays as the caller wrote it.
   const auto scheme_end = url.find("://");

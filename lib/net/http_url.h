@@ -24,6 +24,8 @@ struct UrlParts {
 std::optional<UrlParts> SplitURL(std::string_view url);
 /// `ref` (a Location value) resolved against `base`; nullopt when either does not parse.
 std::optional<std::string> ResolveReference(std::string_view base, std::string_view ref);
+/// `url` with `port` written out when it names none; nullopt when it does not parse.
+std::optional<std::string> WithPort(std::string_view url, std::string_view port);
 /// The URL with any password replaced by "***", for error texts.
 std::string RedactURL(std::string_view url);
 /// Double-quoted with Go's escapes (\n, \t, \xNN, ...), for names and URLs in error texts.

@@ -202,7 +202,9 @@ std::optional<std::string> ParseProxyValue(const std::string& value) {
   auto parts = SplitURL(url);
   if (!parts || parts->host.empty()) return std::nullopt;
   if (scheme == "socks5") url = "socks5h" + url.substr(6);
-  return url;
+  // The port is written out: a proxy URL without one means the scheme's port, not curl's 1080.
+  const std::string s = Lower(parts->scheme);
+  return WithPort(url, s == "https" ? "443" : s == "http" ? "80" : "1080");
 }
 
 }  // namespace

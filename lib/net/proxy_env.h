@@ -32,7 +32,8 @@ ProxyConfig ProxyConfigFromEnv(const EnvLookup& env);
 /// by no_proxy (comma-separated: "*", IPs, CIDR ranges, domains that also match their
 /// subdomains, ".domain" for subdomains only, each optionally with ":port"). A proxy value
 /// without a scheme means "http://"; a value that does not parse is ignored. A socks5 proxy is
-/// given as "socks5h://" so that host names are resolved by the proxy.
+/// given as "socks5h://" so that host names are resolved by the proxy. The port is always written
+/// out (80, 443 or 1080 when the value names none).
 std::optional<std::string> ProxyForURL(const ProxyConfig& config, std::string_view url);
 
 /// ProxyForURL(ProxyConfigFromEnv(env), url).
