@@ -54,7 +54,7 @@ TEST(ProxyForURL, FollowsTheSchemeAndTheBypassRules) {
       {"socks5 resolves at the proxy",
        {.https_proxy = "socks5://s"},
        "https://h/",
-       "socks5h://s:1080"},
+       "socks5h://s:1080/"},
       {"default port written out",
        {.https_proxy = "http://u:p@proxy"},
        "https://h/",
