@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -50,34 +49,14 @@ const RE2& InvokedByPattern() {
 // Compile at start-up, as the pattern never changes.
 [[maybe_unused]] const RE2& kCompiledAtStart = InvokedByPattern();
 
-// The usual wire capitalisation: the first letter of each hyphen-separated word upper-case, the
-// rest lower-case ("zam-client-ci" and "Zam-Client-CI" both give "Zam-Client-Ci").
-std::string CanonicalHeaderName(std::string_view name) {
-  std::string out(name);
-  bool upper = true;
-  for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    upper = c == '-';
-  }
-  return out;
-}
-
-bool RuleMatches(const AgentRule& rule, const EnvLookup& lookup_env) {
-  const auto value = lookup_env(std::string(rule.variable));
+bool RuleMatches(const AgentRule& rule, const base::Env& env) {
+  const auto value = env.Lookup(rule.variable);
   if (!value) return false;
   if (rule.test == AgentTest::kSet) return true;
   return std::find(rule.values.begin(), rule.values.end(), *value) != rule.values.end();
 }
 
 }  // namespace
-
-std::optional<std::string> LookupProcessEnv(const std::string& name) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the program does not change its environment.
-  const char* v = std::getenv(name.c_str());
-  if (v == nullptr) return std::nullopt;
-  return std::string(v);
-}
 
 std::optional<std::string> SanitizeInvokedBy(std::string_view value) {
   std::string v = ToLowerASCII(TrimSpace(value));
@@ -86,23 +65,23 @@ std::optional<std::string> SanitizeInvokedBy(std::string_view value) {
   return v;
 }
 
-std::pair<std::string, std::string> DetectAgent(const EnvLookup& lookup_env) {
-  if (const auto v = lookup_env("ZAM_INVOKED_BY")) {
+std::pair<std::string, std::string> DetectAgent(const base::Env& env) {
+  if (const auto v = env.Lookup("ZAM_INVOKED_BY")) {
     if (auto agent = SanitizeInvokedBy(*v)) return {std::move(*agent), "env:ZAM_INVOKED_BY"};
   }
   for (const AgentRule& rule : kAgentEnvTable) {
-    if (RuleMatches(rule, lookup_env)) {
+    if (RuleMatches(rule, env)) {
       return {std::string(rule.agent), "env:" + std::string(rule.variable)};
     }
   }
-  if (const auto v = lookup_env("AGENT")) {
+  if (const auto v = env.Lookup("AGENT")) {
     if (auto agent = SanitizeInvokedBy(*v)) return {std::move(*agent), "env:AGENT"};
   }
   return {};
 }
 
-bool IsCI(const EnvLookup& lookup_env) {
-  return lookup_env("CI").has_value() || lookup_env("GITHUB_ACTIONS").has_value();
+bool IsCI(const base::Env& env) {
+  return env.Lookup("CI").has_value() || env.Lookup("GITHUB_ACTIONS").has_value();
 }
 
 bool IsInteractiveFile(int fd) {
@@ -143,12 +122,12 @@ std::string ParentBucket(const Environment& env) {
 
 Signals Detect(const Environment& env) {
   Signals s;
-  auto [agent, source] = DetectAgent(env.lookup_env);
+  auto [agent, source] = DetectAgent(*env.env);
   s.Agent = std::move(agent);
   s.AgentSource = std::move(source);
   s.Interactive = IsInteractiveFile(env.stdout_fd);
   s.Parent = ParentBucket(env);
-  s.CI = IsCI(env.lookup_env);
+  s.CI = IsCI(*env.env);
   return s;
 }
 
@@ -186,8 +165,34 @@ HeaderList HeadersFor(const Signals& signals, std::string_view prefix) {
   }
   if (signals.CI) h.emplace_back(p + "-Client-CI", "true");
   for (auto& entry : h)
-    entry.first = CanonicalHeaderName(entry.first);
+    entry.first = net::CanonicalHeaderKey(entry.first);
   return h;
+}
+
+void Signals::ApplyHeadersWithPrefix(net::Headers& headers, std::string_view prefix) const {
+  for (const auto& [name, value] : HeadersFor(*this, prefix))
+    headers.Set(name, value);
+}
+
+std::shared_ptr<ClientSignalsTransport> Signals::WrapTransportWithPrefix(
+    std::shared_ptr<net::Transport> inner, std::string_view prefix) const {
+  return std::make_shared<ClientSignalsTransport>(std::move(inner), HeadersFor(*this, prefix),
+                                                  UserAgentSuffix(*this));
+}
+
+base::Result<net::Response> ClientSignalsTransport::RoundTrip(const base::Context& ctx,
+                                                              net::Request& req) {
+  for (const auto& [name, value] : headers_)
+    req.headers.Set(name, value);
+  const std::string ua = req.headers.Get("User-Agent");
+  if (ua.empty()) {
+    req.headers.Set("User-Agent", ua_suffix_);
+  } else if (ua != ua_suffix_ && !ua.ends_with(" " + ua_suffix_)) {
+    // Only once: a request sent again (a retry) keeps the suffix it already carries.
+    req.headers.Set("User-Agent", ua + " " + ua_suffix_);
+  }
+  const auto& inner = InnerTransport ? InnerTransport : net::DefaultTransport();
+  return inner->RoundTrip(ctx, req);
 }
 
 }  // namespace plovet::clientsignals

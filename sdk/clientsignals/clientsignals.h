@@ -4,13 +4,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "lib/base/env.h"
+#include "lib/net/http_client.h"
+
 namespace plovet::clientsignals {
+
+class ClientSignalsTransport;
 
 /// The header prefix the service reads.
 inline constexpr std::string_view kDefaultPrefix = "Zam";
@@ -28,18 +34,27 @@ struct Signals {
   /// The variable CI or GITHUB_ACTIONS exists.
   bool CI = false;
 
+  /// Puts each signal header into `headers`, replacing any value already there.
+  void ApplyHeadersWithPrefix(net::Headers& headers, std::string_view prefix) const;
+  void ApplyHeaders(net::Headers& headers) const {
+    ApplyHeadersWithPrefix(headers, kDefaultPrefix);
+  }
+  /// A transport that adds the signal headers and the User-Agent suffix, then forwards to
+  /// `inner`.
+  [[nodiscard]] std::shared_ptr<ClientSignalsTransport> WrapTransportWithPrefix(
+      std::shared_ptr<net::Transport> inner, std::string_view prefix) const;
+  [[nodiscard]] std::shared_ptr<ClientSignalsTransport> WrapTransport(
+      std::shared_ptr<net::Transport> inner) const {
+    return WrapTransportWithPrefix(std::move(inner), kDefaultPrefix);
+  }
+
   friend bool operator==(const Signals&, const Signals&) = default;
 };
 
-/// Looks an environment variable up: nullopt when unset; a set variable may be empty.
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
-/// The process's own environment (getenv).
-std::optional<std::string> LookupProcessEnv(const std::string& name);
-
 /// Where detection takes its facts from. The defaults read this process; tests replace them.
 struct Environment {
-  EnvLookup lookup_env = LookupProcessEnv;
+  /// The variables; not owned, must outlive the detection.
+  const base::Env* env = &base::RealEnv();
   /// Root of the process file system; a process's name is in "<root>/<pid>/comm".
   std::string procfs_root = "/proc";
   /// The parent process's ID.
@@ -57,12 +72,12 @@ const Signals& DetectOnce();
 
 /// Agent name and source ("env:NAME"), both empty when none is found. A valid ZAM_INVOKED_BY
 /// wins, then the first matching row of the agent table, then a valid AGENT.
-std::pair<std::string, std::string> DetectAgent(const EnvLookup& lookup_env);
+std::pair<std::string, std::string> DetectAgent(const base::Env& env);
 /// Trimmed and lower-cased value when it is 1 to 64 letters, digits and hyphens starting with a
 /// letter or digit; nullopt otherwise.
 std::optional<std::string> SanitizeInvokedBy(std::string_view value);
 /// CI or GITHUB_ACTIONS exists, whatever its value.
-bool IsCI(const EnvLookup& lookup_env);
+bool IsCI(const base::Env& env);
 /// The descriptor's status says character device; false when the status cannot be read.
 bool IsInteractiveFile(int fd);
 /// IsInteractiveFile of standard output.
@@ -81,5 +96,27 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 /// The signal headers: interactive and parent always, agent and its source when there is an
 /// agent, CI only when it is true.
 HeaderList HeadersFor(const Signals& signals, std::string_view prefix);
+
+/// Adds the signal headers and the User-Agent suffix to each request, then forwards it. The
+/// request's own header set is changed. Sending the same request object again adds nothing
+/// more: the suffix is appended only when the User-Agent does not already end with it. Safe for
+/// concurrent requests.
+class ClientSignalsTransport final : public net::Transport {
+ public:
+  ClientSignalsTransport(std::shared_ptr<net::Transport> inner, HeaderList headers,
+                         std::string ua_suffix)
+      : InnerTransport(std::move(inner)),
+        headers_(std::move(headers)),
+        ua_suffix_(std::move(ua_suffix)) {}
+
+  base::Result<net::Response> RoundTrip(const base::Context& ctx, net::Request& req) override;
+
+  /// The transport requests are forwarded to.
+  const std::shared_ptr<net::Transport> InnerTransport;
+
+ private:
+  const HeaderList headers_;
+  const std::string ua_suffix_;
+};
 
 }  // namespace plovet::clientsignals

@@ -21,12 +21,11 @@ using ::testing::Pair;
 
 using EnvMap = std::map<std::string, std::string>;
 
-EnvLookup FromMap(EnvMap env) {
-  return [env = std::move(env)](const std::string& name) -> std::optional<std::string> {
-    const auto it = env.find(name);
-    if (it == env.end()) return std::nullopt;
-    return it->second;
-  };
+base::MapEnv FromMap(const EnvMap& vars) {
+  base::MapEnv env;
+  for (const auto& [name, value] : vars)
+    env.Set(name, value);
+  return env;
 }
 
 TEST(DetectAgent, FollowsPrecedenceAndSanitising) {
@@ -220,8 +219,9 @@ TEST(Detect, GathersEveryFactFromTheInjectedEnvironment) {
   proc.Write("10/comm", "node\n");
   const int null_device = open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(null_device, 0);
+  const base::MapEnv vars = FromMap({{"CI", ""}, {"GEMINI_CLI", "1"}});
   const Environment env{
-      .lookup_env = FromMap({{"CI", ""}, {"GEMINI_CLI", "1"}}),
+      .env = &vars,
       .procfs_root = proc.path().string(),
       .parent_pid = [] { return 10; },
       .stdout_fd = null_device,
