@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "lib/base/error.h"
+#include "lib/base/json.h"
+#include "lib/net/http_client.h"
 
 namespace plovet::plovets {
 
@@ -26,6 +26,8 @@ class APIErrorNode : public base::ErrorNode {
 /// find it with IsAPIError (the error itself) or base::As<APIError> (anywhere in a chain).
 class APIError final : public detail::APIErrorNode {
  public:
+  static constexpr std::string_view kJsonType = "plovets.APIError";
+
   // From the JSON body.
   /// Machine-readable code, such as "plovet_creation_rate_limited". JSON "error".
   std::string ErrorCode{};
@@ -71,14 +73,13 @@ class APIError final : public detail::APIErrorNode {
   }
 };
 
-/// The first value of a response header (names compared without regard to case), or nullopt.
-using HeaderGetter = std::function<std::optional<std::string>(std::string_view name)>;
+/// Reads the JSON members of the error object (the answer's own fields are left alone).
+void ReadJson(base::JsonReader& r, APIError& e);
 
 /// The APIError of an answer whose body was read in full, or nullptr below status 400. Never
 /// fails: malformed headers leave their fields 0, and a body that does not decode as the error
 /// object becomes the message.
-std::shared_ptr<const APIError> ParseAPIError(int status, const HeaderGetter& header,
-                                              std::string_view body);
+std::shared_ptr<const APIError> ParseAPIError(const net::Response& response, std::string_view body);
 
 /// The error itself when its top node is an APIError; a wrapped APIError is not looked for.
 const APIError* IsAPIError(const base::Error& err);

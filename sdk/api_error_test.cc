@@ -9,12 +9,11 @@
 namespace plovet::plovets {
 namespace {
 
-HeaderGetter FromMap(std::map<std::string, std::string> headers) {
-  return [headers = std::move(headers)](std::string_view name) -> std::optional<std::string> {
-    const auto it = headers.find(std::string(name));
-    if (it == headers.end()) return std::nullopt;
-    return it->second;
-  };
+net::Response Answer(int status, const std::map<std::string, std::string>& headers = {}) {
+  net::Response r{.status = status};
+  for (const auto& [name, value] : headers)
+    r.headers.Add(name, value);
+  return r;
 }
 
 TEST(ParseAPIError, ReadsBodyAndHeaders) {
@@ -119,7 +118,7 @@ TEST(ParseAPIError, ReadsBodyAndHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto e = ParseAPIError(c.status, FromMap(c.headers), c.body);
+    const auto e = ParseAPIError(Answer(c.status, c.headers), c.body);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->StatusCode, c.status);
     EXPECT_EQ(e->ErrorCode, c.want.code);
@@ -135,13 +134,13 @@ TEST(ParseAPIError, ReadsBodyAndHeaders) {
 }
 
 TEST(ParseAPIError, GivesNoneBelow400) {
-  EXPECT_EQ(ParseAPIError(399, FromMap({}), R"({"error":"x"})"), nullptr);
-  EXPECT_EQ(ParseAPIError(200, FromMap({}), ""), nullptr);
+  EXPECT_EQ(ParseAPIError(Answer(399), R"({"error":"x"})"), nullptr);
+  EXPECT_EQ(ParseAPIError(Answer(200), ""), nullptr);
 }
 
 TEST(ParseAPIError, ReadsPlanFields) {
   const auto e = ParseAPIError(
-      403, FromMap({}),
+      Answer(403),
       R"({"error":"concurrent_plovet_limit_exceeded","message":"too many","current_count":3,)"
       R"("upgrade_available":true,"upgrade_url":"https://example.test/up","other":1})");
   ASSERT_NE(e, nullptr);
@@ -154,7 +153,7 @@ TEST(ParseAPIError, ReadsPlanFields) {
 }
 
 TEST(IsAPIError, SeesOnlyTheErrorItself) {
-  const base::Error direct(ParseAPIError(429, FromMap({}), R"({"error":"rate"})"));
+  const base::Error direct(ParseAPIError(Answer(429), R"({"error":"rate"})"));
   ASSERT_NE(IsAPIError(direct), nullptr);
   EXPECT_TRUE(IsRateLimitErr(direct));
   EXPECT_EQ(direct.Message(), "rate");

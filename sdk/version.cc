@@ -3,6 +3,8 @@
 
 #include <re2/re2.h>
 
+#include "lib/base/semver.h"
+
 namespace plovet::plovets {
 namespace {
 
@@ -17,6 +19,13 @@ const RE2& ChannelPattern() {
 }
 [[maybe_unused]] const RE2& kCompiledAtStart = ChannelPattern();
 
+// Release candidates before this one attach sessions through the query form only.
+const base::SemVer& MinPathAttachVersion() {
+  static const base::SemVer v = *base::ParseSemVerLenient("0.0.1-rc30");
+  return v;
+}
+[[maybe_unused]] const base::SemVer& kParsedAtStart = MinPathAttachVersion();
+
 }  // namespace
 
 std::string ExtractChannel(std::string_view version) {
@@ -27,6 +36,16 @@ std::string ExtractChannel(std::string_view version) {
   if (letters.starts_with("dev")) return "dev";
   if (letters.starts_with("rc")) return "rc";
   return letters;
+}
+
+bool SupportsPathAttach(std::string_view version) {
+  if (version.empty()) return false;
+  const std::string channel = ExtractChannel(version);
+  if (channel == "dev") return true;
+  const auto parsed = base::ParseSemVerLenient(TrimV(version));
+  if (!parsed.ok()) return false;
+  if (channel != "rc") return true;
+  return base::CompareSemVer(*parsed, MinPathAttachVersion()) >= 0;
 }
 
 }  // namespace plovet::plovets

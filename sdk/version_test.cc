@@ -27,5 +27,29 @@ TEST(ExtractChannel, NamesTheChannelOfAVersion) {
   }
 }
 
+TEST(SupportsPathAttach, FollowsChannelAndPrecedence) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"1.0.0-dev-abc", true},
+      {"not.a.version-dev", true},  // dev builds are not parsed
+      {"garbage", false},
+      {"1.2.3", true},
+      {"v1.2", true},  // missing patch counts as 0
+      {"1.0.0-beta2", true},
+      {"0.0.1-rc30", true},
+      {"v0.0.1-rc30", true},
+      {"0.0.1-rc29", false},
+      {"0.0.1-rc3", false},
+      {"0.0.1-rc4", true},
+      {"0.0.1-rc100", false},  // identifiers compare as text
+      {"0.0.2-rc1", true},
+      {"0.0.1-rc30+build5", true},
+  };
+  for (const auto& [version, want] : cases) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(SupportsPathAttach(version), want);
+  }
+}
+
 }  // namespace
 }  // namespace plovet::plovets
