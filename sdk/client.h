@@ -11,12 +11,9 @@
 
 #include "lib/base/context.h"
 #include "lib/base/error.h"
+#include "lib/net/http_client.h"
 #include "sdk/clientsignals/clientsignals.h"
 #include "sdk/plovet.h"
-
-namespace plovet::net {
-class HttpClient;
-}
 
 namespace plovet::plovets {
 
@@ -34,6 +31,24 @@ class VersionHolder {
   mutable std::mutex mu_;
   std::string version_;
 };
+
+/// Stores the "Plovet-Version" of every successful answer that carries a non-empty one, then
+/// gives the answer on unchanged. The first transport of every client's chain.
+class VersionCapturingTransport final : public net::Transport {
+ public:
+  VersionCapturingTransport(std::shared_ptr<net::Transport> wrapped,
+                            std::shared_ptr<VersionHolder> version_holder)
+      : wrapped_(std::move(wrapped)), version_holder_(std::move(version_holder)) {}
+  base::Result<net::Response> RoundTrip(const base::Context& ctx, net::Request& req) override;
+  [[nodiscard]] const std::shared_ptr<net::Transport>& Wrapped() const { return wrapped_; }
+
+ private:
+  const std::shared_ptr<net::Transport> wrapped_;
+  const std::shared_ptr<VersionHolder> version_holder_;
+};
+
+/// An HTTP client with the REST time-out (30 s) over a new pooled transport.
+std::shared_ptr<net::HttpClient> NewDefaultHTTPClient();
 
 class Client;
 /// Changes the client under construction; applied in order by New, later ones win.
@@ -109,8 +124,8 @@ class Client : public std::enable_shared_from_this<Client> {
   std::shared_ptr<ControlProber> control_prober_ = NoControl();
 };
 
-/// Puts the signal headers (no User-Agent suffix) into a WebSocket handshake's header list when
-/// the client carries signals.
-void ApplyClientSignalHeaders(clientsignals::HeaderList& headers, const Client& client);
+/// Puts the signal headers (no User-Agent suffix) into a WebSocket handshake's headers when the
+/// client carries signals; does nothing otherwise.
+void ApplyClientSignalHeaders(net::Headers& headers, const Client& client);
 
 }  // namespace plovet::plovets
