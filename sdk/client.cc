@@ -121,13 +121,8 @@ std::shared_ptr<Plovet> Client::Probed(std::shared_ptr<plovets::Plovet> handle) 
   return handle;
 }
 
-void ApplyClientSignalHeaders(clientsignals::HeaderList& headers, const Client& client) {
-  if (!client.ClientSignals()) return;
-  for (auto& [name, value] :
-       clientsignals::HeadersFor(*client.ClientSignals(), clientsignals::kDefaultPrefix)) {
-    std::erase_if(headers, [&](const auto& h) { return h.first == name; });
-    headers.emplace_back(name, value);
-  }
+void ApplyClientSignalHeaders(net::Headers& headers, const Client& client) {
+  if (client.ClientSignals()) client.ClientSignals()->ApplyHeaders(headers);
 }
 
 }  // namespace plovet::plovets

@@ -127,8 +127,10 @@ TEST_F(ClientTransportChain, SignalHeadersAndUserAgentGoOnRESTRequests) {
                              .Parent = "node",
                              .Agent = "cursor",
                              .AgentSource = "env:CURSOR_AGENT"});
-  ASSERT_FALSE(NewClient({WithClientSignals(signals)})->FetchVersion({}, "box"));
-  ASSERT_FALSE(NewClient()->FetchVersion({}, "box"));
+  const auto with_signals = NewClient({WithClientSignals(signals)});
+  const auto without = NewClient();
+  ASSERT_FALSE(with_signals->FetchVersion({}, "box"));
+  ASSERT_FALSE(without->FetchVersion({}, "box"));
 
   const auto requests = service_.Requests();
   ASSERT_EQ(requests.size(), 2U);
@@ -140,6 +142,15 @@ TEST_F(ClientTransportChain, SignalHeadersAndUserAgentGoOnRESTRequests) {
   EXPECT_EQ(requests[0].Header("Zam-Client-Ci"), std::nullopt);
   // Without signals nothing of them is sent.
   EXPECT_EQ(requests[1].Header("Zam-Client-Interactive"), std::nullopt);
+
+  // WebSocket handshakes get the headers but keep their own User-Agent.
+  net::Headers handshake{{"User-Agent", "plovets-ws/1.0"}};
+  ApplyClientSignalHeaders(handshake, *with_signals);
+  EXPECT_EQ(handshake.Get("Zam-Client-Agent"), "cursor");
+  EXPECT_EQ(handshake.Get("User-Agent"), "plovets-ws/1.0");
+  net::Headers untouched;
+  ApplyClientSignalHeaders(untouched, *without);
+  EXPECT_TRUE(untouched.empty());
 }
 
 TEST_F(ClientTransportChain, CallersHTTPClientCarriesTheChain) {

@@ -18,8 +18,6 @@ std::atomic<bool>& Switch() {
   static std::atomic<bool> enabled{DebugEnabledByEnv(DebugVariable())};
   return enabled;
 }
-// Read the environment at start-up rather than at the first debug line.
-[[maybe_unused]] const bool kReadAtStart = Switch().load();
 
 }  // namespace
 

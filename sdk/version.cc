@@ -17,14 +17,12 @@ const RE2& ChannelPattern() {
   static const RE2 pattern(R"(-([a-zA-Z]+)\d*$)");
   return pattern;
 }
-[[maybe_unused]] const RE2& kCompiledAtStart = ChannelPattern();
 
 // Release candidates before this one attach sessions through the query form only.
 const base::SemVer& MinPathAttachVersion() {
   static const base::SemVer v = *base::ParseSemVerLenient("0.0.1-rc30");
   return v;
 }
-[[maybe_unused]] const base::SemVer& kParsedAtStart = MinPathAttachVersion();
 
 }  // namespace
 

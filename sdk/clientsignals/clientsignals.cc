@@ -46,8 +46,6 @@ const RE2& InvokedByPattern() {
   static const RE2 pattern("[a-z0-9][a-z0-9-]{0,63}");
   return pattern;
 }
-// Compile at start-up, as the pattern never changes.
-[[maybe_unused]] const RE2& kCompiledAtStart = InvokedByPattern();
 
 bool RuleMatches(const AgentRule& rule, const base::Env& env) {
   const auto value = env.Lookup(rule.variable);
