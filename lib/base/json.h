@@ -193,9 +193,6 @@ bool FitInteger(const Json& v, T& out) {
 bool ReadTime(const Json& v, Time& out, JsonReader& r);
 const Json& NullJson();
 
-template <class T>
-bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field);
-
 /// Numbers, strings, booleans and times; `v` is not null.
 template <class T>
 bool ReadScalar(const Json& v, T& out, JsonReader& r, std::string_view field) {
