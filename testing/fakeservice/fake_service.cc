@@ -419,7 +419,7 @@ struct FakeService::Impl {
   struct Decision {
     std::optional<Response> answer;
     Handler handler;
-    const WsRoute* ws = nullptr;
+    bool ws = false;
     WsHandler ws_handler;
     WsDecider ws_decide;
   };
@@ -445,12 +445,12 @@ struct FakeService::Impl {
           req.wildcards = std::move(*m);
           d.ws_handler = it->handler;
           d.ws_decide = it->decide;
-          d.ws = &*it;
+          d.ws = true;
           break;
         }
       }
     }
-    if (!d.answer && d.ws == nullptr) {
+    if (!d.answer && !d.ws) {
       for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
         if (!MethodMatches(it->method, req.method)) continue;
         if (auto m = MatchPattern(it->pattern, path)) {
@@ -586,7 +586,7 @@ struct FakeService::Impl {
       Decision d = Decide(req, websocket::is_upgrade(msg), kWsCapable);
 
       if constexpr (kWsCapable) {
-        if (d.ws != nullptr) {
+        if (d.ws) {
           WsUpgrade up;
           if (d.ws_decide) up = d.ws_decide(req);
           if (up.refuse) {
