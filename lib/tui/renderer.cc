@@ -71,10 +71,10 @@ EnvLookup ProcessEnv() {
 }
 
 ColorProfile DetectColorProfile(int fd, const EnvLookup& env) {
-  if (!env("NO_COLOR").empty()) return ColorProfile::kNone;
   if (!IsTerminal(fd)) return ColorProfile::kNone;
   const std::string term = env("TERM");
   if (term.empty() || term == "dumb") return ColorProfile::kNone;
+  if (!env("NO_COLOR").empty()) return ColorProfile::kMonochrome;
   const std::string colorterm = env("COLORTERM");
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorProfile::kTrueColor;
   if (Contains(term, "256color") || Contains(term, "direct")) return ColorProfile::kAnsi256;
@@ -139,9 +139,8 @@ Renderer DefaultRenderer() {
     const EnvLookup env = ProcessEnv();
     Renderer r;
     r.profile = DetectColorProfile(STDOUT_FILENO, env);
-    r.dark_background = r.profile == ColorProfile::kNone
-                            ? true
-                            : DetectDarkBackground(STDIN_FILENO, STDOUT_FILENO, env);
+    const bool colours = r.profile != ColorProfile::kNone && r.profile != ColorProfile::kMonochrome;
+    r.dark_background = !colours ? true : DetectDarkBackground(STDIN_FILENO, STDOUT_FILENO, env);
     g_renderer = r;
   }
   return *g_renderer;

@@ -15,8 +15,8 @@ namespace plovet::tui {
 using EnvLookup = std::function<std::string(std::string_view name)>;
 EnvLookup ProcessEnv();
 
-/// The profile for output to `fd`: none when `NO_COLOR` is non-empty, when `fd` is not a
-/// terminal, or when `TERM` is empty or "dumb"; 24-bit when `COLORTERM` is "truecolor" or
+/// The profile for output to `fd`: none when `fd` is not a terminal or when `TERM` is empty or
+/// "dumb"; monochrome when `NO_COLOR` is non-empty; 24-bit when `COLORTERM` is "truecolor" or
 /// "24bit"; 256 colours when `TERM` names a 256-colour terminal; the 16 ANSI colours otherwise.
 ColorProfile DetectColorProfile(int fd, const EnvLookup& env);
 

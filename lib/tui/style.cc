@@ -155,7 +155,10 @@ Color Color::Parse(std::string_view text) {
 }
 
 std::string Color::Sgr(ColorProfile profile, bool background) const {
-  if (kind_ == Kind::kNone || profile == ColorProfile::kNone) return "";
+  if (kind_ == Kind::kNone || profile == ColorProfile::kNone ||
+      profile == ColorProfile::kMonochrome) {
+    return "";
+  }
   const std::string lead = background ? "48" : "38";
   switch (kind_) {
     case Kind::kAnsi:

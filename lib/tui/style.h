@@ -8,9 +8,10 @@
 
 namespace plovet::tui {
 
-/// What a terminal can show, from nothing to 24-bit colour. kNone renders plain text: no
-/// colours and no attributes.
-enum class ColorProfile { kNone, kAnsi, kAnsi256, kTrueColor };
+/// What a terminal can show. kNone renders plain text (no escapes at all: output that is not a
+/// terminal); kMonochrome keeps attributes such as bold and reverse but no colours (a terminal
+/// with NO_COLOR); the others show 16, 256 or 2^24 colours.
+enum class ColorProfile { kNone, kMonochrome, kAnsi, kAnsi256, kTrueColor };
 
 /// A terminal colour: none (the default), one of the 16 ANSI colours, an index of the 256-colour
 /// palette or a 24-bit RGB value. Colours the profile cannot show are mapped to the nearest one
