@@ -21,27 +21,27 @@ inline constexpr base::Sentinel kUserAborted{"user aborted"};
 
 /// Styles of a field in one focus state.
 struct FieldStyles {
-  Style base;  // the whole field block
-  Style title;
-  Style description;
-  Style error_indicator;
-  Style error_message;
-  Style select_selector;  // the mark before the option under the cursor
-  Style option;
-  Style selected_option;
-  Style text_input_prompt;
-  Style text_input_text;
-  Style text_input_placeholder;
-  Style text_input_cursor;
-  Style focused_button;
-  Style blurred_button;
+  Style base{};  // the whole field block
+  Style title{};
+  Style description{};
+  Style error_indicator{};
+  Style error_message{};
+  Style select_selector{};  // the mark before the option under the cursor
+  Style option{};
+  Style selected_option{};
+  Style text_input_prompt{};
+  Style text_input_text{};
+  Style text_input_placeholder{};
+  Style text_input_cursor{};
+  Style focused_button{};
+  Style blurred_button{};
 };
 
 /// Styles and marks of forms.
 struct Theme {
   FieldStyles focused;
   FieldStyles blurred;
-  Style help;
+  Style help{};
   std::string select_selector_text = "> ";
   std::string prompt_text = "> ";
   std::string error_indicator_text = "* ";
@@ -68,7 +68,7 @@ enum class FieldAction {
 /// How a field is drawn.
 struct FieldContext {
   const Theme* theme = nullptr;
-  Renderer renderer;
+  Renderer renderer{};
   bool focused = false;
   int width = 0;  // cells available, 0 = unknown
 };

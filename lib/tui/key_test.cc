@@ -99,21 +99,18 @@ TEST(KeyDecoder, KeepsAPasteWholeAcrossReadsAndPauses) {
 }
 
 TEST(KeyDecoder, DropsGarbageAndRecovers) {
-  const std::string
-      cases
-          [] =
-              {
-                  "\xff\xfe\x80",  // invalid UTF-8
-                  "\xe6\x97",      // a character cut by the end of input
-                  "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;"
-                  "29",                           // runaway
-                  "\x1b[\x01",                    // a sequence broken by a control byte
-                  "\x1b[999999999999999999999~",  // overflowing number
-                  "\x1b[;;;A",                    // empty parameters
-                  "\x1b]unterminated",            // a string sequence that never ends
-                  "\x1bO",                        // SS3 cut short
-                  std::string("\x1b[\0A", 4),
-              };
+  const std::string cases[] = {
+      "\xff\xfe\x80",  // invalid UTF-8
+      "\xe6\x97",      // a character cut by the end of input
+      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;"
+      "29",                           // runaway
+      "\x1b[\x01",                    // a sequence broken by a control byte
+      "\x1b[999999999999999999999~",  // overflowing number
+      "\x1b[;;;A",                    // empty parameters
+      "\x1b]unterminated",            // a string sequence that never ends
+      "\x1bO",                        // SS3 cut short
+      std::string("\x1b[\0A", 4),
+  };
   for (const std::string& garbage : cases) {
     SCOPED_TRACE(::testing::PrintToString(garbage));
     KeyDecoder d;

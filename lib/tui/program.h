@@ -40,7 +40,7 @@ class Msg {
 
 /// A key press.
 struct KeyMsg {
-  Key key;
+  Key key{};
 };
 /// The terminal's size: sent at the start (when known) and after every change.
 struct WindowSizeMsg {

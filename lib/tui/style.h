@@ -43,8 +43,8 @@ class Color {
 
 /// A colour pair: `light` on a light terminal background, `dark` on a dark one.
 struct AdaptiveColor {
-  Color light;
-  Color dark;
+  Color light{};
+  Color dark{};
   friend bool operator==(const AdaptiveColor&, const AdaptiveColor&) = default;
 };
 /// The adaptive pair of two 256-colour palette indices.
@@ -58,21 +58,21 @@ struct Renderer {
 
 /// Characters of a box border. Empty strings draw nothing on that side.
 struct BorderSet {
-  std::string top;
-  std::string bottom;
-  std::string left;
-  std::string right;
-  std::string top_left;
-  std::string top_right;
-  std::string bottom_left;
-  std::string bottom_right;
+  std::string top{};
+  std::string bottom{};
+  std::string left{};
+  std::string right{};
+  std::string top_left{};
+  std::string top_right{};
+  std::string bottom_left{};
+  std::string bottom_right{};
   // Joins used by tables: where a horizontal rule meets the left and right edges and the
   // column lines, and where the column lines meet the top and bottom edges.
-  std::string middle_left;
-  std::string middle_right;
-  std::string middle;
-  std::string middle_top;
-  std::string middle_bottom;
+  std::string middle_left{};
+  std::string middle_right{};
+  std::string middle{};
+  std::string middle_top{};
+  std::string middle_bottom{};
 };
 BorderSet NormalBorder();   // ┌─┐ │ └─┘
 BorderSet RoundedBorder();  // ╭─╮ │ ╰─╯
@@ -162,19 +162,19 @@ class Style {
   std::string WhitespacePrefix(const Renderer& renderer) const;
   std::string StyleLine(std::string_view line, int width, const Renderer& renderer) const;
 
-  AdaptiveColor fg_;
-  AdaptiveColor bg_;
+  AdaptiveColor fg_{};
+  AdaptiveColor bg_{};
   bool bold_ = false;
   bool faint_ = false;
   bool italic_ = false;
   bool underline_ = false;
   bool reverse_ = false;
-  Spacing padding_;
-  Spacing margin_;
+  Spacing padding_{};
+  Spacing margin_{};
   bool has_border_ = false;
-  BorderSet border_;
-  Sides border_sides_;
-  AdaptiveColor border_fg_;
+  BorderSet border_{};
+  Sides border_sides_{};
+  AdaptiveColor border_fg_{};
   int width_ = 0;
   int height_ = 0;
   Align align_ = Align::kLeft;
