@@ -230,7 +230,7 @@ struct FormOptions {
   int output_fd = 1;
   Theme theme = ThemeColorful();
   /// Colours of the full-screen view; the default renderer when unset.
-  std::optional<Renderer> renderer;
+  std::optional<Renderer> renderer{};
   std::chrono::milliseconds esc_timeout{50};
   /// Whether the full-screen run handles SIGINT/SIGTERM/SIGWINCH (see ProgramOptions).
   bool handle_signals = true;
