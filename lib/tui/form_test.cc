@@ -303,6 +303,7 @@ TEST_F(FormScreenTest, RunsFullScreenOnATerminalAndRestoresIt) {
   EXPECT_TRUE(sure.GetValue());
   EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
   // The finished form erased itself: the last frame is empty.
+  ASSERT_TRUE(pty.WaitFor("\x1b[?2004l\x1b[?25h"));
   const std::string out = pty.Output();
   const std::string tail = "\r\x1b[6A\x1b[K\x1b[J\x1b[?2004l\x1b[?25h";
   ASSERT_GE(out.size(), tail.size());
