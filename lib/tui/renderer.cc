@@ -106,7 +106,11 @@ bool ParseBackgroundReply(std::string_view reply, bool& ok) {
 bool DetectDarkBackground(int in_fd, int out_fd, const EnvLookup& env,
                           std::chrono::milliseconds timeout) {
   const std::string term = env("TERM");
-  if (IsTerminal(in_fd) && IsTerminal(out_fd) && !term.empty() && term != "dumb") {
+  // A background job may not change its controlling terminal's mode (SIGTTOU would stop it);
+  // tcgetpgrp fails for a terminal that is not the controlling one, which is safe to use.
+  const pid_t foreground = IsTerminal(in_fd) ? ::tcgetpgrp(in_fd) : -1;
+  if (IsTerminal(in_fd) && IsTerminal(out_fd) && !term.empty() && term != "dumb" &&
+      (foreground < 0 || foreground == ::getpgrp())) {
     auto raw = RawMode::Enter(in_fd);
     if (raw.ok() && !WriteAll(out_fd, "\x1b]11;?\x1b\\\x1b[c")) {
       // Read until the device-attributes answer ("\x1b[?...c"), which every terminal sends and

@@ -384,6 +384,10 @@ std::string Style::Render(std::string_view text, const Renderer& renderer) const
   normalised.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\t') {
+      normalised += "    ";
+      continue;
+    }
     normalised += text[i];
   }
   const int inner_width = width_ > 0 ? std::max(1, width_ - padding_.left - padding_.right) : 0;
