@@ -310,7 +310,7 @@ void KeyDecoder::Decode(std::vector<Key>& out, bool final) {
         continue;
       }
       const DecodedRune d = DecodeRune(s.substr(i));
-      if (d.rune == 0xFFFD && d.size == 1 && s.substr(i, 3) != "\xEF\xBF\xBD") {
+      if (d.rune == 0xFFFD && d.size == 1) {
         ++i;  // invalid byte
         continue;
       }

@@ -189,11 +189,24 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
   std::size_t i = 0;
   bool first_token = true;
 
+  // SGR sequences in effect, so a style that spans a break is closed at the end of the line
+  // and opened again on the next.
+  std::string active;
   auto flush = [&] {
+    if (!active.empty()) cur += "\x1b[0m";
     out.push_back(std::move(cur));
-    cur.clear();
+    cur = active;
     cur_w = 0;
     cur_has_text = false;
+  };
+  auto add_escape = [&](std::string_view seq) {
+    cur.append(seq);
+    if (seq.size() < 3 || seq[1] != '[' || seq.back() != 'm') return;
+    if (seq == "\x1b[0m" || seq == "\x1b[m") {
+      active.clear();
+    } else {
+      active.append(seq);
+    }
   };
   // Appends a word, breaking it across lines when it is wider than the width.
   auto add_word_pieces = [&](std::string_view word) {
@@ -201,7 +214,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
     while (j < word.size()) {
       if (word[j] == '\x1b') {
         const std::size_t n = EscapeLength(word.substr(j));
-        cur.append(word.substr(j, n));
+        add_escape(word.substr(j, n));
         j += n;
         continue;
       }

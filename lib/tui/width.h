@@ -42,7 +42,8 @@ std::string Truncate(std::string_view s, int width, std::string_view tail = "");
 
 /// Splits `s` into lines of at most `width` cells: at line feeds, between words where possible,
 /// inside a word longer than the width otherwise. Escape sequences take no cell. A width of 0 or
-/// less returns the lines of `s` unchanged. Blanks at a wrap point are dropped.
+/// less returns the lines of `s` unchanged. Blanks at a wrap point are dropped. A colour or
+/// attribute that spans a break is reset at the end of the line and set again on the next.
 std::vector<std::string> Wrap(std::string_view s, int width);
 
 /// The lines of `s` split at "\n" (a final "\n" gives a final empty line).

@@ -57,6 +57,10 @@ TEST(Wrap, BreaksBetweenWordsAndInsideLongWords) {
       {"indent kept", "  ab cd", 5, {"  ab", "cd"}},
       {"wide characters", "日本語日本", 4, {"日本", "語日", "本"}},
       {"escapes take no cell", "\x1b[1mab\x1b[0m cd", 2, {"\x1b[1mab\x1b[0m", "cd"}},
+      {"style carried over the break",
+       "\x1b[1mab cd\x1b[0m ef",
+       2,
+       {"\x1b[1mab\x1b[0m", "\x1b[1mcd\x1b[0m", "ef"}},
       {"no width", "one two", 0, {"one two"}},
   };
   for (const Case& c : cases) {
