@@ -318,7 +318,8 @@ base::Error Program::Run(const base::Context& ctx) {
 
   KeyDecoder decoder;
   std::optional<base::Clock::time_point> esc_deadline;
-  bool input_open = true;
+  bool input_open = o.input_fd >= 0;
+  if (!input_open) local.push_back(InputClosedMsg{});
   base::Error result;
 
   auto deliver_keys = [&](std::vector<Key> keys) {
@@ -395,7 +396,7 @@ base::Error Program::Run(const base::Context& ctx) {
       if (result) break;
     }
     if (pr > 0 && (fds[1].revents & POLLIN) != 0) Drain(wake[0]);
-    if (pr > 0 && input_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if (pr > 0 && input_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
       char buf[4096];
       const ssize_t n = ::read(o.input_fd, buf, sizeof buf);
       if (n > 0) {
@@ -403,7 +404,7 @@ base::Error Program::Run(const base::Context& ctx) {
         esc_deadline.reset();
         if (decoder.Pending()) esc_deadline = base::Clock::now() + o.esc_timeout;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // End of input, or a terminal that hung up (EIO).
+        // End of input, a terminal that hung up (EIO), or a descriptor that is not open.
         deliver_keys(decoder.Flush(FlushAt::kEnd));
         esc_deadline.reset();
         input_open = false;

@@ -226,6 +226,16 @@ TEST_F(ProgramTest, DeliversHeldKeysBeforeTheEndOfInput) {
   EXPECT_EQ(model.keys, (std::vector<std::string>{"+", "esc"}));
   EXPECT_TRUE(model.input_closed);
   ::close(in[0]);
+
+  // An input descriptor that is not open ends input at once instead of spinning.
+  constexpr int kNotOpen = 987;
+  ASSERT_EQ(::fcntl(kNotOpen, F_GETFD), -1);
+  for (int bad : {kNotOpen, -1}) {
+    CounterModel closed;
+    const base::Error bad_err = RunProgram({}, closed, {.input_fd = bad, .output_fd = null_fd});
+    EXPECT_FALSE(bad_err) << bad_err.Message();
+    EXPECT_TRUE(closed.input_closed);
+  }
   ::close(null_fd);
 }
 
