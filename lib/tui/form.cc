@@ -151,7 +151,7 @@ Theme ThemeBase() {
 
 // Line input.
 
-base::Result<std::string> LineIO::ReadLine() {
+base::Result<std::string> LineIO::ReadLine() const {
   std::string line;
   while (true) {
     char c = 0;
@@ -168,7 +168,7 @@ base::Result<std::string> LineIO::ReadLine() {
   return line;
 }
 
-void LineIO::Write(std::string_view text) {
+void LineIO::Write(std::string_view text) const {
   (void)WriteAll(out_fd_, text);
 }
 
@@ -215,7 +215,7 @@ void Input::Insert(std::string_view text) {
     std::size_t room = limit - have;
     std::size_t cut = 0;
     while (cut < clean.size() && room > 0) {
-      cut += DecodeRune(std::string_view(clean).substr(cut)).size;
+      cut += DecodeRune(std::string_view{clean}.substr(cut)).size;
       --room;
     }
     clean.resize(cut);
@@ -395,7 +395,7 @@ Select& Select::Height(int lines) {
 Select& Select::Value(std::string_view value) {
   for (std::size_t i = 0; i < options_.size(); ++i) {
     if (options_[i].value == value) {
-      Move(static_cast<long>(i) - static_cast<long>(cursor_));
+      Move(static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(cursor_));
       break;
     }
   }
@@ -414,18 +414,19 @@ std::size_t Select::VisibleRows() const {
   return std::min(options_.size(), static_cast<std::size_t>(rows));
 }
 
-void Select::Move(long delta) {
+void Select::Move(std::ptrdiff_t delta) {
   if (options_.empty()) return;
-  const long last = static_cast<long>(options_.size()) - 1;
-  cursor_ = static_cast<std::size_t>(std::clamp(static_cast<long>(cursor_) + delta, 0L, last));
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(options_.size()) - 1;
+  cursor_ = static_cast<std::size_t>(
+      std::clamp(static_cast<std::ptrdiff_t>(cursor_) + delta, std::ptrdiff_t{0}, last));
   const std::size_t rows = VisibleRows();
   if (cursor_ < offset_) offset_ = cursor_;
   if (cursor_ >= offset_ + rows) offset_ = cursor_ + 1 - rows;
 }
 
 FieldAction Select::Update(const Key& key) {
-  const long rows = static_cast<long>(std::max<std::size_t>(1, VisibleRows()));
-  const long count = static_cast<long>(options_.size());
+  const auto rows = static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, VisibleRows()));
+  const auto count = static_cast<std::ptrdiff_t>(options_.size());
   if (key.type == KeyType::kUp || IsRune(key, "k") || IsCtrl(key, 'p')) {
     Move(-1);
   } else if (key.type == KeyType::kDown || IsRune(key, "j") || IsCtrl(key, 'n')) {
@@ -486,7 +487,7 @@ base::Error Select::RunAccessible(LineIO& io) {
     std::size_t choice = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), choice);
     if (ec == std::errc() && end == t.data() + t.size() && choice >= 1 && choice <= n) {
-      Move(static_cast<long>(choice - 1) - static_cast<long>(cursor_));
+      Move(static_cast<std::ptrdiff_t>(choice - 1) - static_cast<std::ptrdiff_t>(cursor_));
       return {};
     }
     io.Write(fmt::format("Invalid: please enter a number between 1 and {}.\n", n));

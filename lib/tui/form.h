@@ -80,9 +80,9 @@ class LineIO {
   LineIO(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
   /// A line without its "\n" (and a "\r" before it). kUserAborted when input ends first, even
   /// after part of a line; the errno error when reading fails.
-  base::Result<std::string> ReadLine();
+  base::Result<std::string> ReadLine() const;
   /// Write errors are ignored: there is nobody to tell.
-  void Write(std::string_view text);
+  void Write(std::string_view text) const;
 
  private:
   int in_fd_ = 0;
@@ -182,7 +182,7 @@ class Select : public Field {
 
  private:
   [[nodiscard]] std::size_t VisibleRows() const;
-  void Move(long delta);
+  void Move(std::ptrdiff_t delta);
 
   std::string title_;
   std::string description_;

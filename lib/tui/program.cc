@@ -90,7 +90,7 @@ class SignalScope {
 // Raw mode and the screen modes of the program, undone in reverse order when destroyed.
 class TerminalScope {
  public:
-  TerminalScope(const ProgramOptions& o) : o_(o) {}
+  explicit TerminalScope(const ProgramOptions& o) : o_(o) {}
   TerminalScope(const TerminalScope&) = delete;
   TerminalScope& operator=(const TerminalScope&) = delete;
   base::Error Enter() {

@@ -49,7 +49,9 @@ Rgb IndexToRgb(int i) {
 }
 
 int Distance(Rgb a, Rgb b) {
-  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  const int dr = a.r - b.r;
+  const int dg = a.g - b.g;
+  const int db = a.b - b.b;
   return dr * dr + dg * dg + db * db;
 }
 
@@ -76,7 +78,9 @@ int CubeStep(int v) {
 }
 
 int NearestIndex(Rgb c) {
-  const int ri = CubeStep(c.r), gi = CubeStep(c.g), bi = CubeStep(c.b);
+  const int ri = CubeStep(c.r);
+  const int gi = CubeStep(c.g);
+  const int bi = CubeStep(c.b);
   const int cube = 16 + 36 * ri + 6 * gi + bi;
   const int avg = (c.r + c.g + c.b) / 3;
   const int grey_step = std::clamp((avg - 8 + 5) / 10, 0, 23);

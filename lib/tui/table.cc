@@ -182,9 +182,8 @@ std::string Table::Render(const Renderer& renderer) const {
       out.push_back(std::move(line));
     }
     const bool last = row == nrows - 1;
-    if (row == kHeaderRow && header_line_ && !border_.top.empty()) {
-      out.push_back(rule(border_.middle_left, border_.top, border_.middle, border_.middle_right));
-    } else if (row != kHeaderRow && !last && row_lines_ && !border_.top.empty()) {
+    const bool rule_below = row == kHeaderRow ? header_line_ : (!last && row_lines_);
+    if (rule_below && !border_.top.empty()) {
       out.push_back(rule(border_.middle_left, border_.top, border_.middle, border_.middle_right));
     }
   }

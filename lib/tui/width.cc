@@ -2,17 +2,24 @@
 #include "lib/tui/width.h"
 
 #include <algorithm>
-
-#include "lib/tui/width_tables.h"
+#include <iterator>
 
 namespace plovet::tui {
 namespace {
 
-bool InTable(char32_t r, const detail::RuneRange* table, std::size_t count) {
-  const detail::RuneRange* end = table + count;
-  const detail::RuneRange* it = std::upper_bound(
-      table, end, r, [](char32_t v, const detail::RuneRange& range) { return v < range.first; });
-  if (it == table) return false;
+struct RuneRange {
+  char32_t first = 0;
+  char32_t last = 0;
+};
+
+#include "lib/tui/width_tables.inc"
+
+template <std::size_t N>
+bool InTable(char32_t r, const RuneRange (&table)[N]) {
+  const RuneRange* it =
+      std::upper_bound(std::begin(table), std::end(table), r,
+                       [](char32_t v, const RuneRange& range) { return v < range.first; });
+  if (it == std::begin(table)) return false;
   --it;
   return r >= it->first && r <= it->last;
 }
@@ -71,8 +78,8 @@ void AppendUtf8(std::string& out, char32_t r) {
 int RuneWidth(char32_t r) {
   if (r < 0x20 || (r >= 0x7F && r < 0xA0)) return 0;
   if (r < 0x300) return 1;
-  if (InTable(r, detail::kZeroWidth, detail::kZeroWidthCount)) return 0;
-  if (InTable(r, detail::kDoubleWidth, detail::kDoubleWidthCount)) return 2;
+  if (InTable(r, kZeroWidth)) return 0;
+  if (InTable(r, kDoubleWidth)) return 2;
   return 1;
 }
 
