@@ -122,11 +122,14 @@ class TerminalScope {
 
 }  // namespace
 
-struct Program::Inbox {
+namespace detail {
+
+// Messages from other threads, and the pipe that wakes the loop for them.
+struct Inbox {
   std::mutex mu;
   std::deque<Msg> queue;
-  bool closed = false;
-  int wake_fd = -1;  // write end of the wake-up pipe, owned by Run
+  bool closed = true;
+  int wake_fd = -1;  // write end of the wake-up pipe, owned by the running loop
 
   void Push(Msg m) {
     std::lock_guard lock(mu);
@@ -141,7 +144,16 @@ struct Program::Inbox {
       [[maybe_unused]] const ssize_t n = ::write(wake_fd, &c, 1);
     }
   }
+  std::optional<Msg> Pop() {
+    std::lock_guard lock(mu);
+    if (queue.empty()) return std::nullopt;
+    Msg m = std::move(queue.front());
+    queue.pop_front();
+    return m;
+  }
 };
+
+}  // namespace detail
 
 Cmd Quit() {
   Cmd c;
@@ -181,7 +193,7 @@ Cmd Tick(base::Clock::duration after) {
 }
 
 Program::Program(Model& model, ProgramOptions options)
-    : model_(model), options_(options), inbox_(std::make_shared<Inbox>()) {}
+    : model_(model), options_(options), inbox_(std::make_shared<detail::Inbox>()) {}
 
 Program::~Program() = default;
 
@@ -194,9 +206,241 @@ base::Error RunProgram(const base::Context& ctx, Model& model, ProgramOptions op
   return p.Run(ctx);
 }
 
+namespace detail {
+
+// One run of a program: the state of the loop between polls.
+class ProgramLoop {
+ public:
+  ProgramLoop(Model& model, const ProgramOptions& o, std::shared_ptr<Inbox> inbox, int wake_fd,
+              int signal_fd)
+      : model_(model), o_(o), inbox_(std::move(inbox)), wake_fd_(wake_fd), signal_fd_(signal_fd) {}
+
+  base::Error Run(const base::Context& ctx) {
+    size_ = TerminalSize();
+    Exec(model_.Init());
+    if (size_) local_.push_back(WindowSizeMsg{size_->width, size_->height});
+    input_open_ = o_.input_fd >= 0;
+    if (!input_open_) local_.push_back(InputClosedMsg{});
+
+    while (true) {
+      UpdateAll();
+      Draw();
+      if (write_err_) return base::Wrap(write_err_, "failed to write to terminal");
+      if (quit_) break;
+      if (base::Error err = ctx.Err()) return err;
+      if (base::Error err = Wait()) return err;
+    }
+    // Leave the last frame on the screen with the cursor below it.
+    if (o_.screen == Screen::kInline && drawn_ && !last_view_.empty()) {
+      (void)WriteAll(o_.output_fd, "\r\n");
+    }
+    return {};
+  }
+
+ private:
+  struct Timer {
+    base::Clock::time_point at{};
+    std::uint64_t seq = 0;
+    std::function<Msg(base::Clock::time_point)> f;
+  };
+
+  [[nodiscard]] std::optional<WindowSize> TerminalSize() const {
+    if (auto s = GetWindowSize(o_.output_fd); s.ok()) return *s;
+    if (auto s = GetWindowSize(o_.input_fd); s.ok()) return *s;
+    return std::nullopt;
+  }
+
+  void Exec(const Cmd& c) {
+    switch (c.kind_) {
+      case Cmd::Kind::kNone:
+        break;
+      case Cmd::Kind::kQuit:
+        quit_ = true;
+        break;
+      case Cmd::Kind::kBatch:
+        for (const Cmd& sub : c.batch_)
+          Exec(sub);
+        break;
+      case Cmd::Kind::kTick:
+        timers_.push_back({base::Clock::now() + c.after_, timer_seq_++, c.tick_});
+        break;
+      case Cmd::Kind::kRun:
+        std::thread([inbox = inbox_, f = c.run_] {
+          Msg m = f();
+          if (!m.empty()) inbox->Push(std::move(m));
+        }).detach();
+        break;
+    }
+  }
+
+  // Updates for everything pending: messages made on the loop first, then those from other
+  // threads. Stops at a quit.
+  void UpdateAll() {
+    while (!quit_) {
+      if (local_.empty()) {
+        std::optional<Msg> m = inbox_->Pop();
+        if (!m) return;
+        local_.push_back(std::move(*m));
+      }
+      Msg m = std::move(local_.front());
+      local_.pop_front();
+      Exec(model_.Update(m));
+    }
+  }
+
+  // Writes the view when it changed (or after a resize, when the terminal may have reflowed
+  // what was drawn).
+  void Draw() {
+    std::string view = model_.View();
+    if (drawn_ && view == last_view_) return;
+    std::vector<std::string> lines = SplitLines(view);
+    if (size_ && o_.screen == Screen::kInline && std::cmp_greater(lines.size(), size_->height)) {
+      lines.resize(static_cast<std::size_t>(size_->height));
+    }
+    std::string frame;
+    if (o_.screen == Screen::kAlternate) {
+      frame += kCursorHome;
+    } else if (lines_drawn_ > 0) {
+      frame += "\r";
+      if (lines_drawn_ > 1) frame += fmt::format("\x1b[{}A", lines_drawn_ - 1);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) frame += "\r\n";
+      frame += size_ ? Truncate(lines[i], size_->width) : lines[i];
+      frame += kEraseLineRight;
+    }
+    frame += kEraseScreenBelow;
+    if (base::Error err = WriteAll(o_.output_fd, frame); err && !write_err_) write_err_ = err;
+    lines_drawn_ = static_cast<int>(lines.size());
+    last_view_ = std::move(view);
+    drawn_ = true;
+  }
+
+  // Milliseconds until the next timer or the Esc time-out; -1 for none.
+  [[nodiscard]] int PollTimeout() const {
+    std::optional<base::Clock::time_point> at = esc_deadline_;
+    for (const Timer& t : timers_) {
+      if (!at || t.at < *at) at = t.at;
+    }
+    if (!at) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*at - base::Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+  }
+
+  // Waits for input, a signal, a wake-up, the next timer or the Esc time-out, and turns what
+  // happened into messages. Fails on a terminating signal or a failed wait.
+  base::Error Wait() {
+    pollfd fds[3] = {{signal_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {o_.input_fd, POLLIN, 0}};
+    const nfds_t nfds = input_open_ ? 3 : 2;
+    const int pr = ::poll(fds, nfds, PollTimeout());
+    if (pr < 0 && errno != EINTR) {
+      return base::Wrap(base::FromErrno(errno), "failed to wait for input");
+    }
+    if (pr > 0 && (fds[0].revents & POLLIN) != 0) {
+      if (base::Error err = HandleSignals()) return err;
+    }
+    if (pr > 0 && (fds[1].revents & POLLIN) != 0) Drain(wake_fd_);
+    constexpr short kReadable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
+    if (pr > 0 && input_open_ && (fds[2].revents & kReadable) != 0) ReadInput();
+    const auto now = base::Clock::now();
+    if (esc_deadline_ && now >= *esc_deadline_) {
+      DeliverKeys(decoder_.Flush(FlushAt::kTimeout));
+      esc_deadline_.reset();
+      if (decoder_.Pending()) esc_deadline_ = now + o_.esc_timeout;  // a paste in progress
+    }
+    FireTimers(now);
+    return {};
+  }
+
+  base::Error HandleSignals() {
+    std::string got;
+    Drain(signal_fd_, &got);
+    base::Error result;
+    for (char c : got) {
+      const int s = static_cast<unsigned char>(c);
+      if (s != SIGWINCH) {
+        if (!result) {
+          result = base::Wrapf(kProgramKilled, "{}", s == SIGINT ? "interrupt" : "terminated");
+        }
+        continue;
+      }
+      std::optional<WindowSize> now_size = TerminalSize();
+      if (now_size && (!size_ || !(*now_size == *size_))) {
+        size_ = now_size;
+        local_.push_back(WindowSizeMsg{size_->width, size_->height});
+        drawn_ = false;
+      }
+    }
+    return result;
+  }
+
+  void ReadInput() {
+    char buf[4096];
+    const ssize_t n = ::read(o_.input_fd, buf, sizeof buf);
+    if (n > 0) {
+      DeliverKeys(decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n))));
+      esc_deadline_.reset();
+      if (decoder_.Pending()) esc_deadline_ = base::Clock::now() + o_.esc_timeout;
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of input, a terminal that hung up (EIO), or a descriptor that is not open.
+    DeliverKeys(decoder_.Flush(FlushAt::kEnd));
+    esc_deadline_.reset();
+    input_open_ = false;
+    local_.push_back(InputClosedMsg{});
+  }
+
+  void DeliverKeys(std::vector<Key> keys) {
+    for (Key& k : keys)
+      local_.push_back(KeyMsg{std::move(k)});
+  }
+
+  // Due timers, in the order they were set.
+  void FireTimers(base::Clock::time_point now) {
+    std::vector<Timer> due;
+    std::erase_if(timers_, [&](Timer& t) {
+      if (t.at > now) return false;
+      due.push_back(std::move(t));
+      return true;
+    });
+    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+      return a.at != b.at ? a.at < b.at : a.seq < b.seq;
+    });
+    for (Timer& t : due) {
+      Msg m = t.f(now);
+      if (!m.empty()) local_.push_back(std::move(m));
+    }
+  }
+
+  Model& model_;
+  const ProgramOptions& o_;
+  std::shared_ptr<Inbox> inbox_;
+  int wake_fd_ = -1;
+  int signal_fd_ = -1;
+
+  std::deque<Msg> local_;  // messages made on the loop, handled before the inbox
+  std::vector<Timer> timers_;
+  std::uint64_t timer_seq_ = 0;
+  bool quit_ = false;
+  KeyDecoder decoder_;
+  std::optional<base::Clock::time_point> esc_deadline_;
+  bool input_open_ = true;
+  std::optional<WindowSize> size_;
+  std::string last_view_;
+  bool drawn_ = false;
+  int lines_drawn_ = 0;
+  base::Error write_err_;
+};
+
+}  // namespace detail
+
 base::Error Program::Run(const base::Context& ctx) {
   if (g_running.exchange(true)) return base::New("another terminal program is running");
   struct RunningFlag {
+    RunningFlag() = default;
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
     ~RunningFlag() { g_running.store(false); }
   } running_flag;
 
@@ -216,8 +460,9 @@ base::Error Program::Run(const base::Context& ctx) {
     inbox_->closed = false;
     inbox_->wake_fd = wake[1];
   }
+  // Declared first, so it runs last: after the handlers are gone, no one writes to the pipes.
   struct PipeCloser {
-    std::shared_ptr<Inbox> inbox;
+    std::shared_ptr<detail::Inbox> inbox;
     int (&wake)[2];
     int (&sig)[2];
     ~PipeCloser() {
@@ -232,212 +477,16 @@ base::Error Program::Run(const base::Context& ctx) {
     }
   } pipe_closer{inbox_, wake, sig};
 
-  base::Registration ctx_reg = ctx.OnDone([inbox = inbox_] {
+  const base::Registration ctx_reg = ctx.OnDone([inbox = inbox_] {
     std::lock_guard lock(inbox->mu);
     inbox->Wake();
   });
 
-  const ProgramOptions& o = options_;
-  SignalScope signals(o.handle_signals, sig[1]);
-  TerminalScope term(o);
+  const SignalScope signals(options_.handle_signals, sig[1]);
+  TerminalScope term(options_);
   if (base::Error err = term.Enter()) return base::Wrap(err, "failed to set up terminal");
-
-  struct Timer {
-    base::Clock::time_point at{};
-    std::uint64_t seq = 0;
-    std::function<Msg(base::Clock::time_point)> f;
-  };
-  std::vector<Timer> timers;
-  std::uint64_t timer_seq = 0;
-  std::deque<Msg> local;  // messages produced on the loop, ahead of the inbox
-  bool quit = false;
-
-  std::function<void(const Cmd&)> exec = [&](const Cmd& c) {
-    switch (c.kind_) {
-      case Cmd::Kind::kNone:
-        break;
-      case Cmd::Kind::kQuit:
-        quit = true;
-        break;
-      case Cmd::Kind::kBatch:
-        for (const Cmd& sub : c.batch_)
-          exec(sub);
-        break;
-      case Cmd::Kind::kTick:
-        timers.push_back({base::Clock::now() + c.after_, timer_seq++, c.tick_});
-        break;
-      case Cmd::Kind::kRun: {
-        std::thread([inbox = inbox_, f = c.run_] {
-          Msg m = f();
-          if (!m.empty()) inbox->Push(std::move(m));
-        }).detach();
-        break;
-      }
-    }
-  };
-
-  // Drawing.
-  std::optional<WindowSize> size;
-  if (auto s = GetWindowSize(o.output_fd); s.ok()) {
-    size = *s;
-  } else if (auto si = GetWindowSize(o.input_fd); si.ok()) {
-    size = *si;
-  }
-  std::string last_view;
-  bool drawn = false;
-  int lines_drawn = 0;
-  base::Error write_err;
-  auto draw = [&](bool force) {
-    std::string view = model_.View();
-    if (drawn && !force && view == last_view) return;
-    std::vector<std::string> lines = SplitLines(view);
-    if (size && o.screen == Screen::kInline && static_cast<int>(lines.size()) > size->height) {
-      lines.resize(static_cast<std::size_t>(size->height));
-    }
-    std::string frame;
-    if (o.screen == Screen::kAlternate) {
-      frame += kCursorHome;
-    } else if (lines_drawn > 0) {
-      frame += "\r";
-      if (lines_drawn > 1) frame += fmt::format("\x1b[{}A", lines_drawn - 1);
-    }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) frame += "\r\n";
-      frame += size ? Truncate(lines[i], size->width) : lines[i];
-      frame += kEraseLineRight;
-    }
-    frame += kEraseScreenBelow;
-    if (base::Error err = WriteAll(o.output_fd, frame); err && !write_err) write_err = err;
-    lines_drawn = static_cast<int>(lines.size());
-    last_view = std::move(view);
-    drawn = true;
-  };
-
-  exec(model_.Init());
-  if (size) local.push_back(WindowSizeMsg{size->width, size->height});
-
-  KeyDecoder decoder;
-  std::optional<base::Clock::time_point> esc_deadline;
-  bool input_open = o.input_fd >= 0;
-  if (!input_open) local.push_back(InputClosedMsg{});
-  base::Error result;
-
-  auto deliver_keys = [&](std::vector<Key> keys) {
-    for (Key& k : keys)
-      local.push_back(KeyMsg{std::move(k)});
-  };
-
-  while (true) {
-    // Updates for everything pending, then one redraw.
-    while (!quit) {
-      if (local.empty()) {
-        std::lock_guard lock(inbox_->mu);
-        if (inbox_->queue.empty()) break;
-        local.push_back(std::move(inbox_->queue.front()));
-        inbox_->queue.pop_front();
-      }
-      Msg m = std::move(local.front());
-      local.pop_front();
-      exec(model_.Update(m));
-    }
-    draw(false);
-    if (write_err) {
-      result = base::Wrap(write_err, "failed to write to terminal");
-      break;
-    }
-    if (quit) break;
-    if (base::Error err = ctx.Err()) {
-      result = err;
-      break;
-    }
-
-    // Wait for input, a signal, a wake-up, the next timer or the Esc time-out.
-    const auto now = base::Clock::now();
-    std::optional<base::Clock::time_point> wake_at;
-    for (const Timer& t : timers) {
-      if (!wake_at || t.at < *wake_at) wake_at = t.at;
-    }
-    if (esc_deadline && (!wake_at || *esc_deadline < *wake_at)) wake_at = esc_deadline;
-    int timeout_ms = -1;
-    if (wake_at) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake_at - now);
-      timeout_ms = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-    }
-    pollfd fds[3] = {{sig[0], POLLIN, 0}, {wake[0], POLLIN, 0}, {o.input_fd, POLLIN, 0}};
-    const nfds_t nfds = input_open ? 3 : 2;
-    const int pr = ::poll(fds, nfds, timeout_ms);
-    if (pr < 0 && errno != EINTR) {
-      result = base::Wrap(base::FromErrno(errno), "failed to wait for input");
-      break;
-    }
-
-    if (pr > 0 && (fds[0].revents & POLLIN) != 0) {
-      std::string got;
-      Drain(sig[0], &got);
-      for (char c : got) {
-        const int s = static_cast<unsigned char>(c);
-        if (s == SIGWINCH) {
-          std::optional<WindowSize> now_size;
-          if (auto ws = GetWindowSize(o.output_fd); ws.ok()) {
-            now_size = *ws;
-          } else if (auto wsi = GetWindowSize(o.input_fd); wsi.ok()) {
-            now_size = *wsi;
-          }
-          if (now_size && (!size || !(*now_size == *size))) {
-            size = now_size;
-            local.push_back(WindowSizeMsg{size->width, size->height});
-            // The terminal may have reflowed what was drawn: draw it again in full.
-            drawn = false;
-          }
-        } else if (!result) {
-          result = base::Wrapf(kProgramKilled, "{}", s == SIGINT ? "interrupt" : "terminated");
-        }
-      }
-      if (result) break;
-    }
-    if (pr > 0 && (fds[1].revents & POLLIN) != 0) Drain(wake[0]);
-    if (pr > 0 && input_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      char buf[4096];
-      const ssize_t n = ::read(o.input_fd, buf, sizeof buf);
-      if (n > 0) {
-        deliver_keys(decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n))));
-        esc_deadline.reset();
-        if (decoder.Pending()) esc_deadline = base::Clock::now() + o.esc_timeout;
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // End of input, a terminal that hung up (EIO), or a descriptor that is not open.
-        deliver_keys(decoder.Flush(FlushAt::kEnd));
-        esc_deadline.reset();
-        input_open = false;
-        local.push_back(InputClosedMsg{});
-      }
-    }
-    const auto after = base::Clock::now();
-    if (esc_deadline && after >= *esc_deadline) {
-      deliver_keys(decoder.Flush(FlushAt::kTimeout));
-      esc_deadline.reset();
-      if (decoder.Pending()) esc_deadline = after + o.esc_timeout;
-    }
-    // Due timers, in the order they were set.
-    std::vector<Timer> due;
-    std::erase_if(timers, [&](Timer& t) {
-      if (t.at > after) return false;
-      due.push_back(std::move(t));
-      return true;
-    });
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-      return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-    });
-    for (Timer& t : due) {
-      Msg m = t.f(after);
-      if (!m.empty()) local.push_back(std::move(m));
-    }
-  }
-
-  // Leave the last frame on the screen with the cursor below it.
-  if (o.screen == Screen::kInline && drawn && !last_view.empty()) {
-    (void)WriteAll(o.output_fd, "\r\n");
-  }
-  return result;
+  detail::ProgramLoop loop(model_, options_, inbox_, wake[0], sig[0]);
+  return loop.Run(ctx);
 }
 
 }  // namespace plovet::tui

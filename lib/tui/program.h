@@ -17,6 +17,11 @@
 
 namespace plovet::tui {
 
+namespace detail {
+class ProgramLoop;
+struct Inbox;
+}  // namespace detail
+
 /// The program ended because the process got SIGINT or SIGTERM; the terminal was restored.
 inline constexpr base::Sentinel kProgramKilled{"program was killed"};
 
@@ -66,7 +71,7 @@ class Cmd {
   friend Cmd Batch(std::vector<Cmd> cmds);
   friend Cmd Run(std::function<Msg()> f);
   friend Cmd Tick(base::Clock::duration after, std::function<Msg(base::Clock::time_point)> f);
-  friend class Program;
+  friend class detail::ProgramLoop;
 
  private:
   enum class Kind { kNone, kQuit, kBatch, kRun, kTick };
@@ -146,10 +151,9 @@ class Program {
   void Send(Msg msg);
 
  private:
-  struct Inbox;
   Model& model_;
   ProgramOptions options_;
-  std::shared_ptr<Inbox> inbox_;
+  std::shared_ptr<detail::Inbox> inbox_;
 };
 
 /// Program(model, options).Run(ctx).
