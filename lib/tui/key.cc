@@ -2,6 +2,7 @@
 #include "lib/tui/key.h"
 
 #include <charconv>
+#include <optional>
 
 #include "lib/tui/width.h"
 
@@ -292,183 +293,172 @@ std::vector<Key> KeyDecoder::Flush(FlushAt at) {
   return out;
 }
 
+namespace {
+
+// Bytes one decoding step consumed (at least 1), or nothing when it must wait for more input.
+using Step = std::optional<std::size_t>;
+
+Key AltKey(std::string text) {
+  Key k;
+  k.text = std::move(text);
+  k.alt = true;
+  return k;
+}
+
+// A character or control byte, not ESC.
+Step DecodeText(std::string_view s, bool final, std::vector<Key>& out) {
+  const auto b = static_cast<unsigned char>(s[0]);
+  if (b < 0x80) {
+    out.push_back(ByteKey(b));
+    return 1;
+  }
+  if (IsTruncatedUtf8(s)) {
+    if (!final) return std::nullopt;
+    return s.size();  // a character cut by the end of input is dropped
+  }
+  const DecodedRune d = DecodeRune(s);
+  if (d.rune == 0xFFFD && d.size == 1) return 1;  // invalid byte
+  Key k;
+  k.text = std::string(s.substr(0, d.size));
+  out.push_back(std::move(k));
+  return d.size;
+}
+
+// The key of a complete CSI sequence, if it names one.
+void CsiKey(std::string_view params, char fin, std::vector<Key>& out) {
+  if (fin == 'Z' && params.empty()) {
+    out.push_back(Make(KeyType::kShiftTab));
+    return;
+  }
+  int p[2];
+  KeyType t{};
+  if (!ParseParams(params, p)) return;
+  const bool tilde = fin == '~' && TildeKey(p[0], t);
+  const bool letter = fin != '~' && LetterKey(fin, t) && (params.empty() || p[0] == 1);
+  if (!tilde && !letter) return;  // focus reports, cursor positions, unknown keys
+  Key k = Make(t);
+  ApplyModifier(k, p[1]);
+  out.push_back(std::move(k));
+}
+
+// The text between bracketed-paste markers; `s` starts after the opening marker.
+Step DecodePaste(std::string_view s, std::size_t lead, bool final, std::vector<Key>& out) {
+  const std::size_t end = s.find(kPasteEnd, lead);
+  if (end == std::string_view::npos && !final) return std::nullopt;
+  Key k;
+  k.paste = true;
+  k.text = std::string(s.substr(lead, end == std::string_view::npos ? end : end - lead));
+  if (!k.text.empty()) out.push_back(std::move(k));
+  return end == std::string_view::npos ? s.size() : end + kPasteEnd.size();
+}
+
+// ESC "[" ...: parameter and intermediate bytes up to a final byte.
+Step DecodeCsi(std::string_view s, bool final, std::vector<Key>& out) {
+  std::size_t j = 2;
+  while (j < s.size()) {
+    const auto c = static_cast<unsigned char>(s[j]);
+    if ((c >= 0x40 && c <= 0x7E) || c < 0x20 || c >= 0x7F) break;
+    ++j;
+  }
+  if (j >= s.size()) {
+    if (j > kMaxSequence) return j;  // runaway sequence: dropped
+    if (!final) return std::nullopt;
+    // The rest never came: read it as Esc followed by text.
+    out.push_back(Make(KeyType::kEsc));
+    return 1;
+  }
+  const auto c = static_cast<unsigned char>(s[j]);
+  if (c < 0x40 || c > 0x7E) return j;  // broken by a stray byte: drop what came before it
+  const std::string_view params = s.substr(2, j - 2);
+  if (c == '~' && params == "200") return DecodePaste(s, j + 1, final, out);
+  CsiKey(params, static_cast<char>(c), out);
+  return j + 1;
+}
+
+// ESC "O" and one letter: arrows and F1-F4 in application mode.
+Step DecodeSs3(std::string_view s, bool final, std::vector<Key>& out) {
+  if (s.size() < 3) {
+    if (!final) return std::nullopt;
+    out.push_back(AltKey("O"));
+    return 2;
+  }
+  KeyType t{};
+  if (LetterKey(s[2], t)) out.push_back(Make(t));
+  return 3;
+}
+
+// ESC "]", "P", "_" or "^": a terminal report (such as a late colour answer), dropped once
+// complete.
+Step DecodeStringSequence(std::string_view s, bool final, std::vector<Key>& out) {
+  for (std::size_t j = 2; j < s.size(); ++j) {
+    if (s[j] == '\a') return j + 1;
+    if (s[j] == kEsc && j + 1 < s.size() && s[j + 1] == '\\') return j + 2;
+  }
+  if (s.size() > kMaxStringSequence) return s.size();
+  if (!final) return std::nullopt;
+  // Never ended: it was Alt with that character after all.
+  out.push_back(AltKey(std::string(1, s[1])));
+  return 2;
+}
+
+// ESC followed by a character or control byte: Alt with that key.
+Step DecodeAlt(std::string_view s, bool final, std::vector<Key>& out) {
+  const auto nb = static_cast<unsigned char>(s[1]);
+  if (nb < 0x80) {
+    Key k = ByteKey(nb);
+    k.alt = true;
+    out.push_back(std::move(k));
+    return 2;
+  }
+  if (IsTruncatedUtf8(s.substr(1))) {
+    if (!final) return std::nullopt;
+    out.push_back(Make(KeyType::kEsc));
+    return s.size();
+  }
+  const DecodedRune d = DecodeRune(s.substr(1));
+  if (d.rune == 0xFFFD && d.size == 1) {
+    out.push_back(Make(KeyType::kEsc));
+    return 2;
+  }
+  out.push_back(AltKey(std::string(s.substr(1, d.size))));
+  return 1 + d.size;
+}
+
+Step DecodeEscape(std::string_view s, bool final, std::vector<Key>& out) {
+  if (s.size() == 1) {
+    if (!final) return std::nullopt;  // a lone Esc, or the start of a sequence
+    out.push_back(Make(KeyType::kEsc));
+    return 1;
+  }
+  switch (s[1]) {
+    case '[':
+      return DecodeCsi(s, final, out);
+    case 'O':
+      return DecodeSs3(s, final, out);
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+      return DecodeStringSequence(s, final, out);
+    case kEsc:
+      out.push_back(Make(KeyType::kEsc));
+      return 1;
+    default:
+      return DecodeAlt(s, final, out);
+  }
+}
+
+}  // namespace
+
 void KeyDecoder::Decode(std::vector<Key>& out, bool final) {
   const std::string_view s = buf_;
   std::size_t i = 0;
-  // Consumes the bytes before `i` once the loop ends.
   while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b != static_cast<unsigned char>(kEsc)) {
-      if (b < 0x80) {
-        out.push_back(ByteKey(b));
-        ++i;
-        continue;
-      }
-      if (IsTruncatedUtf8(s.substr(i))) {
-        if (!final) break;
-        i = s.size();  // a cut character at the end of input is dropped
-        continue;
-      }
-      const DecodedRune d = DecodeRune(s.substr(i));
-      if (d.rune == 0xFFFD && d.size == 1) {
-        ++i;  // invalid byte
-        continue;
-      }
-      Key k;
-      k.text = std::string(s.substr(i, d.size));
-      out.push_back(std::move(k));
-      i += d.size;
-      continue;
-    }
-
-    // ESC: a lone Esc, the start of a sequence, or Alt with a key.
-    if (i + 1 >= s.size()) {
-      if (!final) break;
-      out.push_back(Make(KeyType::kEsc));
-      ++i;
-      continue;
-    }
-    const char next = s[i + 1];
-    if (next == '[') {
-      std::size_t j = i + 2;
-      while (j < s.size()) {
-        const auto c = static_cast<unsigned char>(s[j]);
-        if (c >= 0x40 && c <= 0x7E) break;
-        if (c < 0x20 || c >= 0x7F) break;
-        ++j;
-      }
-      if (j >= s.size()) {
-        if (j - i > kMaxSequence) {
-          i = j;  // runaway sequence
-          continue;
-        }
-        if (!final) break;
-        // The rest of a sequence never came: read it as Esc followed by text.
-        out.push_back(Make(KeyType::kEsc));
-        ++i;
-        continue;
-      }
-      const auto c = static_cast<unsigned char>(s[j]);
-      if (c < 0x40 || c > 0x7E) {
-        i = j;  // broken by a stray byte: drop what came before it
-        continue;
-      }
-      const std::string_view params = s.substr(i + 2, j - i - 2);
-      const char fin = static_cast<char>(c);
-      const std::size_t seq_end = j + 1;
-      if (fin == '~' && params == "200") {
-        const std::size_t end = s.find(kPasteEnd, seq_end);
-        if (end == std::string_view::npos) {
-          if (!final) break;
-          Key k;
-          k.text = std::string(s.substr(seq_end));
-          k.paste = true;
-          if (!k.text.empty()) out.push_back(std::move(k));
-          i = s.size();
-          continue;
-        }
-        Key k;
-        k.text = std::string(s.substr(seq_end, end - seq_end));
-        k.paste = true;
-        if (!k.text.empty()) out.push_back(std::move(k));
-        i = end + kPasteEnd.size();
-        continue;
-      }
-      int p[2];
-      KeyType t{};
-      if (fin == 'Z' && params.empty()) {
-        out.push_back(Make(KeyType::kShiftTab));
-      } else if (ParseParams(params, p)) {
-        if (fin == '~' && TildeKey(p[0], t)) {
-          Key k = Make(t);
-          ApplyModifier(k, p[1]);
-          out.push_back(std::move(k));
-        } else if (fin != '~' && LetterKey(fin, t) && (params.empty() || p[0] == 1)) {
-          Key k = Make(t);
-          ApplyModifier(k, p[1]);
-          out.push_back(std::move(k));
-        }
-        // Anything else (focus reports, cursor positions, unknown keys) is dropped.
-      }
-      i = seq_end;
-      continue;
-    }
-    if (next == 'O') {
-      if (i + 2 >= s.size()) {
-        if (!final) break;
-        Key k;
-        k.text = "O";
-        k.alt = true;
-        out.push_back(std::move(k));
-        i += 2;
-        continue;
-      }
-      KeyType t{};
-      if (LetterKey(s[i + 2], t)) out.push_back(Make(t));
-      i += 3;
-      continue;
-    }
-    if (next == ']' || next == 'P' || next == '_' || next == '^') {
-      // A terminal report (such as a late colour answer): dropped once complete.
-      std::size_t end = std::string_view::npos;
-      for (std::size_t j = i + 2; j < s.size(); ++j) {
-        if (s[j] == '\a') {
-          end = j + 1;
-          break;
-        }
-        if (s[j] == kEsc && j + 1 < s.size() && s[j + 1] == '\\') {
-          end = j + 2;
-          break;
-        }
-      }
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-      if (s.size() - i > kMaxStringSequence) {
-        i = s.size();
-        continue;
-      }
-      if (!final) break;
-      // Never ended: it was Alt with that character after all.
-      Key k;
-      k.text = std::string(1, next);
-      k.alt = true;
-      out.push_back(std::move(k));
-      i += 2;
-      continue;
-    }
-    if (next == kEsc) {
-      out.push_back(Make(KeyType::kEsc));
-      ++i;
-      continue;
-    }
-    // Alt with a character or control key.
-    const auto nb = static_cast<unsigned char>(next);
-    if (nb < 0x80) {
-      Key k = ByteKey(nb);
-      k.alt = true;
-      out.push_back(std::move(k));
-      i += 2;
-      continue;
-    }
-    if (IsTruncatedUtf8(s.substr(i + 1))) {
-      if (!final) break;
-      out.push_back(Make(KeyType::kEsc));
-      i = s.size();
-      continue;
-    }
-    const DecodedRune d = DecodeRune(s.substr(i + 1));
-    if (d.rune == 0xFFFD && d.size == 1) {
-      out.push_back(Make(KeyType::kEsc));
-      i += 2;
-      continue;
-    }
-    Key k;
-    k.text = std::string(s.substr(i + 1, d.size));
-    k.alt = true;
-    out.push_back(std::move(k));
-    i += 1 + d.size;
+    const std::string_view rest = s.substr(i);
+    const Step step =
+        rest[0] == kEsc ? DecodeEscape(rest, final, out) : DecodeText(rest, final, out);
+    if (!step) break;
+    i += *step;
   }
   buf_.erase(0, i);
 }
