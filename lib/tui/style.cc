@@ -379,6 +379,41 @@ std::string Style::StyleLine(std::string_view line, int width, const Renderer& r
   return text;
 }
 
+// Puts the border around a block of lines `block_width` cells wide.
+void Style::AddBorder(std::vector<std::string>& block, int block_width,
+                      const Renderer& renderer) const {
+  const std::string bfg = Pick(border_fg_, renderer).Sgr(renderer.profile, false);
+  auto paint = [&](const std::string& s) {
+    if (bfg.empty() || s.empty()) return s;
+    return "\x1b[" + bfg + "m" + s + std::string(kReset);
+  };
+  const Sides& sd = border_sides_;
+  auto edge = [&](const std::string& left, const std::string& fill, const std::string& right) {
+    std::string line;
+    if (sd.left) line += left;
+    const int w = std::max(1, StringWidth(fill));
+    line += Repeat(fill, block_width / w);
+    if (sd.right) line += right;
+    return paint(line);
+  };
+  std::vector<std::string> framed;
+  framed.reserve(block.size() + 2);
+  if (sd.top && !border_.top.empty()) {
+    framed.push_back(edge(border_.top_left, border_.top, border_.top_right));
+  }
+  for (std::string& l : block) {
+    std::string line;
+    if (sd.left) line += paint(border_.left);
+    line += l;
+    if (sd.right) line += paint(border_.right);
+    framed.push_back(std::move(line));
+  }
+  if (sd.bottom && !border_.bottom.empty()) {
+    framed.push_back(edge(border_.bottom_left, border_.bottom, border_.bottom_right));
+  }
+  block = std::move(framed);
+}
+
 std::string Style::Render(std::string_view text) const {
   return Render(text, DefaultRenderer());
 }
@@ -424,38 +459,7 @@ std::string Style::Render(std::string_view text, const Renderer& renderer) const
   while (static_cast<int>(block.size()) < height_)
     block.push_back(blanks(block_width));
 
-  // Border.
-  if (has_border_) {
-    const std::string bfg = Pick(border_fg_, renderer).Sgr(renderer.profile, false);
-    auto paint = [&](const std::string& s) {
-      if (bfg.empty() || s.empty()) return s;
-      return "\x1b[" + bfg + "m" + s + std::string(kReset);
-    };
-    const Sides& sd = border_sides_;
-    auto edge = [&](const std::string& left, const std::string& fill, const std::string& right) {
-      std::string line;
-      if (sd.left) line += left;
-      const int w = std::max(1, StringWidth(fill));
-      line += Repeat(fill, block_width / w);
-      if (sd.right) line += right;
-      return paint(line);
-    };
-    std::vector<std::string> framed;
-    if (sd.top && !border_.top.empty()) {
-      framed.push_back(edge(border_.top_left, border_.top, border_.top_right));
-    }
-    for (std::string& l : block) {
-      std::string line;
-      if (sd.left) line += paint(border_.left);
-      line += l;
-      if (sd.right) line += paint(border_.right);
-      framed.push_back(std::move(line));
-    }
-    if (sd.bottom && !border_.bottom.empty()) {
-      framed.push_back(edge(border_.bottom_left, border_.bottom, border_.bottom_right));
-    }
-    block = std::move(framed);
-  }
+  if (has_border_) AddBorder(block, block_width, renderer);
 
   // Margins: plain blanks.
   if (margin_.left > 0 || margin_.right > 0) {

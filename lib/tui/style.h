@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plovet::tui {
 
@@ -159,6 +160,7 @@ class Style {
   [[nodiscard]] int HorizontalFrame() const;
 
  private:
+  void AddBorder(std::vector<std::string>& block, int block_width, const Renderer& renderer) const;
   std::string WhitespacePrefix(const Renderer& renderer) const;
   std::string StyleLine(std::string_view line, int width, const Renderer& renderer) const;
 

@@ -85,52 +85,57 @@ std::string Table::Render() const {
   return Render(DefaultRenderer());
 }
 
+std::string Table::CellText(int row, std::size_t col) const {
+  if (row == kHeaderRow) return col < headers_.size() ? headers_[col] : "";
+  const auto& r = rows_[static_cast<std::size_t>(row)];
+  return col < r.size() ? r[col] : "";
+}
+
+Style Table::CellStyle(int row, std::size_t col) const {
+  return style_ ? style_(row, static_cast<int>(col)) : Style();
+}
+
+std::vector<int> Table::ColumnWidths(std::size_t ncols) const {
+  const int first_row = headers_.empty() ? 0 : kHeaderRow;
+  const int nrows = static_cast<int>(rows_.size());
+  std::vector<int> widths(ncols, 0);
+  for (int row = first_row; row < nrows; ++row) {
+    for (std::size_t c = 0; c < ncols; ++c) {
+      widths[c] =
+          std::max(widths[c], StringWidth(CellText(row, c)) + CellStyle(row, c).HorizontalFrame());
+    }
+  }
+  if (width_ <= 0) return widths;
+  const int vline = StringWidth(border_.left);
+  const int frame = (left_ ? vline : 0) + (right_ ? StringWidth(border_.right) : 0) +
+                    (column_lines_ ? static_cast<int>(ncols - 1) * vline : 0);
+  const int target = std::max(static_cast<int>(ncols), width_ - frame);
+  int total = std::accumulate(widths.begin(), widths.end(), 0);
+  if (total < target) {
+    // Spread the spare cells evenly, the first columns getting the remainder.
+    const int spare = target - total;
+    const int n = static_cast<int>(ncols);
+    for (std::size_t c = 0; c < ncols; ++c) {
+      widths[c] += spare / n + (static_cast<int>(c) < spare % n ? 1 : 0);
+    }
+  }
+  while (total > target) {
+    auto widest = std::max_element(widths.begin(), widths.end());
+    if (*widest <= 1) break;
+    --*widest;
+    --total;
+  }
+  return widths;
+}
+
 std::string Table::Render(const Renderer& renderer) const {
   std::size_t ncols = headers_.size();
   for (const auto& r : rows_)
     ncols = std::max(ncols, r.size());
   if (ncols == 0) return "";
   const int nrows = static_cast<int>(rows_.size());
-  auto cell_text = [&](int row, std::size_t col) -> std::string {
-    if (row == kHeaderRow) return col < headers_.size() ? headers_[col] : "";
-    const auto& r = rows_[static_cast<std::size_t>(row)];
-    return col < r.size() ? r[col] : "";
-  };
-  auto cell_style = [&](int row, std::size_t col) -> Style {
-    return style_ ? style_(row, static_cast<int>(col)) : Style();
-  };
-  const bool has_header = !headers_.empty();
-  const int first_row = has_header ? kHeaderRow : 0;
-
-  // Natural widths.
-  std::vector<int> widths(ncols, 0);
-  for (int row = first_row; row < nrows; ++row) {
-    for (std::size_t c = 0; c < ncols; ++c) {
-      const Style st = cell_style(row, c);
-      widths[c] = std::max(widths[c], StringWidth(cell_text(row, c)) + st.HorizontalFrame());
-    }
-  }
-  const int vline = StringWidth(border_.left);
-  const int frame = (left_ ? vline : 0) + (right_ ? StringWidth(border_.right) : 0) +
-                    (column_lines_ ? static_cast<int>(ncols - 1) * vline : 0);
-  if (width_ > 0) {
-    const int target = std::max(static_cast<int>(ncols), width_ - frame);
-    int total = std::accumulate(widths.begin(), widths.end(), 0);
-    if (total < target) {
-      // Spread the spare cells evenly, the first columns getting the remainder.
-      const int spare = target - total;
-      for (std::size_t c = 0; c < ncols; ++c) {
-        widths[c] += spare / static_cast<int>(ncols) +
-                     (static_cast<int>(c) < spare % static_cast<int>(ncols) ? 1 : 0);
-      }
-    }
-    while (total > target) {
-      auto widest = std::max_element(widths.begin(), widths.end());
-      if (*widest <= 1) break;
-      --*widest;
-      --total;
-    }
-  }
+  const int first_row = headers_.empty() ? 0 : kHeaderRow;
+  const std::vector<int> widths = ColumnWidths(ncols);
 
   auto paint = [&](const std::string& s) {
     return s.empty() ? s : border_style_.Render(s, renderer);
@@ -155,8 +160,8 @@ std::string Table::Render(const Renderer& renderer) const {
     std::vector<std::vector<std::string>> blocks(ncols);
     std::size_t height = 1;
     for (std::size_t c = 0; c < ncols; ++c) {
-      const Style st = cell_style(row, c).Width(widths[c]);
-      std::string text = cell_text(row, c);
+      const Style st = CellStyle(row, c).Width(widths[c]);
+      std::string text = CellText(row, c);
       if (!wrap_) {
         const int room = std::max(1, widths[c] - st.HorizontalFrame());
         std::string first_line = SplitLines(text)[0];

@@ -45,6 +45,11 @@ class Table {
   [[nodiscard]] std::string Render(const Renderer& renderer) const;
 
  private:
+  [[nodiscard]] std::string CellText(int row, std::size_t col) const;
+  [[nodiscard]] Style CellStyle(int row, std::size_t col) const;
+  /// Each column's width: its widest cell, then fitted to the table width.
+  [[nodiscard]] std::vector<int> ColumnWidths(std::size_t ncols) const;
+
   std::vector<std::string> headers_;
   std::vector<std::vector<std::string>> rows_;
   BorderSet border_ = RoundedBorder();
