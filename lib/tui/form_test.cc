@@ -15,7 +15,7 @@
 namespace plovet::tui {
 namespace {
 
-const Renderer kPlain{ColorProfile::kNone, true};
+constexpr Renderer kPlain{ColorProfile::kNone, true};
 
 std::vector<Key> Keys(std::string_view bytes) {
   KeyDecoder d;
@@ -128,7 +128,7 @@ TEST(Select, MovesTheCursorInAScrollingWindow) {
   Press(s, "g");
   EXPECT_EQ(s.GetValue(), "1");
   s.Value("5");
-  EXPECT_EQ(s.Cursor(), 4u);
+  EXPECT_EQ(s.Cursor(), 4U);
   EXPECT_EQ(Press(s, "\r"), FieldAction::kNext);
   // Fewer options than the height: all shown.
   Select few;

@@ -87,14 +87,14 @@ TEST(KeyDecoder, KeepsAPasteWholeAcrossReadsAndPauses) {
   EXPECT_TRUE(d.Feed("\x1b[200~hello ").empty());
   EXPECT_TRUE(d.Flush(FlushAt::kTimeout).empty());  // a pause inside a paste does not cut it
   std::vector<Key> keys = d.Feed("world\x1b[201~x");
-  ASSERT_EQ(keys.size(), 2u);
+  ASSERT_EQ(keys.size(), 2U);
   EXPECT_TRUE(keys[0].paste);
   EXPECT_EQ(keys[0].text, "hello world");
   EXPECT_EQ(keys[1].String(), "x");
   // A paste whose end never comes is delivered when input ends.
   EXPECT_TRUE(d.Feed("\x1b[200~cut").empty());
   keys = d.Flush(FlushAt::kEnd);
-  ASSERT_EQ(keys.size(), 1u);
+  ASSERT_EQ(keys.size(), 1U);
   EXPECT_EQ(keys[0].text, "cut");
 }
 
@@ -136,7 +136,7 @@ TEST(KeyDecoder, SurvivesRandomBytesInRandomChunks) {
     std::size_t at = 0;
     while (at < input.size()) {
       const std::size_t n = std::min<std::size_t>(1 + rng() % 8, input.size() - at);
-      for (const Key& k : d.Feed(std::string_view(input).substr(at, n))) {
+      for (const Key& k : d.Feed(std::string_view{input}.substr(at, n))) {
         EXPECT_FALSE(k.String().empty() && !k.paste);
       }
       if (rng() % 4 == 0) (void)d.Flush(FlushAt::kTimeout);

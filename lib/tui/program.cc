@@ -306,8 +306,11 @@ class ProgramLoop {
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) frame += "\r\n";
-      frame += size_ ? Truncate(lines[i], size_->width) : lines[i];
-      frame += kEraseLineRight;
+      const std::string line = size_ ? Truncate(lines[i], size_->width) : lines[i];
+      frame += line;
+      // A line that fills the width leaves the cursor on its last cell, which an erase would
+      // wipe.
+      if (!size_ || StringWidth(line) < size_->width) frame += kEraseLineRight;
     }
     frame += kEraseScreenBelow;
     if (base::Error err = WriteAll(o_.output_fd, frame); err && !write_err_) write_err_ = err;
@@ -340,7 +343,7 @@ class ProgramLoop {
       if (base::Error err = HandleSignals()) return err;
     }
     if (pr > 0 && (fds[1].revents & POLLIN) != 0) Drain(wake_fd_);
-    constexpr short kReadable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
+    constexpr auto kReadable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
     if (pr > 0 && input_open_ && (fds[2].revents & kReadable) != 0) ReadInput();
     const auto now = base::Clock::now();
     if (esc_deadline_ && now >= *esc_deadline_) {

@@ -70,7 +70,7 @@ TEST_F(ProgramTest, DrawsInPlaceOnKeysAndRestoresTheTerminal) {
   std::thread run(
       [&] { err = RunProgram({}, model, {.input_fd = pty.slave(), .output_fd = pty.slave()}); });
   ASSERT_TRUE(pty.WaitFor("count: 0 size: 100x30"));
-  EXPECT_EQ(pty.Attr().c_lflag & (ECHO | ICANON | ISIG), 0u);  // raw while running
+  EXPECT_EQ(pty.Attr().c_lflag & (ECHO | ICANON | ISIG), 0U);  // raw while running
   pty.Type("+");
   // The second frame goes back to the first line and rewrites both lines.
   ASSERT_TRUE(pty.WaitFor("\r\x1b[1Acount: 1 size: 100x30\x1b[K\r\nhelp\x1b[K\x1b[J"));
@@ -82,8 +82,8 @@ TEST_F(ProgramTest, DrawsInPlaceOnKeysAndRestoresTheTerminal) {
   EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
   ASSERT_TRUE(pty.WaitFor("\x1b[?2004l\x1b[?25h"));
   const std::string out = pty.Output();
-  EXPECT_EQ(out.rfind(std::string(kHideCursor) + std::string(kEnableBracketedPaste), 0), 0u);
-  EXPECT_EQ(Occurrences(out, "count: 1"), 1u);
+  EXPECT_EQ(out.rfind(std::string(kHideCursor) + std::string(kEnableBracketedPaste), 0), 0U);
+  EXPECT_EQ(Occurrences(out, "count: 1"), 1U);
   // The last frame stays, the cursor goes below it, then the modes are undone.
   const std::string tail = "help\x1b[K\x1b[J\r\n\x1b[?2004l\x1b[?25h";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -116,7 +116,7 @@ TEST_F(ProgramTest, SignalEndsItInTheAlternateScreenAndPutsBackTheHandler) {
   EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
   EXPECT_EQ(previous_handler_calls.load(), 0);
   ASSERT_TRUE(pty.WaitFor(kExitAltScreen));
-  EXPECT_EQ(pty.Output().find(kEnterAltScreen), 0u);
+  EXPECT_EQ(pty.Output().find(kEnterAltScreen), 0U);
 
   // The previous handler is back.
   ::kill(::getpid(), SIGTERM);

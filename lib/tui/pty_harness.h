@@ -24,8 +24,8 @@ class Pty {
  public:
   explicit Pty(int cols = 80, int rows = 24) {
     winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<decltype(ws.ws_col)>(cols);
+    ws.ws_row = static_cast<decltype(ws.ws_col)>(rows);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -59,8 +59,8 @@ class Pty {
 
   void Resize(int cols, int rows) const {
     winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<decltype(ws.ws_col)>(cols);
+    ws.ws_row = static_cast<decltype(ws.ws_col)>(rows);
     ::ioctl(master_, TIOCSWINSZ, &ws);
   }
 

@@ -13,9 +13,9 @@
 namespace plovet::tui {
 namespace {
 
-const Renderer kDark256{ColorProfile::kAnsi256, true};
-const Renderer kLight256{ColorProfile::kAnsi256, false};
-const Renderer kPlain{ColorProfile::kNone, true};
+constexpr Renderer kDark256{ColorProfile::kAnsi256, true};
+constexpr Renderer kLight256{ColorProfile::kAnsi256, false};
+constexpr Renderer kPlain{ColorProfile::kNone, true};
 
 EnvLookup Env(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](std::string_view name) {

@@ -6,8 +6,8 @@
 namespace plovet::tui {
 namespace {
 
-const Renderer kPlain{ColorProfile::kNone, true};
-const Renderer kDark256{ColorProfile::kAnsi256, true};
+constexpr Renderer kPlain{ColorProfile::kNone, true};
+constexpr Renderer kDark256{ColorProfile::kAnsi256, true};
 
 TEST(Table, DrawsAFullBorderWithHeaderRule) {
   Table t;
