@@ -124,20 +124,23 @@ TEST_F(ProgramTest, SignalEndsItInTheAlternateScreenAndPutsBackTheHandler) {
   ::sigaction(SIGTERM, &old, nullptr);
 }
 
-TEST_F(ProgramTest, SendsWindowSizeChanges) {
-  testing::Pty pty(80, 24);
+TEST_F(ProgramTest, SendsWindowSizeChangesAndFitsLinesToTheWidth) {
+  testing::Pty pty(20, 24);
   ASSERT_TRUE(pty.ok());
   CounterModel model;
   base::Error err;
   std::thread run(
       [&] { err = RunProgram({}, model, {.input_fd = pty.slave(), .output_fd = pty.slave()}); });
-  ASSERT_TRUE(pty.WaitFor("size: 80x24"));
-  pty.Resize(50, 10);
+  // A line as wide as the terminal gets no erase after it, which would wipe its last cell.
+  ASSERT_TRUE(pty.WaitFor("count: 0 size: 20x24\r\nhelp\x1b[K"));
+  pty.Resize(12, 10);
   ::kill(::getpid(), SIGWINCH);
-  ASSERT_TRUE(pty.WaitFor("size: 50x10"));
+  // Too long for the new width: cut.
+  ASSERT_TRUE(pty.WaitFor("count: 0 siz\r\nhelp\x1b[K"));
   pty.Type("q");
   run.join();
   EXPECT_FALSE(err);
+  EXPECT_EQ(model.size, (WindowSize{12, 10}));
 }
 
 TEST_F(ProgramTest, RestoresTheTerminalWhenTheModelThrowsOrTheContextEnds) {
