@@ -128,8 +128,8 @@ namespace detail {
 struct Inbox {
   std::mutex mu;
   std::deque<Msg> queue;
-  bool closed = true;
-  int wake_fd = -1;  // write end of the wake-up pipe, owned by the running loop
+  bool closed = false;  // set once a run has ended; messages sent before a run wait for it
+  int wake_fd = -1;     // write end of the wake-up pipe, owned by the running loop
 
   void Push(Msg m) {
     std::lock_guard lock(mu);

@@ -147,7 +147,8 @@ class Program {
   /// (kProgramKilled), or the terminal fails (the errno error). Blocks.
   base::Error Run(const base::Context& ctx);
 
-  /// Delivers a message from any thread; dropped once the program has ended.
+  /// Delivers a message from any thread; kept until the run starts when sent before it, dropped
+  /// once the run has ended.
   void Send(Msg msg);
 
  private:
