@@ -144,7 +144,8 @@ class Program {
   ~Program();
 
   /// Runs until the model quits (success), the context ends (its error), a signal arrives
-  /// (kProgramKilled), or the terminal fails (the errno error). Blocks.
+  /// (kProgramKilled), or the terminal fails (the errno error). Blocks. Fails at once while
+  /// another program runs in the process.
   base::Error Run(const base::Context& ctx);
 
   /// Delivers a message from any thread; kept until the run starts when sent before it, dropped

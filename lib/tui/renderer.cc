@@ -76,8 +76,10 @@ ColorProfile DetectColorProfile(int fd, const EnvLookup& env) {
   if (term.empty() || term == "dumb") return ColorProfile::kNone;
   if (!env("NO_COLOR").empty()) return ColorProfile::kMonochrome;
   const std::string colorterm = env("COLORTERM");
-  if (colorterm == "truecolor" || colorterm == "24bit") return ColorProfile::kTrueColor;
-  if (Contains(term, "256color") || Contains(term, "direct")) return ColorProfile::kAnsi256;
+  if (colorterm == "truecolor" || colorterm == "24bit" || Contains(term, "direct")) {
+    return ColorProfile::kTrueColor;
+  }
+  if (Contains(term, "256color")) return ColorProfile::kAnsi256;
   return ColorProfile::kAnsi;
 }
 

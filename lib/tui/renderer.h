@@ -17,7 +17,8 @@ EnvLookup ProcessEnv();
 
 /// The profile for output to `fd`: none when `fd` is not a terminal or when `TERM` is empty or
 /// "dumb"; monochrome when `NO_COLOR` is non-empty; 24-bit when `COLORTERM` is "truecolor" or
-/// "24bit"; 256 colours when `TERM` names a 256-colour terminal; the 16 ANSI colours otherwise.
+/// "24bit" or `TERM` names a direct-colour terminal; 256 colours when `TERM` names a 256-colour
+/// terminal; the 16 ANSI colours otherwise.
 ColorProfile DetectColorProfile(int fd, const EnvLookup& env);
 
 /// Whether the terminal background is dark. Asks the terminal (an OSC 11 colour query followed
