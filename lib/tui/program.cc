@@ -363,7 +363,7 @@ class ProgramLoop {
       const int s = static_cast<unsigned char>(c);
       if (s != SIGWINCH) {
         if (!result) {
-          result = base::Wrapf(kProgramKilled, "{}", s == SIGINT ? "interrupt" : "terminated");
+          result = base::WithCause(s == SIGINT ? "interrupted" : "terminated", kProgramKilled);
         }
         continue;
       }

@@ -22,7 +22,8 @@ class ProgramLoop;
 struct Inbox;
 }  // namespace detail
 
-/// The program ended because the process got SIGINT or SIGTERM; the terminal was restored.
+/// The program ended because the process got SIGINT or SIGTERM; the terminal was restored. The
+/// error's text is "interrupted" or "terminated"; Is(err, kProgramKilled) holds for both.
 inline constexpr base::Sentinel kProgramKilled{"program was killed"};
 
 /// A message for a model: one of the types below, or any copyable type of the model's own.

@@ -113,6 +113,7 @@ TEST_F(ProgramTest, SignalEndsItInTheAlternateScreenAndPutsBackTheHandler) {
   ::kill(::getpid(), SIGTERM);
   run.join();
   EXPECT_TRUE(base::Is(err, kProgramKilled)) << err.Message();
+  EXPECT_EQ(err.Message(), "terminated");
   EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
   EXPECT_EQ(previous_handler_calls.load(), 0);
   ASSERT_TRUE(pty.WaitFor(kExitAltScreen));
