@@ -369,6 +369,7 @@ Found Find(Command& root, const Args& args) {
   Args rest;
   size_t i = 0;
   for (; i < args.size(); ++i) {
+    cur->EnsureDefaultFlags();
     if (cur->disable_flag_parsing) break;
     const std::string& word = args[i];
     if (word == "--") break;

@@ -137,6 +137,10 @@ class Command {
   /// How many positional words came before "--", or -1 without one.
   [[nodiscard]] int ArgsLenAtDash() const { return args_len_at_dash_; }
 
+  /// Adds -h/--help ("help for <name>") and, on a root with a version, -v/--version, unless flags
+  /// of those names exist; a shorthand already taken is left out. Execute calls it.
+  void EnsureDefaultFlags();
+
   /// Streams and context, taken from the root when unset here.
   void SetStreams(Streams streams) { streams_ = streams; }
   [[nodiscard]] std::ostream& Out() const;
@@ -150,9 +154,6 @@ class Command {
 
  private:
   friend ExecuteResult Execute(Command& root, const base::Context& ctx, const Args& args);
-  friend base::Error detail::Complete(Command&, const Args&, bool);
-  /// Adds -h/--help (and -v/--version on a root with a version) unless already defined.
-  void EnsureDefaultFlags();
   [[nodiscard]] std::vector<Flag*> AcceptedFlags() const;
   base::Error ExecuteSelf(const Args& args);
   base::Error CheckRequiredFlags() const;

@@ -70,7 +70,7 @@ std::unique_ptr<Command> BuildTestTree(TestState& state) {
         return out;
       };
   exec->Flags().String(&state.dir, "dir", "", "", "Working directory for the command");
-  exec->Flags().Bool(&state.tty, "tty", "", false, "Allocate a pseudo-TTY");
+  exec->Flags().Bool(&state.tty, "tty", "t", false, "Allocate a pseudo-TTY");
   exec->Flags().StringArray(&state.files, "file", "", {}, "Upload file before exec");
   exec->Flags().Int(&state.count, "count", "n", 0, "How many times");
   exec->Flags().Bool(&state.control, "control", "", false, "Use control channel").hidden = true;
@@ -121,6 +121,7 @@ std::unique_ptr<Command> BuildTestTree(TestState& state) {
 
   auto api = Make("api [flags] <path> -- [curl options]", "Call the API");
   api->disable_flag_parsing = true;
+  api->Flags().String(&state.plovet, "plovet", "s", "", "Plovet to use");
   api->run = Recorder(state);
   root->AddCommand(std::move(api));
 

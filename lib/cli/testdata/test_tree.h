@@ -29,12 +29,12 @@ struct TestState {
 
 /// The tree of "cli_testprog":
 ///   root (version "1.2.3", persistent --no-pager, pre-run hook, runs with any args)
-///   exec|x        persistent -o/--org, -s/--plovet; --dir, --tty, --file (repeatable),
+///   exec|x        persistent -o/--org, -s/--plovet; --dir, -t/--tty, --file (repeatable),
 ///                 -n/--count, hidden --control
 ///   sessions|s    group: list (no args), kill (exactly one, completes session IDs)
 ///   proxy         --ssh, -W/--stdio, hidden --control; ssh excludes stdio and control
 ///   url           deprecated; child update with the required enumeration -a/--auth
-///   api           flag parsing disabled
+///   api           flag parsing disabled; -s/--plovet for its own partial parse
 ///   keyring       hidden
 ///   file          group: edit (completes *.md, *.txt), pull (completes directories)
 ///   completion    valid args bash zsh fish powershell; writes the script
