@@ -18,9 +18,24 @@ __@FUNC@_complete() {
     if declare -F _get_comp_words_by_ref >/dev/null 2>&1; then
         _get_comp_words_by_ref -n =: cur words cword
     else
-        cur=${COMP_WORDS[COMP_CWORD]}
-        words=("${COMP_WORDS[@]}")
-        cword=$COMP_CWORD
+        # Without bash-completion: join "--flag" "=" "value" back into one word, as typed.
+        local -a joined=()
+        local i tok glue=0
+        for (( i = 0; i <= COMP_CWORD; i++ )); do
+            tok=${COMP_WORDS[i]}
+            if [[ $tok == = && ${#joined[@]} -gt 0 ]]; then
+                joined[-1]+==
+                glue=1
+            elif (( glue )); then
+                joined[-1]+=$tok
+                glue=0
+            else
+                joined+=("$tok")
+            fi
+        done
+        words=("${joined[@]}")
+        cword=$(( ${#joined[@]} - 1 ))
+        cur=${words[cword]}
     fi
 
     local request=__complete
@@ -45,8 +60,11 @@ __@FUNC@_complete() {
         if declare -F _filedir >/dev/null 2>&1; then
             _filedir "@($pattern)"
         else
-            local IFS=$'\n'
+            local IFS=$'\n' extglob
+            extglob=$(shopt -p extglob)
+            shopt -s extglob
             COMPREPLY=($(compgen -f -X "!*.@($pattern)" -o plusdirs -- "$cur"))
+            eval "$extglob"
         fi
         return 0
     fi
