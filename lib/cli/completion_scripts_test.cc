@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,59 @@ TEST(ZshCompletion, CompletesSubcommandsFlagsAndDynamicValues) {
     expected += c.out + "--\n";
   }
   EXPECT_EQ(run.Run("zsh -f", driver), expected);
+}
+
+// The same script in zsh's real completion system: an interactive zsh in a pseudo-terminal
+// (zsh's zpty module) loads compinit and the script, the driver types each line and a Tab, and a
+// wrapper around the compadd builtin records the matches zsh accepted after its own filtering.
+// Each step waits for the prompt before typing on, since zsh drops input typed ahead of it.
+TEST(ZshCompletion, CompletesInTheRealCompletionSystem) {
+  if (!HaveProgram("zsh")) GTEST_SKIP() << "zsh is not installed";
+  ShellRun run(Shell::kZsh);
+  const std::string dir = fs::path(run.script()).parent_path().string();
+  const std::string out = dir + "/matches";
+  struct Case {
+    std::string line;
+    std::vector<std::string> matches;
+  };
+  const std::vector<Case> cases = {
+      {"cli_testprog se", {"sessions"}},
+      {"cli_testprog exec --t", {"--tty"}},
+      {"cli_testprog exec --org a", {"acme", "acorn"}},
+      {"cli_testprog x -o acme -s ", {"alpha", "apple"}},
+      {"cli_testprog sessions kill ", {"s-1", "s-2"}},
+  };
+  std::string driver = "zmodload zsh/zpty\nzpty z zsh -f -i\n";
+  driver += R"(zpty -w z 'PS1="<""P>"; autoload -Uz compinit; compinit -u -d )" + dir +
+            "/dump; source " + run.script() + "'\n";
+  driver += "zpty -r -m z junk '*<P>*'\n";
+  driver += R"(zpty -w z 'compadd() { local -a m; builtin compadd -O m "$@"; print -rl -- $m >>)" +
+            out + R"(; builtin compadd "$@"; }')" + "\n";
+  driver += "zpty -r -m z junk '*<P>*'\n";
+  for (const auto& c : cases) {
+    driver += "zpty -w -n z '" + c.line + "'$'\\t'\n";
+    driver += R"(zpty -w z $'\C-u'"print -r -- '==' >>)" + out + "\"\n";
+    driver += "zpty -r -m z junk '*<P>*'\n";
+  }
+  driver += "zpty -w z exit\nwhile zpty -r z chunk; do :; done\nzpty -d z\n";
+  ASSERT_EQ(run.Run("timeout 30 zsh -f", driver), "");
+
+  // zsh may offer a match more than once (one pass per group); compare the sets.
+  std::vector<std::vector<std::string>> got(1);
+  std::istringstream lines(ReadFile(out));
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "==") {
+      got.emplace_back();
+    } else if (std::find(got.back().begin(), got.back().end(), line) == got.back().end()) {
+      got.back().push_back(line);
+    }
+  }
+  got.pop_back();
+  ASSERT_EQ(got.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::sort(got[i].begin(), got[i].end());
+    EXPECT_THAT(got[i], ::testing::ElementsAreArray(cases[i].matches)) << cases[i].line;
+  }
 }
 
 TEST(FishCompletion, CompletesSubcommandsFlagsAndDynamicValues) {
