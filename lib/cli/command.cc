@@ -25,7 +25,7 @@ base::Error SetFlag(Flag& f, std::string_view value) {
   return {};
 }
 
-void DefaultHelp(Command& cmd, const Args&) {
+void DefaultHelp(Command& cmd, const Args& /*args*/) {
   if (!cmd.short_text.empty()) cmd.Out() << cmd.short_text << "\n\n";
   (void)cmd.GetUsageFunc()(cmd);
 }
@@ -46,6 +46,43 @@ base::Error DefaultUsage(Command& cmd) {
   if (!local.empty()) out << "\nFlags:\n" << local;
   const std::string inherited = FlagUsages(cmd.InheritedFlags());
   if (!inherited.empty()) out << "\nGlobal Flags:\n" << inherited;
+  return {};
+}
+
+// Parses the flag word args[i]; `i` moves past a value taken from the next word.
+base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i) {
+  const std::string& word = args[i];
+  const std::string_view name = std::string_view{word}.substr(2);
+  if (name.empty() || name[0] == '-' || name[0] == '=') {
+    return base::Errorf("bad flag syntax: {}", word);
+  }
+  const size_t eq = name.find('=');
+  Flag* f = cmd.LookupFlag(name.substr(0, eq));
+  if (f == nullptr) return base::Errorf("unknown flag: --{}", name.substr(0, eq));
+  if (eq != std::string_view::npos) return SetFlag(*f, name.substr(eq + 1));
+  if (!f->TakesValue()) return SetFlag(*f, f->no_opt_def_val);
+  if (i + 1 < args.size()) return SetFlag(*f, args[++i]);
+  return base::Errorf("flag needs an argument: {}", word);
+}
+
+base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i) {
+  const std::string_view group = std::string_view{args[i]}.substr(1);
+  for (size_t j = 0; j < group.size(); ++j) {
+    const char c = group[j];
+    Flag* f = cmd.LookupShorthand(c);
+    if (f == nullptr) return base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
+    const std::string_view rest = group.substr(j + 1);
+    if (!rest.empty() && rest[0] == '=') return SetFlag(*f, rest.substr(1));
+    if (!f->TakesValue()) {
+      if (base::Error err = SetFlag(*f, f->no_opt_def_val)) return err;
+      continue;
+    }
+    // A value-taking shorthand ends the group: the rest of the word, or the next word, is its
+    // value.
+    if (!rest.empty()) return SetFlag(*f, rest);
+    if (i + 1 < args.size()) return SetFlag(*f, args[++i]);
+    return base::Errorf("flag needs an argument: '{}' in -{}", c, group);
+  }
   return {};
 }
 
@@ -71,8 +108,9 @@ Command* Command::FindChild(std::string_view word) const {
 
 Command& Command::Root() {
   Command* c = this;
-  while (c->parent_ != nullptr)
+  while (c->parent_ != nullptr) {
     c = c->parent_;
+  }
   return *c;
 }
 
@@ -104,8 +142,9 @@ std::vector<Flag*> Command::AcceptedFlags() const {
   };
   add(flags_);
   add(persistent_flags_);
-  for (const Command* p = parent_; p != nullptr; p = p->parent_)
+  for (const Command* p = parent_; p != nullptr; p = p->parent_) {
     add(p->persistent_flags_);
+  }
   return out;
 }
 
@@ -125,8 +164,9 @@ Flag* Command::LookupShorthand(char c) const {
 
 std::vector<const Flag*> Command::LocalFlags() const {
   std::vector<const Flag*> out;
-  for (const auto& f : flags_.All())
+  for (const auto& f : flags_.All()) {
     out.push_back(f.get());
+  }
   for (const auto& f : persistent_flags_.All()) {
     if (flags_.Lookup(f->name) == nullptr) out.push_back(f.get());
   }
@@ -193,48 +233,9 @@ base::Error Command::ParseFlags(const Args& args) {
       parsed_args_.push_back(word);
       continue;
     }
-    const bool has_next = i + 1 < args.size();
-    if (word[1] == '-') {
-      std::string_view name = std::string_view(word).substr(2);
-      if (name.empty() || name[0] == '-' || name[0] == '=') {
-        return base::Errorf("bad flag syntax: {}", word);
-      }
-      const size_t eq = name.find('=');
-      Flag* f = LookupFlag(name.substr(0, eq));
-      if (f == nullptr) return base::Errorf("unknown flag: --{}", name.substr(0, eq));
-      if (eq != std::string_view::npos) {
-        if (base::Error err = SetFlag(*f, name.substr(eq + 1))) return err;
-      } else if (!f->TakesValue()) {
-        if (base::Error err = SetFlag(*f, f->no_opt_def_val)) return err;
-      } else if (has_next) {
-        if (base::Error err = SetFlag(*f, args[++i])) return err;
-      } else {
-        return base::Errorf("flag needs an argument: {}", word);
-      }
-      continue;
-    }
-    const std::string_view group = std::string_view(word).substr(1);
-    for (size_t j = 0; j < group.size(); ++j) {
-      const char c = group[j];
-      Flag* f = LookupShorthand(c);
-      if (f == nullptr) return base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
-      const std::string_view rest = group.substr(j + 1);
-      base::Error err;
-      if (!rest.empty() && rest[0] == '=') {
-        err = SetFlag(*f, rest.substr(1));
-      } else if (!f->TakesValue()) {
-        if ((err = SetFlag(*f, f->no_opt_def_val))) return err;
-        continue;
-      } else if (!rest.empty()) {
-        err = SetFlag(*f, rest);
-      } else if (has_next) {
-        err = SetFlag(*f, args[++i]);
-      } else {
-        return base::Errorf("flag needs an argument: '{}' in -{}", c, group);
-      }
-      if (err) return err;
-      break;
-    }
+    base::Error err =
+        word[1] == '-' ? ParseLongFlag(*this, args, i) : ParseShorthands(*this, args, i);
+    if (err) return err;
   }
   return {};
 }
@@ -255,8 +256,9 @@ std::ostream& Command::Err() const {
 
 const base::Context& Command::Context() const {
   const Command* c = this;
-  while (c->parent_ != nullptr)
+  while (c->parent_ != nullptr) {
     c = c->parent_;
+  }
   return c->ctx_;
 }
 
@@ -291,8 +293,9 @@ base::Error Command::CheckRequiredFlags() const {
   if (missing.empty()) return {};
   std::sort(missing.begin(), missing.end());
   std::string names;
-  for (const auto& n : missing)
+  for (const auto& n : missing) {
     names += (names.empty() ? "" : "\", \"") + n;
+  }
   return base::Errorf("required flag(s) \"{}\" not set", names);
 }
 
@@ -301,8 +304,9 @@ base::Error Command::CheckExclusiveGroups() const {
   for (const Command* c = this; c != nullptr; c = c->parent_) {
     for (const auto& group : c->exclusive_groups_) {
       std::string key;
-      for (const auto& n : group)
+      for (const auto& n : group) {
         key += (key.empty() ? "" : " ") + n;
+      }
       groups.emplace(std::move(key), group);
     }
   }
@@ -314,8 +318,9 @@ base::Error Command::CheckExclusiveGroups() const {
     if (set.size() < 2) continue;
     std::sort(set.begin(), set.end());
     std::string listed;
-    for (const auto& n : set)
+    for (const auto& n : set) {
       listed += (listed.empty() ? "" : " ") + n;
+    }
     return base::Errorf(
         "if any flags in the group [{}] are set none of the others can be; [{}] were all set", key,
         listed);
@@ -375,7 +380,7 @@ Found Find(Command& root, const Args& args) {
     if (word == "--") break;
     if (IsFlagWord(word)) {
       rest.push_back(word);
-      const std::string_view bare = std::string_view(word).substr(1);
+      const std::string_view bare = std::string_view{word}.substr(1);
       bool takes = false;
       if (bare.find('=') != std::string_view::npos) {
         takes = false;
@@ -421,7 +426,7 @@ std::vector<std::string> SubcommandPath(const Command& cmd) {
   return path;
 }
 
-base::Error ArbitraryArgs(Command&, const Args&) {
+base::Error ArbitraryArgs(Command& /*cmd*/, const Args& /*args*/) {
   return {};
 }
 

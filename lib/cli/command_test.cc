@@ -444,8 +444,9 @@ TEST(FlagUsages, AlignsHelpTextsAndShowsDefaults) {
   set.StringEnum(&e, "auth", "a", "public", {{"public", "Anyone"}, {"plovet", "Members"}},
                  "Auth type");
   std::vector<const Flag*> flags;
-  for (const auto& f : set.All())
+  for (const auto& f : set.All()) {
     flags.push_back(f.get());
+  }
   EXPECT_EQ(FlagUsages(flags),
             "  -t, --tty                Allocate a pseudo-TTY\n"
             "  -o, --org string         Organization to use (default \"acme\")\n"
@@ -476,13 +477,15 @@ TEST(EnumValue, ListsEveryVariantInOrder) {
 }
 
 TEST(ParseBool, AcceptsTheUsualSpellingsOnly) {
-  for (const char* t : {"1", "t", "T", "TRUE", "true", "True"})
+  for (const char* t : {"1", "t", "T", "TRUE", "true", "True"}) {
     EXPECT_TRUE(*ParseBool(t)) << t;
+  }
   for (const char* f : {"0", "f", "F", "FALSE", "false", "False"}) {
     EXPECT_FALSE(*ParseBool(f)) << f;
   }
-  for (const char* bad : {"", "yes", "tRUE", " true"})
+  for (const char* bad : {"", "yes", "tRUE", " true"}) {
     EXPECT_FALSE(ParseBool(bad).ok()) << bad;
+  }
 }
 
 TEST(Command, DefaultUsageListsChildrenAndFlags) {

@@ -28,7 +28,7 @@ Flag* PendingFlag(const Command& cmd, const Args& words) {
     if (w == "--") return nullptr;
     if (w.size() < 2 || w[0] != '-' || w.find('=') != std::string::npos) continue;
     if (w[1] == '-') {
-      Flag* f = cmd.LookupFlag(std::string_view(w).substr(2));
+      Flag* f = cmd.LookupFlag(std::string_view{w}.substr(2));
       if (f != nullptr && f->TakesValue()) pending = f;
     } else {
       // In a shorthand group, a value-taking flag before the end takes the rest as its value.
@@ -55,8 +55,9 @@ Completions CompleteFlagValue(Command& cmd, Flag& flag, const Args& args,
 Completions CompleteFlagNames(const Command& cmd, std::string_view to_complete) {
   Completions out{.directive = Directive::kNoFileComp};
   std::vector<const Flag*> flags = cmd.LocalFlags();
-  for (const Flag* f : cmd.InheritedFlags())
+  for (const Flag* f : cmd.InheritedFlags()) {
     flags.push_back(f);
+  }
   for (const Flag* f : flags) {
     if (f->hidden) continue;
     const std::string long_form = "--" + f->name;
@@ -135,8 +136,9 @@ base::Error Complete(Command& root, const Args& args, bool with_descriptions) {
         // "--flag=par": the candidates keep the flag part so that they replace the whole word.
         const std::string prefix = to_complete.substr(0, eq + 1);
         result = CompleteFlagValue(cmd, *f, positional, to_complete.substr(eq + 1));
-        for (auto& c : result.candidates)
-          c = prefix + c;
+        for (auto& c : result.candidates) {
+          c.insert(0, prefix);
+        }
       } else if (eq == std::string::npos) {
         result = CompleteFlagNames(cmd, to_complete);
       }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -42,8 +43,9 @@ class ShellRun {
   [[nodiscard]] std::string script() const { return script_.string(); }
   // Files for file-name completion, in the folder the shell starts in.
   void AddFiles() {
-    for (const char* name : {"notes.md", "todo.txt", "photo.png"})
+    for (const char* name : {"notes.md", "todo.txt", "photo.png"}) {
       std::ofstream(dir_ / name);
+    }
     fs::create_directory(dir_ / "sub");
   }
 
@@ -61,8 +63,9 @@ class ShellRun {
     if (p == nullptr) return "popen failed";
     char buf[4096];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
       out.append(buf, n);
+    }
     ::pclose(p);
     return out;
   }
@@ -101,10 +104,10 @@ std::string BashDriver(const std::string& script, bool with_bash_completion,
       const bool glued = c.words[i] == "=" || (i > 0 && c.words[i - 1] == "=");
       line += (i > 0 && !glued ? " " : "") + c.words[i];
     }
-    d += "COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(c.words.size() - 1) +
-         "; COMP_LINE='" + line +
-         "'; COMP_POINT=${#COMP_LINE}; COMP_TYPE=" + std::to_string(c.comp_type) +
-         "; COMPREPLY=()\n";
+    d += fmt::format(
+        "COMP_WORDS=({}); COMP_CWORD={}; COMP_LINE='{}'; COMP_POINT=${{#COMP_LINE}}; "
+        "COMP_TYPE={}; COMPREPLY=()\n",
+        words, c.words.size() - 1, line, c.comp_type);
     // Readline shows the candidates sorted, whatever their order.
     d += "__cli_testprog_complete\necho \"<<${#COMPREPLY[@]}\"\nprintf '%s\\n' "
          "\"${COMPREPLY[@]}\" | LC_ALL=C sort\necho '>>'\n";
@@ -195,8 +198,9 @@ TEST(ZshCompletion, CompletesSubcommandsFlagsAndDynamicValues) {
   std::string expected;
   for (const auto& c : cases) {
     std::string words;
-    for (const auto& w : c.words)
+    for (const auto& w : c.words) {
       words += "\"" + w + "\" ";
+    }
     driver += "words=(" + words + "); CURRENT=" + std::to_string(c.words.size()) +
               "; _cli_testprog; print -- '--'\n";
     expected += c.out + "--\n";

@@ -112,9 +112,10 @@ base::Error EnumValue::Set(std::string_view text) {
   }
   std::string msg = "must be";
   for (size_t i = 0; i < variants_.size(); ++i) {
-    if (i > 0 && variants_.size() > 2) msg += ",";
-    if (i > 0 && i + 1 == variants_.size()) msg += " or";
-    msg += " " + Quote(variants_[i]);
+    if (i > 0 && variants_.size() > 2) msg += ',';
+    if (i > 0 && i + 1 == variants_.size()) msg.append(" or");
+    msg += ' ';
+    msg += Quote(variants_[i]);
   }
   return base::New(std::move(msg));
 }
@@ -165,7 +166,7 @@ Flag& FlagSet::StringArray(std::vector<std::string>* target, std::string name,
 }
 
 Flag& FlagSet::StringEnum(std::string* target, std::string name, std::string shorthand,
-                          std::string def, std::vector<Choice> choices, std::string usage) {
+                          std::string def, const std::vector<Choice>& choices, std::string usage) {
   std::vector<std::string> variants;
   std::vector<std::string> candidates;
   for (const auto& c : choices) {
@@ -224,7 +225,10 @@ std::string FlagUsages(const std::vector<const Flag*>& flags) {
   }
   std::string out;
   for (const auto& [left, right] : lines) {
-    out += left + std::string(width - left.size() + 3, ' ') + right + "\n";
+    out += left;
+    out.append(width - left.size() + 3, ' ');
+    out += right;
+    out += '\n';
   }
   return out;
 }

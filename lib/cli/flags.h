@@ -128,7 +128,7 @@ class FlagSet {
   /// A string restricted to `choices`, set to `def`, completed with "value\tdescription" and
   /// no file completion.
   Flag& StringEnum(std::string* target, std::string name, std::string shorthand, std::string def,
-                   std::vector<Choice> choices, std::string usage);
+                   const std::vector<Choice>& choices, std::string usage);
 
   [[nodiscard]] Flag* Lookup(std::string_view name) const;
   [[nodiscard]] Flag* LookupShorthand(char c) const;

@@ -14,8 +14,9 @@ const HelpPage* HelpPages::Find(std::string_view file_name) const {
 
 base::Result<std::string_view> HelpPages::ForPath(const std::vector<std::string>& words) const {
   std::string name;
-  for (const auto& w : words)
+  for (const auto& w : words) {
     name += (name.empty() ? "" : "_") + w;
+  }
   name += ".md";
   const HelpPage* page = Find(name);
   if (page == nullptr) return base::Wrap(base::kNotExist, "open " + name);
@@ -25,8 +26,9 @@ base::Result<std::string_view> HelpPages::ForPath(const std::vector<std::string>
 Completions HelpPages::Topics(const std::vector<std::string>& words, std::string_view to_complete,
                               std::string_view root_page) const {
   std::string prefix;
-  for (const auto& w : words)
+  for (const auto& w : words) {
     prefix += w + "_";
+  }
   Completions out{.directive = Directive::kNoFileComp};
   for (const HelpPage& page : pages_) {
     std::string_view name = page.name;

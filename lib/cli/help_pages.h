@@ -17,8 +17,9 @@ struct HelpPage {
   std::string_view text{};
 };
 
-/// The pages of one folder, sorted by file name in byte order. Built by the generated source of
-/// plovet_embed_pages (lib/cli/EmbedPages.cmake); constant-initialised, so usable at any time.
+/// The pages of one folder, sorted by file name in byte order. The generated source of
+/// plovet_embed_pages (lib/cli/EmbedPages.cmake) gives them through a function; they are
+/// constant-initialised, so usable at any time.
 class HelpPages {
  public:
   constexpr HelpPages() = default;

@@ -57,6 +57,7 @@ void WriteToPipe(int fd, std::string_view text) {
 }  // namespace
 
 std::string ProcessEnv(std::string_view name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment.
   const char* v = std::getenv(std::string(name).c_str());
   return v == nullptr ? std::string() : std::string(v);
 }
@@ -81,9 +82,9 @@ base::Result<std::string> LookPath(std::string_view name, const EnvLookup& env) 
   while (start <= path.size()) {
     size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + std::string(name);
+    std::string candidate = end > start ? path.substr(start, end - start) : std::string(".");
+    candidate += '/';
+    candidate += name;
     if (IsExecutableFile(candidate)) return candidate;
     start = end + 1;
   }
@@ -113,8 +114,10 @@ base::Error RunPager(std::string_view text, const EnvLookup& env) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<char*> argv;
-  for (const auto& w : words)
+  argv.reserve(words.size() + 1);
+  for (const auto& w : words) {
     argv.push_back(const_cast<char*>(w.c_str()));
+  }
   argv.push_back(nullptr);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program->c_str(), &actions, &attr, argv.data(), environ);

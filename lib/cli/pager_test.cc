@@ -18,7 +18,6 @@ namespace plovet::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 
 EnvLookup MapEnv(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](std::string_view name) {
@@ -141,12 +140,14 @@ TEST(RunPager, StartsThePagerWithDefaultSignals) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   ASSERT_FALSE(err);
   // Bit n-1 stands for signal n; glibc's internal signals above 31 are not ours to reset.
-  unsigned long long blocked = 0;
-  unsigned long long ignored = 0;
-  ASSERT_EQ(std::sscanf(d.Read("signals").c_str(), "SigBlk: %llx SigIgn: %llx", &blocked, &ignored),
-            2);
-  EXPECT_EQ(blocked & 0xffffffffULL, 0u);
-  EXPECT_EQ(ignored & (1ULL << (SIGUSR2 - 1)), 0u);
+  std::istringstream status(d.Read("signals"));
+  std::string label;
+  uint64_t blocked = 0;
+  uint64_t ignored = 0;
+  status >> label >> std::hex >> blocked >> label >> ignored;
+  ASSERT_EQ(label, "SigIgn:");
+  EXPECT_EQ(blocked & 0xffffffffU, 0U);
+  EXPECT_EQ(ignored & (uint64_t{1} << (SIGUSR2 - 1)), 0U);
 }
 
 TEST(RunPager, ReportsPagersThatFailOrCannotStart) {

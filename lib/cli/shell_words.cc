@@ -2,6 +2,27 @@
 #include "lib/cli/shell_words.h"
 
 namespace plovet::cli {
+namespace {
+
+// Appends the double-quoted text that starts after text[i] == '"'; leaves i on the closing quote.
+base::Error TakeDoubleQuoted(std::string_view text, size_t& i, std::string& word) {
+  for (++i; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') return {};
+    if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[i + 1];
+      if (next == '$' || next == '`' || next == '"' || next == '\\' || next == '\n') {
+        if (next != '\n') word += next;
+        ++i;
+        continue;
+      }
+    }
+    word += c;
+  }
+  return base::New("unterminated double-quoted string");
+}
+
+}  // namespace
 
 base::Result<std::vector<std::string>> SplitShellWords(std::string_view text) {
   std::vector<std::string> words;
@@ -25,20 +46,7 @@ base::Result<std::vector<std::string>> SplitShellWords(std::string_view text) {
       word.append(text.substr(i + 1, end - i - 1));
       i = end;
     } else if (c == '"') {
-      for (++i;; ++i) {
-        if (i == text.size()) return base::New("unterminated double-quoted string");
-        const char d = text[i];
-        if (d == '"') break;
-        if (d == '\\' && i + 1 < text.size()) {
-          const char e = text[i + 1];
-          if (e == '$' || e == '`' || e == '"' || e == '\\' || e == '\n') {
-            if (e != '\n') word += e;
-            ++i;
-            continue;
-          }
-        }
-        word += d;
-      }
+      if (base::Error err = TakeDoubleQuoted(text, i, word)) return err;
     } else {
       word += c;
     }

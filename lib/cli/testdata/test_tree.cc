@@ -11,8 +11,9 @@ namespace {
 RunFunc Recorder(TestState& state) {
   return [&state](Command& cmd, const Args& args) -> base::Error {
     std::string entry = "run " + cmd.CommandPath();
-    for (const auto& a : args)
+    for (const auto& a : args) {
       entry += " " + a;
+    }
     state.log.push_back(entry);
     cmd.Out() << entry << "\n";
     return {};
@@ -42,8 +43,9 @@ std::unique_ptr<Command> BuildTestTree(TestState& state) {
   };
   root->help_func = [&state](Command& cmd, const Args& args) {
     std::string entry = "help " + cmd.CommandPath();
-    for (const auto& a : args)
+    for (const auto& a : args) {
       entry += " " + a;
+    }
     state.log.push_back(entry);
     cmd.Out() << entry << "\n";
   };
