@@ -82,10 +82,12 @@ base::Result<std::string> LookPath(std::string_view name, const EnvLookup& env) 
   while (start <= path.size()) {
     size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
-    std::string candidate = end > start ? path.substr(start, end - start) : std::string(".");
-    candidate += '/';
-    candidate += name;
-    if (IsExecutableFile(candidate)) return candidate;
+    std::string candidate = path.substr(start, end - start);
+    if (!candidate.empty() && candidate[0] == '/') {
+      candidate += '/';
+      candidate += name;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
     start = end + 1;
   }
   return base::Errorf("exec: {}: executable file not found in $PATH", Quote(name));

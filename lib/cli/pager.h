@@ -21,7 +21,9 @@ std::string ProcessEnv(std::string_view name);
 std::vector<std::string> PagerCommand(const EnvLookup& env);
 
 /// The program file for `name`: taken as given when it contains "/", otherwise the first
-/// executable regular file in the directories of PATH (an empty entry is the working directory).
+/// executable regular file in the absolute directories of PATH. Empty and relative entries (which
+/// name the working directory) are skipped, so a program planted in the directory the user
+/// happens to be in is never run in place of the real one.
 base::Result<std::string> LookPath(std::string_view name, const EnvLookup& env);
 
 /// Runs the pager on the process's standard output and error, feeds it `text` through a pipe and

@@ -94,6 +94,14 @@ TEST(LookPath, SearchesPathForExecutableFiles) {
   EXPECT_EQ(LookPath("plain", env).error().Message(),
             R"(exec: "plain": executable file not found in $PATH)");
   EXPECT_FALSE(LookPath(dir, env).ok()) << "a directory is no program";
+
+  // The working directory is never searched, whether PATH names it by "", "." or a relative name.
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(d.path());
+  for (const char* path : {"", ":/nonexistent", ".", "./", "bin:."}) {
+    EXPECT_FALSE(LookPath("tool", MapEnv({{"PATH", path}})).ok()) << "PATH=" << path;
+  }
+  fs::current_path(old_cwd);
 }
 
 TEST(RunPager, FeedsTheTextToAPagerSplitByShellRules) {
