@@ -368,6 +368,20 @@ base::Error Command::ExecuteSelf(const Args& args) {
 }
 
 namespace detail {
+namespace {
+
+// The first persistent flag of a descendant of `cmd` (depth first, in child order) that matches.
+const Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
+  for (const auto& child : cmd.Children()) {
+    for (const auto& f : child->PersistentFlags().All()) {
+      if (match(*f)) return f.get();
+    }
+    if (const Flag* f = PersistentBelow(*child, match)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 Found Find(Command& root, const Args& args) {
   Command* cur = &root;
@@ -385,11 +399,14 @@ Found Find(Command& root, const Args& args) {
       if (bare.find('=') != std::string_view::npos) {
         takes = false;
       } else if (bare[0] == '-') {
-        // An unknown long flag may belong to a command further down; assume it has a value.
+        // A flag unknown here may be a persistent flag of a command further down.
         const Flag* f = cur->LookupFlag(bare.substr(1));
+        if (f == nullptr)
+          f = PersistentBelow(*cur, [&](const Flag& g) { return g.name == bare.substr(1); });
         takes = f == nullptr || f->TakesValue();
       } else if (bare.size() == 1 && cur->LookupShorthand(bare[0]) == nullptr) {
-        takes = true;
+        const Flag* f = PersistentBelow(*cur, [&](const Flag& g) { return g.shorthand == bare; });
+        takes = f == nullptr || f->TakesValue();
       } else {
         takes = cur->FlagTakesArg(bare);
       }

@@ -113,8 +113,10 @@ class Command {
 
   /// Flags of this command only.
   FlagSet& Flags() { return flags_; }
+  [[nodiscard]] const FlagSet& Flags() const { return flags_; }
   /// Flags of this command that its descendants accept too.
   FlagSet& PersistentFlags() { return persistent_flags_; }
+  [[nodiscard]] const FlagSet& PersistentFlags() const { return persistent_flags_; }
   /// The flag of that name this command accepts (own, then inherited), or nullptr.
   [[nodiscard]] Flag* LookupFlag(std::string_view name) const;
   [[nodiscard]] Flag* LookupShorthand(char c) const;

@@ -64,11 +64,13 @@ TEST(Complete, OffersCandidatesWithDirectives) {
        "--count\tHow many times\n:4\n"},
       {"inherited flags too",
        {"__complete", "sessions", "list", "--"},
-       "--help\thelp for list\n--no-pager\tWrite help output to stdout instead of the system "
+       "--help\thelp for list\n--keep\tKeep the sessions' output\n--no-pager\tWrite help output to "
+       "stdout instead of the system "
        "pager\n:4\n"},
       {"a lone dash adds shorthands",
        {"__complete", "sessions", "kill", "-"},
-       "--help\thelp for kill\n-h\thelp for kill\n--no-pager\tWrite help output to stdout instead "
+       "--help\thelp for kill\n-h\thelp for kill\n--keep\tKeep the sessions' output\n"
+       "-k\tKeep the sessions' output\n--no-pager\tWrite help output to stdout instead "
        "of the system pager\n:4\n"},
       {"flag value after the flag word",
        {"__complete", "exec", "--org", "a"},

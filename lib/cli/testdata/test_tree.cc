@@ -80,6 +80,7 @@ std::unique_ptr<Command> BuildTestTree(TestState& state) {
 
   auto sessions = Make("sessions", "Manage sessions");
   sessions->aliases = {"session", "s"};
+  sessions->PersistentFlags().Bool(&state.keep, "keep", "k", false, "Keep the sessions' output");
   auto list = Make("list", "List sessions");
   list->run = Recorder(state);
   list->validate_args = [](Command& cmd, const Args& args) {

@@ -20,6 +20,7 @@ struct TestState {
   bool control = false;
   std::vector<std::string> files{};
   int64_t count = 0;
+  bool keep = false;
   bool ssh = false;
   std::string stdio{};
   std::string auth{};
@@ -31,7 +32,8 @@ struct TestState {
 ///   root (version "1.2.3", persistent --no-pager, pre-run hook, runs with any args)
 ///   exec|x        persistent -o/--org, -s/--plovet; --dir, -t/--tty, --file (repeatable),
 ///                 -n/--count, hidden --control
-///   sessions|s    group: list (no args), kill (exactly one, completes session IDs)
+///   sessions|s    group with persistent -k/--keep: list (no args), kill (exactly one, completes
+///                 session IDs)
 ///   proxy         --ssh, -W/--stdio, hidden --control; ssh excludes stdio and control
 ///   url           deprecated; child update with the required enumeration -a/--auth
 ///   api           flag parsing disabled; -s/--plovet for its own partial parse
