@@ -401,8 +401,9 @@ Found Find(Command& root, const Args& args) {
       } else if (bare[0] == '-') {
         // A flag unknown here may be a persistent flag of a command further down.
         const Flag* f = cur->LookupFlag(bare.substr(1));
-        if (f == nullptr)
+        if (f == nullptr) {
           f = PersistentBelow(*cur, [&](const Flag& g) { return g.name == bare.substr(1); });
+        }
         takes = f == nullptr || f->TakesValue();
       } else if (bare.size() == 1 && cur->LookupShorthand(bare[0]) == nullptr) {
         const Flag* f = PersistentBelow(*cur, [&](const Flag& g) { return g.shorthand == bare; });
