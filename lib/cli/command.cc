@@ -2,6 +2,7 @@
 #include "lib/cli/command.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iostream>
 #include <map>
 
@@ -425,6 +426,7 @@ Found Find(Command& root, const Args& args) {
 }  // namespace detail
 
 ExecuteResult Execute(Command& root, const base::Context& ctx, const Args& args) {
+  assert(root.Parent() == nullptr && "Execute runs a tree from its root");
   root.ctx_ = ctx;
   if (!args.empty() && (args[0] == kCompleteCmd || args[0] == kCompleteNoDescCmd)) {
     const Args words(args.begin() + 1, args.end());

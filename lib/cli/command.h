@@ -175,8 +175,9 @@ class Command {
   base::Context ctx_;
 };
 
-/// The result of Execute: the command the words reached (nullptr when none was found) and the
-/// error of the run, the validator, a hook, or the flag-error function.
+/// The result of Execute: the command the words reached (the root when they name none; the root
+/// for a completion request) and the error of the run, the validator, a hook, the flag-error
+/// function, or the required-flag and exclusive-group checks.
 struct ExecuteResult {
   Command* command = nullptr;
   base::Error error{};
@@ -186,6 +187,7 @@ struct ExecuteResult {
 /// deprecation notice, flags (errors through the flag-error function), help, version, a group
 /// command's help, argument validation, the pre-run hook, required flags, exclusive groups, run.
 /// `__complete` and `__completeNoDesc` as the first word answer a completion request instead.
+/// `root` must be the root of its tree; a tree is executed once.
 ExecuteResult Execute(Command& root, const base::Context& ctx, const Args& args);
 
 /// The names below the root, outermost first; the root's own name for the root.
