@@ -6,7 +6,7 @@
 #include <iostream>
 #include <map>
 
-#include "lib/cli/quote.h"
+#include "lib/base/quote.h"
 
 namespace plovet::cli {
 namespace {
@@ -16,8 +16,8 @@ bool IsFlagWord(std::string_view w) {
 }
 
 base::Error InvalidArgument(const Flag& f, std::string_view value, const base::Error& err) {
-  return base::Errorf("invalid argument {} for {} flag: {}", Quote(value), Quote(f.DisplayName()),
-                      err.Message());
+  return base::Errorf("invalid argument {} for {} flag: {}", base::Quote(value),
+                      base::Quote(f.DisplayName()), err.Message());
 }
 
 base::Error SetFlag(Flag& f, std::string_view value) {
@@ -331,7 +331,7 @@ base::Error Command::CheckExclusiveGroups() const {
 
 base::Error Command::ExecuteSelf(const Args& args) {
   if (!deprecated.empty()) {
-    Err() << "Command " << Quote(Name()) << " is deprecated, " << deprecated << "\n";
+    Err() << "Command " << base::Quote(Name()) << " is deprecated, " << deprecated << "\n";
   }
   EnsureDefaultFlags();
   if (disable_flag_parsing) {
@@ -355,7 +355,8 @@ base::Error Command::ExecuteSelf(const Args& args) {
   if (validate_args) {
     if (base::Error err = validate_args(*this, parsed_args_)) return err;
   } else if (parent_ == nullptr && !children_.empty() && !parsed_args_.empty()) {
-    return base::Errorf("unknown command {} for {}", Quote(parsed_args_[0]), Quote(CommandPath()));
+    return base::Errorf("unknown command {} for {}", base::Quote(parsed_args_[0]),
+                        base::Quote(CommandPath()));
   }
   for (Command* c = this; c != nullptr; c = c->parent_) {
     if (c->persistent_pre_run) {
@@ -455,7 +456,10 @@ base::Error OnlyValidArgs(Command& cmd, const Args& args) {
     const bool ok =
         std::any_of(cmd.valid_args.begin(), cmd.valid_args.end(),
                     [&](const std::string& v) { return v.substr(0, v.find('\t')) == a; });
-    if (!ok) return base::Errorf("invalid argument {} for {}", Quote(a), Quote(cmd.CommandPath()));
+    if (!ok) {
+      return base::Errorf("invalid argument {} for {}", base::Quote(a),
+                          base::Quote(cmd.CommandPath()));
+    }
   }
   return {};
 }

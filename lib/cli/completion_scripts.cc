@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "lib/cli/quote.h"
+#include "lib/base/quote.h"
 
 namespace plovet::cli {
 namespace {
@@ -293,7 +293,7 @@ base::Result<Shell> ParseShell(std::string_view name) {
   if (name == "zsh") return Shell::kZsh;
   if (name == "fish") return Shell::kFish;
   if (name == "powershell") return Shell::kPowerShell;
-  return base::Errorf("unsupported shell {}", Quote(name));
+  return base::Errorf("unsupported shell {}", base::Quote(name));
 }
 
 std::string CompletionScript(Shell shell, std::string_view program) {

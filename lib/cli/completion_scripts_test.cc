@@ -76,7 +76,7 @@ class ShellRun {
 };
 
 bool HaveProgram(const char* name) {
-  return LookPath(name, ProcessEnv).ok();
+  return LookPath(name, base::RealEnv()).ok();
 }
 
 constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_completion";

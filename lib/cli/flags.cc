@@ -5,7 +5,7 @@
 #include <cassert>
 #include <charconv>
 
-#include "lib/cli/quote.h"
+#include "lib/base/quote.h"
 
 namespace plovet::cli {
 namespace {
@@ -50,10 +50,10 @@ class IntValue : public Value {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (digits.empty() || ec == std::errc::invalid_argument ||
         end != digits.data() + digits.size()) {
-      return base::Errorf("parsing {}: invalid syntax", Quote(text));
+      return base::Errorf("parsing {}: invalid syntax", base::Quote(text));
     }
     if (ec == std::errc::result_out_of_range) {
-      return base::Errorf("parsing {}: value out of range", Quote(text));
+      return base::Errorf("parsing {}: value out of range", base::Quote(text));
     }
     *target_ = v;
     return {};
@@ -115,7 +115,7 @@ base::Error EnumValue::Set(std::string_view text) {
     if (i > 0 && variants_.size() > 2) msg += ',';
     if (i > 0 && i + 1 == variants_.size()) msg.append(" or");
     msg += ' ';
-    msg += Quote(variants_[i]);
+    msg += base::Quote(variants_[i]);
   }
   return base::New(std::move(msg));
 }
@@ -217,7 +217,7 @@ std::string FlagUsages(const std::vector<const Flag*>& flags) {
     if (type != "bool") left += " " + type;
     std::string right = f->usage;
     if (!IsZeroDefault(*f)) {
-      right += type == "string" ? " (default " + Quote(f->def_value) + ")"
+      right += type == "string" ? " (default " + base::Quote(f->def_value) + ")"
                                 : " (default " + f->def_value + ")";
     }
     width = std::max(width, left.size());
@@ -242,7 +242,7 @@ base::Result<bool> ParseBool(std::string_view text) {
   for (auto f : kFalse) {
     if (text == f) return false;
   }
-  return base::Errorf("parsing {}: invalid syntax", Quote(text));
+  return base::Errorf("parsing {}: invalid syntax", base::Quote(text));
 }
 
 }  // namespace plovet::cli

@@ -9,10 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ostream>
 
-#include "lib/cli/quote.h"
+#include "lib/base/quote.h"
 #include "lib/cli/shell_words.h"
 
 extern char** environ;  // NOLINT: POSIX declares it nowhere else
@@ -56,15 +55,9 @@ void WriteToPipe(int fd, std::string_view text) {
 
 }  // namespace
 
-std::string ProcessEnv(std::string_view name) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the program never changes its environment.
-  const char* v = std::getenv(std::string(name).c_str());
-  return v == nullptr ? std::string() : std::string(v);
-}
-
-std::vector<std::string> PagerCommand(const EnvLookup& env) {
-  std::string text = env("MANPAGER");
-  if (text.empty()) text = env("PAGER");
+std::vector<std::string> PagerCommand(const base::Env& env) {
+  std::string text = env.Get("MANPAGER");
+  if (text.empty()) text = env.Get("PAGER");
   if (!text.empty()) {
     auto words = SplitShellWords(text);
     if (words.ok() && !words->empty()) return *words;
@@ -72,12 +65,12 @@ std::vector<std::string> PagerCommand(const EnvLookup& env) {
   return {"less", "-FRX"};
 }
 
-base::Result<std::string> LookPath(std::string_view name, const EnvLookup& env) {
+base::Result<std::string> LookPath(std::string_view name, const base::Env& env) {
   if (name.find('/') != std::string_view::npos) {
     if (IsExecutableFile(std::string(name))) return std::string(name);
-    return base::Errorf("exec: {}: not an executable file", Quote(name));
+    return base::Errorf("exec: {}: not an executable file", base::Quote(name));
   }
-  const std::string path = env("PATH");
+  const std::string path = env.Get("PATH");
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find(':', start);
@@ -90,10 +83,10 @@ base::Result<std::string> LookPath(std::string_view name, const EnvLookup& env) 
     }
     start = end + 1;
   }
-  return base::Errorf("exec: {}: executable file not found in $PATH", Quote(name));
+  return base::Errorf("exec: {}: executable file not found in $PATH", base::Quote(name));
 }
 
-base::Error RunPager(std::string_view text, const EnvLookup& env) {
+base::Error RunPager(std::string_view text, const base::Env& env) {
   const std::vector<std::string> words = PagerCommand(env);
   auto program = LookPath(words[0], env);
   if (!program.ok()) return program.error();
@@ -143,7 +136,7 @@ base::Error RunPager(std::string_view text, const EnvLookup& env) {
 }
 
 base::Error ShowText(std::string_view text, std::ostream& out, PagerMode mode,
-                     const EnvLookup& env) {
+                     const base::Env& env) {
   out.flush();
   if (mode == PagerMode::kUsePager && !RunPager(text, env)) return {};
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -19,11 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-EnvLookup MapEnv(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](std::string_view name) {
-    auto it = vars.find(std::string(name));
-    return it == vars.end() ? std::string() : it->second;
-  };
+base::MapEnv MapOf(const std::map<std::string, std::string>& vars) {
+  base::MapEnv env;
+  for (const auto& [k, v] : vars) {
+    env.Set(k, v);
+  }
+  return env;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -79,7 +80,7 @@ TEST(PagerCommand, PrefersManpagerThenPagerThenLess) {
       {{{"PAGER", "   "}}, {"less", "-FRX"}},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT(PagerCommand(MapEnv(c.env)), ::testing::ElementsAreArray(c.words));
+    EXPECT_THAT(PagerCommand(MapOf(c.env)), ::testing::ElementsAreArray(c.words));
   }
 }
 
@@ -88,7 +89,7 @@ TEST(LookPath, SearchesPathForExecutableFiles) {
   d.AddRecorder("tool");
   std::ofstream(d.path() / "plain") << "not executable\n";
   const std::string dir = d.path().string();
-  auto env = MapEnv({{"PATH", "/nonexistent:" + dir}});
+  auto env = base::MapEnv{{"PATH", "/nonexistent:" + dir}};
   EXPECT_EQ(*LookPath("tool", env), dir + "/tool");
   EXPECT_EQ(*LookPath(dir + "/tool", env), dir + "/tool");
   EXPECT_EQ(LookPath("plain", env).error().Message(),
@@ -99,7 +100,7 @@ TEST(LookPath, SearchesPathForExecutableFiles) {
   const fs::path old_cwd = fs::current_path();
   fs::current_path(d.path());
   for (const char* path : {"", ":/nonexistent", ".", "./", "bin:."}) {
-    EXPECT_FALSE(LookPath("tool", MapEnv({{"PATH", path}})).ok()) << "PATH=" << path;
+    EXPECT_FALSE(LookPath("tool", base::MapEnv{{"PATH", path}}).ok()) << "PATH=" << path;
   }
   fs::current_path(old_cwd);
 }
@@ -107,7 +108,7 @@ TEST(LookPath, SearchesPathForExecutableFiles) {
 TEST(RunPager, FeedsTheTextToAPagerSplitByShellRules) {
   PagerDir d;
   d.AddRecorder("stand-in");
-  auto env = MapEnv({{"PATH", d.path().string()}, {"PAGER", R"(stand-in "two words" 'x\y')"}});
+  auto env = base::MapEnv{{"PATH", d.path().string()}, {"PAGER", R"(stand-in "two words" 'x\y')"}};
   ASSERT_FALSE(RunPager("page text\nline 2\n", env));
   EXPECT_EQ(d.Read("args"), "two words\nx\\y\n");
   EXPECT_EQ(d.Read("input"), "page text\nline 2\n");
@@ -116,7 +117,7 @@ TEST(RunPager, FeedsTheTextToAPagerSplitByShellRules) {
 TEST(RunPager, RunsAShellCommandPager) {
   PagerDir d;
   const std::string rec = (d.path() / "rec").string();
-  auto env = MapEnv({{"PATH", "/usr/bin:/bin"}, {"PAGER", "sh -c \"cat >'" + rec + "'\""}});
+  auto env = base::MapEnv{{"PATH", "/usr/bin:/bin"}, {"PAGER", "sh -c \"cat >'" + rec + "'\""}};
   ASSERT_FALSE(RunPager("through sh\n", env));
   EXPECT_EQ(ReadFile(rec), "through sh\n");
 }
@@ -124,7 +125,7 @@ TEST(RunPager, RunsAShellCommandPager) {
 TEST(RunPager, UsesLessWhenPagerHasAnUnbalancedQuote) {
   PagerDir d;
   d.AddRecorder("less");
-  auto env = MapEnv({{"PATH", d.path().string()}, {"PAGER", R"("unbalanced)"}});
+  auto env = base::MapEnv{{"PATH", d.path().string()}, {"PAGER", R"("unbalanced)"}};
   ASSERT_FALSE(RunPager("text", env));
   EXPECT_EQ(d.Read("args"), "-FRX\n");
   EXPECT_EQ(d.Read("input"), "text");
@@ -143,7 +144,7 @@ TEST(RunPager, StartsThePagerWithDefaultSignals) {
   ignore.sa_handler = SIG_IGN;
   struct sigaction old_usr2 {};
   sigaction(SIGUSR2, &ignore, &old_usr2);
-  const base::Error err = RunPager("x", MapEnv({{"PATH", d.path().string()}}));
+  const base::Error err = RunPager("x", base::MapEnv{{"PATH", d.path().string()}});
   sigaction(SIGUSR2, &old_usr2, nullptr);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   ASSERT_FALSE(err);
@@ -162,9 +163,9 @@ TEST(RunPager, ReportsPagersThatFailOrCannotStart) {
   PagerDir d;
   d.AddRecorder("failing", 3);
   const std::string path = d.path().string();
-  EXPECT_EQ(RunPager("x", MapEnv({{"PATH", path}, {"PAGER", "failing"}})).Message(),
+  EXPECT_EQ(RunPager("x", base::MapEnv{{"PATH", path}, {"PAGER", "failing"}}).Message(),
             "pager: exit status 3");
-  EXPECT_EQ(RunPager("x", MapEnv({{"PATH", path}, {"PAGER", "missing"}})).Message(),
+  EXPECT_EQ(RunPager("x", base::MapEnv{{"PATH", path}, {"PAGER", "missing"}}).Message(),
             R"(exec: "missing": executable file not found in $PATH)");
 }
 
@@ -172,7 +173,7 @@ TEST(RunPager, AcceptsAPagerThatStopsReadingEarly) {
   // `true` exits at once; the rest of a large text meets a closed pipe, which must neither kill
   // the process nor count as a failure.
   const std::string big(4 << 20, 'x');
-  EXPECT_FALSE(RunPager(big, MapEnv({{"PATH", "/usr/bin:/bin"}, {"PAGER", "true"}})));
+  EXPECT_FALSE(RunPager(big, base::MapEnv{{"PATH", "/usr/bin:/bin"}, {"PAGER", "true"}}));
   sigset_t pending;
   sigpending(&pending);
   EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left pending";
@@ -200,7 +201,7 @@ TEST(ShowText, FallsBackToTheOutputStream) {
   };
   for (const auto& c : cases) {
     std::ostringstream out;
-    EXPECT_FALSE(ShowText("page\n", out, c.mode, MapEnv(c.env))) << c.name;
+    EXPECT_FALSE(ShowText("page\n", out, c.mode, MapOf(c.env))) << c.name;
     EXPECT_EQ(out.str(), c.out) << c.name;
   }
 }
