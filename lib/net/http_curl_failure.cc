@@ -44,8 +44,9 @@ base::Error Dial(const CurlFailure& f, base::Error cause) {
   OpError::Fields fields{.op = "dial", .net = f.unix_socket.empty() ? "tcp" : "unix"};
   fields.addr = f.unix_socket.empty() ? Remote(f) : f.unix_socket;
   base::Error err = base::Make<OpError>(std::move(fields), std::move(cause));
-  if (f.via_proxy)
+  if (f.via_proxy) {
     err = base::Make<OpError>(OpError::Fields{.op = "proxyconnect", .net = "tcp"}, err);
+  }
   return err;
 }
 
@@ -125,7 +126,7 @@ std::string X509Text(const CurlFailure& f) {
   }
 }
 
-base::Error ProxyRefused(long code) {
+base::Error ProxyRefused(std::int64_t code) {
   const std::string_view text = StatusText(static_cast<int>(code));
   if (text.empty()) return base::New("unknown status code");
   return base::New(std::string(text));
@@ -185,8 +186,9 @@ base::Error MapCurlFailure(const CurlFailure& f) {
   }
   std::string text =
       f.message.empty() ? curl_easy_strerror(static_cast<CURLcode>(f.code)) : f.message;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
     text.pop_back();
+  }
   return base::New("net/http: " + text);
 }
 

@@ -10,7 +10,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -32,10 +34,7 @@ struct SeenRequest {
   int conn = 0;  // which accepted connection carried it, from 1
 
   [[nodiscard]] bool Has(std::string_view name) const {
-    for (const auto& h : headers) {
-      if (h.first == name) return true;
-    }
-    return false;
+    return std::ranges::any_of(headers, [&](const auto& h) { return h.first == name; });
   }
   [[nodiscard]] std::string Get(std::string_view name) const {
     for (const auto& h : headers) {
@@ -48,7 +47,7 @@ struct SeenRequest {
 class ServerConn {
  public:
   explicit ServerConn(int fd) : fd_(fd) {}
-  bool Write(std::string_view data) {
+  bool Write(std::string_view data) const {
     while (!data.empty()) {
       const ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
       if (n <= 0) return false;
@@ -58,11 +57,12 @@ class ServerConn {
   }
   /// A complete answer with a Content-Length.
   void Reply(int status, std::string_view body = {},
-             std::vector<std::pair<std::string, std::string>> headers = {}) {
-    std::string out =
-        "HTTP/1.1 " + std::to_string(status) + " " + std::string(StatusText(status)) + "\r\n";
-    for (const auto& [k, v] : headers)
-      out += k + ": " + v + "\r\n";
+             const std::vector<std::pair<std::string, std::string>>& headers = {}) const {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " ";
+    out.append(StatusText(status)).append("\r\n");
+    for (const auto& [k, v] : headers) {
+      out.append(k).append(": ").append(v).append("\r\n");
+    }
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     out += body;
     Write(out);
@@ -95,7 +95,7 @@ class TestServer {
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      Check(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a));
       socklen_t len = sizeof a;
       ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
       port_ = ntohs(a.sin_port);
@@ -105,7 +105,7 @@ class TestServer {
       a.sun_family = AF_UNIX;
       std::strncpy(a.sun_path, unix_path_.c_str(), sizeof a.sun_path - 1);
       ::unlink(unix_path_.c_str());
-      ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      Check(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a));
     }
     ::listen(listen_fd_, 16);
     accept_thread_ = std::thread([this] { AcceptLoop(); });
@@ -119,11 +119,13 @@ class TestServer {
     ::close(listen_fd_);
     {
       const std::lock_guard lock(mu_);
-      for (int fd : open_fds_)
+      for (int fd : open_fds_) {
         ::shutdown(fd, SHUT_RDWR);
+      }
     }
-    for (auto& t : conn_threads_)
+    for (auto& t : conn_threads_) {
       t.join();
+    }
     if (!unix_path_.empty()) ::unlink(unix_path_.c_str());
   }
 
@@ -196,8 +198,9 @@ class TestServer {
       const auto colon = h.find(':');
       if (colon == std::string::npos) continue;
       std::string value = h.substr(colon + 1);
-      while (!value.empty() && value.front() == ' ')
+      while (!value.empty() && value.front() == ' ') {
         value.erase(0, 1);
+      }
       req.headers.emplace_back(h.substr(0, colon), value);
       if (h.substr(0, colon) == "Content-Length") length = std::stoul(value);
     }
@@ -207,6 +210,10 @@ class TestServer {
     req.body = buf.substr(0, length);
     buf.erase(0, length);
     return true;
+  }
+
+  static void Check(int rc) {
+    if (rc != 0) std::abort();  // no loopback port or socket path: nothing to test against
   }
 
   Handler handler_;
@@ -260,7 +267,10 @@ class TestConnectProxy {
       ::close(up);
       return c.Reply(502);
     }
-    c.Write("HTTP/1.1 200 Connection established\r\n\r\n");
+    if (!c.Write("HTTP/1.1 200 Connection established\r\n\r\n")) {
+      ::close(up);
+      return;
+    }
     pollfd fds[2] = {{c.fd(), POLLIN, 0}, {up, POLLIN, 0}};
     char buf[16384];
     while (::poll(fds, 2, 10000) > 0) {

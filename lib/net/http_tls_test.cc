@@ -84,18 +84,18 @@ TEST(HttpClientTls, TunnelsThroughTheHttpsProxy) {
   auto resp = Probe(env, "https://service.test");
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
   EXPECT_EQ(resp->headers.Get("Plovet-Version"), "1.2.3");
-  ASSERT_EQ(proxy.seen().size(), 1u);
+  ASSERT_EQ(proxy.seen().size(), 1U);
   EXPECT_EQ(proxy.seen()[0].method, "CONNECT");
   EXPECT_EQ(proxy.seen()[0].target, "service.test:443");
   // The token went inside the tunnel only.
   EXPECT_FALSE(proxy.seen()[0].Has("Authorization"));
-  ASSERT_EQ(tls.svc.Requests().size(), 1u);
+  ASSERT_EQ(tls.svc.Requests().size(), 1U);
   EXPECT_EQ(tls.svc.Requests()[0].target, "/v1/plovets/p1/exec");
 
   // A loopback target is never proxied.
   auto direct = Probe(env, tls.url("localhost"));
   EXPECT_FALSE(direct.ok());  // the certificate is for service.test, but it got there directly
-  EXPECT_EQ(proxy.seen().size(), 1u);
+  EXPECT_EQ(proxy.seen().size(), 1U);
 
   proxy.RequireAuthorization("Basic nope");
   auto refused = Probe(env, "https://service.test");

@@ -30,10 +30,12 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
     s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
     s.remove_suffix(1);
+  }
   return s;
 }
 
@@ -182,7 +184,7 @@ bool UseProxy(const std::vector<Matcher>& matchers, const std::string& raw_host,
         break;
       case Matcher::Kind::kDomain:
         if (host.ends_with(m.domain) ||
-            (m.match_host && std::string_view(host) == std::string_view(m.domain).substr(1))) {
+            (m.match_host && host == std::string_view{m.domain}.substr(1))) {
           if (m.port.empty() || m.port == port) return false;
         }
         break;
