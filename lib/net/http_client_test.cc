@@ -122,6 +122,28 @@ TEST(HttpClient, SendsContentLengthOnlyWhereExpected) {
   EXPECT_EQ(srv.connections(), 1);
 }
 
+TEST(HttpClient, AsksForGzipAndUndoesItUnlessTheCallerChoseAnEncoding) {
+  static constexpr char kGzip[] =
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\xd7\x51\x48\xaf\xca"
+      "\x2c\x00\x00\x4a\x9b\xb1\x5c\x0b\x00\x00\x00";
+  TestServer srv([](const SeenRequest& r, ServerConn& c) {
+    if (r.Get("Accept-Encoding") != "gzip") return c.Reply(200, "plain");
+    c.Reply(200, std::string_view(kGzip, sizeof kGzip - 1), {{"Content-Encoding", "gzip"}});
+  });
+  HttpClient client = NewClient();
+  auto resp = client.Do(Context::Background(), Request{.url = srv.url()});
+  ASSERT_TRUE(resp.ok()) << resp.error().Message();
+  EXPECT_EQ(resp->body, "hello, gzip");
+  EXPECT_FALSE(resp->headers.Has("Content-Encoding"));
+  EXPECT_FALSE(resp->headers.Has("Content-Length"));
+
+  Request own{.url = srv.url()};
+  own.headers.Add("Accept-Encoding", "identity");
+  auto plain = client.Do(Context::Background(), own);
+  ASSERT_TRUE(plain.ok()) << plain.error().Message();
+  EXPECT_EQ(plain->body, "plain");
+}
+
 TEST(HttpClient, KeepAliveOffUsesAFreshConnectionEachTime) {
   TestServer srv([](const SeenRequest&, ServerConn& c) { c.Reply(200, "ok"); });
   HttpClient client = NewClient({.disable_keep_alives = true, .http1_only = true});

@@ -1,7 +1,14 @@
 // The client against the stand-in service: TLS verification and proxies.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "lib/net/http_client.h"
 #include "lib/net/http_test_server.h"
@@ -54,6 +61,28 @@ TEST(HttpClientTls, TrustsTheCaNamedBySslCertFile) {
             "Head \"" + tls.url("127.0.0.1") +
                 "/v1/plovets/p1/exec\": tls: failed to verify certificate: x509: certificate "
                 "signed by unknown authority");
+}
+
+// A CA directory in OpenSSL's hashed layout holding the service's CA.
+std::string HashedCaDir(const std::string& ca_pem) {
+  const std::string dir = ::testing::TempDir() + "plovet-ca-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  const std::string name = fmt::format("{:08x}.0", X509_subject_name_hash(cert));
+  X509_free(cert);
+  BIO_free(bio);
+  std::ofstream(dir + "/" + name) << ca_pem;
+  return dir;
+}
+
+TEST(HttpClientTls, TrustsTheCaDirectoryNamedBySslCertDir) {
+  TlsService tls({"localhost"});
+  const std::string dir = HashedCaDir(tls.svc.CACertPEM());
+  auto resp = Probe(FakeEnv({{"SSL_CERT_DIR", dir}}), tls.url("localhost"));
+  ASSERT_TRUE(resp.ok()) << resp.error().Message();
+  EXPECT_EQ(resp->status, 200);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(HttpClientTls, RefusesACertificateForAnotherHost) {
