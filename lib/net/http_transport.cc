@@ -221,7 +221,7 @@ class Transfer {
 
   std::shared_ptr<Pool> pool_;
   PooledTransportOptions opts_;
-  bool stream_;
+  bool stream_ = false;
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
   curl_slist* headers_list_ = nullptr;
