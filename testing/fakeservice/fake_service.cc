@@ -66,7 +66,8 @@ bool HasPrefix(std::string_view s, std::string_view p) {
 // Common face of the WebSocket sessions of both transport kinds.
 class WsSessionBase : public WsConnection {
  public:
-  virtual void Start() = 0;
+  /// Starts the read loop unless `silent`.
+  virtual void Start(bool silent) = 0;
   virtual bool Ended() const = 0;
   virtual bool WaitEnded(Millis timeout) = 0;
 };
@@ -77,7 +78,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   WsSession(websocket::stream<Next> ws, Request upgrade)
       : ws_(std::move(ws)), upgrade_(std::move(upgrade)) {}
 
-  void Start() override {
+  void Start(bool silent) override {
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
       if (kind == websocket::frame_type::ping) {
         Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
@@ -85,6 +86,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
         Record({WsEvent::Kind::kPongReceived, std::string(payload), 0});
       }
     });
+    reading_ = !silent;
+    if (silent) return;
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->ReadNext(); });
   }
 
@@ -121,6 +124,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).close(ignored);
+      // Without a read loop nothing else notices the end.
+      if (!self->reading_) self->MarkEnded("websocket dropped");
     });
     WaitEnded(kIoWait);
   }
@@ -189,6 +194,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       return base::Wrap(base::kDeadlineExceeded, "websocket write");
     }
     const beast::error_code ec = fut.get();
+    if (ec == asio::error::not_connected) {
+      const std::lock_guard lock(mu_);
+      return end_error_;
+    }
     if (ec) return CodeError("websocket write", ec);
     return {};
   }
@@ -198,10 +207,17 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     if (out_.empty()) return;
     auto op = out_.front();
     auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
+      if (op->kind == Op::kClose) self->OnCloseDone(ec);
       op->done.set_value(ec);
       self->out_.pop_front();
       self->WriteNext();
     };
+    if (read_done_) {
+      // Nothing can be sent once the connection ended.
+      on_done(asio::error::not_connected);
+      return;
+    }
+    if (op->kind == Op::kClose) close_started_ = true;
     switch (op->kind) {
       case Op::kText:
       case Op::kBinary:
@@ -233,6 +249,33 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     });
   }
 
+  // io thread, for a connection without a read loop.
+  void MarkEnded(const char* why) {
+    read_done_ = true;
+    {
+      const std::lock_guard lock(mu_);
+      if (ended_) return;
+      ended_ = true;
+      end_error_ = base::Wrap(base::kClosed, why);
+    }
+    cv_.notify_all();
+  }
+
+  // io thread: a close we started completes once the peer's close arrived (or failed).
+  void OnCloseDone(const beast::error_code& ec) {
+    if (!reading_) MarkEnded("websocket closed");
+    const std::lock_guard lock(mu_);
+    if (!ec) {
+      const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+      events_.push_back({WsEvent::Kind::kCloseReceived,
+                         std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                         code});
+    } else {
+      events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
+    }
+    cv_.notify_all();
+  }
+
   void OnRead(const beast::error_code& ec) {
     if (!ec) {
       WsMessage m;
@@ -247,9 +290,13 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       ReadNext();
       return;
     }
+    read_done_ = true;
     {
       const std::lock_guard lock(mu_);
-      if (ec == websocket::error::closed) {
+      if (close_started_) {
+        // OnCloseDone records how the close we started ended.
+        end_error_ = base::Wrap(base::kClosed, "websocket closed");
+      } else if (ec == websocket::error::closed) {
         const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
         events_.push_back({WsEvent::Kind::kCloseReceived,
                            std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
@@ -270,6 +317,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   websocket::stream<Next> ws_;
   beast::flat_buffer read_buf_;
   std::deque<std::shared_ptr<Op>> out_;
+  bool read_done_ = false;
+  // Set before the first post; whether a read loop runs.
+  bool reading_ = false;
+  bool close_started_ = false;
 
   const Request upgrade_;
   mutable std::mutex mu_;
@@ -388,7 +439,7 @@ struct FakeService::Impl {
   struct Decision {
     std::optional<Response> answer;
     Handler handler;
-    const WsRoute* ws = nullptr;
+    bool ws = false;
     WsHandler ws_handler;
     WsDecider ws_decide;
   };
@@ -414,12 +465,12 @@ struct FakeService::Impl {
           req.wildcards = std::move(*m);
           d.ws_handler = it->handler;
           d.ws_decide = it->decide;
-          d.ws = &*it;
+          d.ws = true;
           break;
         }
       }
     }
-    if (!d.answer && d.ws == nullptr) {
+    if (!d.answer && !d.ws) {
       for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
         if (!MethodMatches(it->method, req.method)) continue;
         if (auto m = MatchPattern(it->pattern, path)) {
@@ -555,7 +606,7 @@ struct FakeService::Impl {
       Decision d = Decide(req, websocket::is_upgrade(msg), kWsCapable);
 
       if constexpr (kWsCapable) {
-        if (d.ws != nullptr) {
+        if (d.ws) {
           WsUpgrade up;
           if (d.ws_decide) up = d.ws_decide(req);
           if (up.refuse) {
@@ -565,7 +616,7 @@ struct FakeService::Impl {
             if (!keep) return;
             continue;
           }
-          RunWebSocket(stream, msg, req, std::move(up.accept_headers), d.ws_handler, tracked);
+          RunWebSocket(stream, msg, req, std::move(up), d.ws_handler, tracked);
           return;
         }
       }
@@ -579,7 +630,7 @@ struct FakeService::Impl {
 
   template <class Stream>
   void RunWebSocket(Stream& stream, const http::request<http::string_body>& msg, const Request& req,
-                    Headers accept_headers, const WsHandler& handler, internal::Tracked& tracked) {
+                    WsUpgrade up, const WsHandler& handler, internal::Tracked& tracked) {
     websocket::stream<Stream> ws(std::move(stream));
     std::string version;
     {
@@ -587,26 +638,34 @@ struct FakeService::Impl {
       version = plovet_version;
     }
     ws.set_option(websocket::stream_base::decorator(
-        [hdrs = std::move(accept_headers), version](websocket::response_type& res) {
+        [hdrs = std::move(up.accept_headers), version](websocket::response_type& res) {
           for (const auto& h : hdrs)
             res.insert(h.name, h.value);
           if (!version.empty() && res.find("Plovet-Version") == res.end()) {
             res.set("Plovet-Version", version);
           }
         }));
+    {
+      // Counted before the 101 goes out, so a client that got it sees the count.
+      const std::lock_guard lock(mu);
+      ++open_ws;
+    }
     beast::error_code ec;
     ws.accept(msg, ec);
     Served(req, ec ? 400 : 101);
-    if (ec) return;
+    if (ec) {
+      const std::lock_guard lock(mu);
+      --open_ws;
+      return;
+    }
     auto session = std::make_shared<WsSession<Stream>>(std::move(ws), req);
     {
       // The session owns the socket now; stopping reaches it through `sessions`.
       tracked.Release();
       const std::lock_guard lock(mu);
       sessions.push_back(session);
-      ++open_ws;
     }
-    session->Start();
+    session->Start(up.silent);
     if (conns.Stopping()) session->Drop();
     try {
       if (handler) handler(*session);
