@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lib/base/quote.h"
 #include "lib/net/http_error.h"
 #include "lib/net/http_url.h"
 
@@ -270,7 +271,7 @@ Result<Response> HttpClient::Do(const Context& ctx, Request req) const {
       cancel();
       return base::Make<UrlError>(
           op, RedactURL(hop.url),
-          base::New("failed to parse Location header " + QuoteString(loc) + ": invalid URL"));
+          base::New("failed to parse Location header " + base::Quote(loc) + ": invalid URL"));
     }
     if (sent >= kMaxRedirects) {
       cancel();

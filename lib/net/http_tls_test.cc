@@ -11,7 +11,6 @@
 #include <openssl/x509.h>
 
 #include "lib/net/http_client.h"
-#include "lib/net/http_test_server.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::net {
@@ -105,26 +104,27 @@ TEST(HttpClientTls, RefusesACertificateForAnotherHost) {
 
 TEST(HttpClientTls, TunnelsThroughTheHttpsProxy) {
   TlsService tls({"service.test"});
-  testing::TestConnectProxy proxy;
-  proxy.MapTarget("service.test:443", tls.svc.Port());
+  fakeservice::ConnectProxy proxy;
+  ASSERT_FALSE(proxy.Start());
+  proxy.MapTarget("service.test:443", "127.0.0.1:" + std::to_string(tls.svc.Port()));
   const auto env = FakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()},
-                            {"HTTPS_PROXY", proxy.url()},
+                            {"HTTPS_PROXY", proxy.URL()},
                             {"NO_PROXY", "elsewhere.test"}});
   auto resp = Probe(env, "https://service.test");
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
   EXPECT_EQ(resp->headers.Get("Plovet-Version"), "1.2.3");
-  ASSERT_EQ(proxy.seen().size(), 1U);
-  EXPECT_EQ(proxy.seen()[0].method, "CONNECT");
-  EXPECT_EQ(proxy.seen()[0].target, "service.test:443");
+  ASSERT_EQ(proxy.Entries().size(), 1U);
+  EXPECT_EQ(proxy.Entries()[0].method, "CONNECT");
+  EXPECT_EQ(proxy.Entries()[0].target, "service.test:443");
   // The token went inside the tunnel only.
-  EXPECT_FALSE(proxy.seen()[0].Has("Authorization"));
+  EXPECT_FALSE(fakeservice::FindHeader(proxy.Entries()[0].headers, "Authorization"));
   ASSERT_EQ(tls.svc.Requests().size(), 1U);
   EXPECT_EQ(tls.svc.Requests()[0].target, "/v1/plovets/p1/exec");
 
   // A loopback target is never proxied.
   auto direct = Probe(env, tls.url("localhost"));
   EXPECT_FALSE(direct.ok());  // the certificate is for service.test, but it got there directly
-  EXPECT_EQ(proxy.seen().size(), 1U);
+  EXPECT_EQ(proxy.Entries().size(), 1U);
 
   proxy.RequireAuthorization("Basic nope");
   auto refused = Probe(env, "https://service.test");

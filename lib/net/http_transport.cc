@@ -16,6 +16,7 @@
 #include <curl/curl.h>
 
 #include "lib/base/log.h"
+#include "lib/base/quote.h"
 #include "lib/net/http_client.h"
 #include "lib/net/http_curl_failure.h"
 #include "lib/net/http_error.h"
@@ -637,23 +638,23 @@ class CurlTransport final : public Transport {
   Result<Response> RoundTrip(const Context& ctx, Request& req) override {
     const std::string method = req.method.empty() ? "GET" : req.method;
     if (!ValidMethod(method)) {
-      return base::New("net/http: invalid method " + QuoteString(method));
+      return base::New("net/http: invalid method " + base::Quote(method));
     }
     auto url = SplitURL(req.url);
-    if (!url) return base::New("invalid URL " + QuoteString(RedactURL(req.url)));
+    if (!url) return base::New("invalid URL " + base::Quote(RedactURL(req.url)));
     const std::string scheme = Lower(url->scheme);
     if (scheme != "http" && scheme != "https") {
-      return base::New("unsupported protocol scheme " + QuoteString(url->scheme));
+      return base::New("unsupported protocol scheme " + base::Quote(url->scheme));
     }
     if (url->host.empty()) return base::New("http: no Host in request URL");
     for (const auto& [name, value] : req.headers.entries()) {
       const std::string canon = CanonicalHeaderKey(name);
       if (!ValidHeaderFieldName(name)) {
-        return base::New("net/http: invalid header field name " + QuoteString(canon));
+        return base::New("net/http: invalid header field name " + base::Quote(canon));
       }
       if (!ValidHeaderFieldValue(value)) {
         // Never the value itself: it may be a token.
-        return base::New("net/http: invalid header field value for " + QuoteString(canon));
+        return base::New("net/http: invalid header field value for " + base::Quote(canon));
       }
     }
     if (Error e = ctx.Err()) return e;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -212,11 +211,12 @@ std::optional<std::string> ParseProxyValue(const std::string& value) {
 }  // namespace
 
 EnvLookup ProcessEnv() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const std::string key(name);
-    const char* v = std::getenv(key.c_str());  // NOLINT(concurrency-mt-unsafe)
-    if (v == nullptr) return std::nullopt;
-    return std::string(v);
+  return LookupIn(base::RealEnv());
+}
+
+EnvLookup LookupIn(const base::Env& env) {
+  return [&env](std::string_view name) {
+    return env.Lookup(name);
   };
 }
 
