@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "lib/base/hostport.h"
 #include "lib/net/http_error.h"
 #include "lib/net/http_header.h"
 
@@ -22,22 +23,17 @@ class TimeoutText final : public base::ErrorNode {
   std::string text_;
 };
 
-std::string JoinHostPort(const std::string& host, const std::string& port) {
-  if (host.find(':') != std::string::npos) return "[" + host + "]:" + port;
-  return host + ":" + port;
-}
-
 std::string Remote(const CurlFailure& f) {
   if (!f.primary_ip.empty() && f.primary_port > 0) {
-    return JoinHostPort(f.primary_ip, std::to_string(f.primary_port));
+    return base::JoinHostPort(f.primary_ip, std::to_string(f.primary_port));
   }
-  if (f.via_proxy) return JoinHostPort(f.proxy_host, f.proxy_port);
-  return JoinHostPort(f.host, f.port);
+  if (f.via_proxy) return base::JoinHostPort(f.proxy_host, f.proxy_port);
+  return base::JoinHostPort(f.host, f.port);
 }
 
 std::string Local(const CurlFailure& f) {
   if (f.local_ip.empty() || f.local_port <= 0) return {};
-  return JoinHostPort(f.local_ip, std::to_string(f.local_port));
+  return base::JoinHostPort(f.local_ip, std::to_string(f.local_port));
 }
 
 base::Error Dial(const CurlFailure& f, base::Error cause) {
