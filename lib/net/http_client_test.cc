@@ -258,7 +258,8 @@ TEST(HttpClient, ClientTimeoutCutsTheBodyShort) {
     c.Close();
   });
   HttpClient client = NewClient();
-  client.SetTimeout(std::chrono::milliseconds(100));
+  // Long enough for the headers to arrive on a loaded machine; the body never completes.
+  client.SetTimeout(std::chrono::milliseconds(1000));
   auto resp = client.Do(Context::Background(), Request{.url = srv.url()});
   release.Fire();
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
