@@ -1,18 +1,12 @@
 // The system keyring with its once-per-Keyring file fallback, and the process's default keyring.
 #include "client/keyring/keyring.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "lib/base/log.h"
+#include "lib/base/paths.h"
 
 namespace plovet::keyring {
-
-base::Result<std::string> HomeFromEnvironment() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return base::New("$HOME is not defined");
-  return std::string(home);
-}
 
 Keyring::Keyring(KeyringOptions options) : options_(std::move(options)) {}
 
@@ -87,7 +81,7 @@ base::Error Keyring::Delete(std::string_view service, std::string_view key) {
 Keyring& Default() {
   static Keyring* keyring = new Keyring(KeyringOptions{
       .system = NewSecretServiceBackend(),
-      .home_dir = HomeFromEnvironment,
+      .home_dir = [] { return base::HomeDir(base::RealEnv()); },
       .warnings = &std::cerr,
   });
   return *keyring;

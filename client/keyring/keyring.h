@@ -42,9 +42,6 @@ std::shared_ptr<Backend> NewSecretServiceBackend(
 /// Gives the home directory or an error (such as "$HOME is not defined").
 using HomeDirFunc = std::function<base::Result<std::string>()>;
 
-/// The home-directory rule of the process: $HOME, and "$HOME is not defined" when it is empty.
-base::Result<std::string> HomeFromEnvironment();
-
 /// A store of plain files: the entry for (service, key) is the file dir/service/key, with every
 /// ":" of the two names replaced by "-" and the path cleaned (a "/" nests directories, "." and
 /// ".." are resolved). An entry that would not lie inside dir is refused. Entry files hold the
