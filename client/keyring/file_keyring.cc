@@ -65,16 +65,25 @@ base::Result<FileKeyring> FileKeyring::New(std::string dir, const HomeDirFunc& h
   return FileKeyring(std::move(dir));
 }
 
+namespace {
+// Whether `path` lies strictly below `root` (both cleaned).
+bool Below(const std::string& path, const std::string& root) {
+  std::string prefix = root == "/" ? root : root + "/";
+  return path.starts_with(prefix) && path.size() > prefix.size();
+}
+}  // namespace
+
 base::Result<std::string> FileKeyring::EntryPath(std::string_view service,
                                                  std::string_view key) const {
-  std::string joined = dir_;
-  for (const std::string& part : {Sanitize(service), Sanitize(key)}) {
-    if (!part.empty()) joined += "/" + part;
-  }
-  std::string path = CleanPath(joined);
   std::string root = CleanPath(dir_);
-  std::string prefix = root == "/" ? root : root + "/";
-  if (!path.starts_with(prefix) || path.size() == prefix.size()) {
+  std::string svc = Sanitize(service);
+  std::string k = Sanitize(key);
+  std::string service_dir = svc.empty() ? root : CleanPath(root + "/" + svc);
+  std::string path = k.empty() ? service_dir : CleanPath(service_dir + "/" + k);
+  // An entry stays inside its own service's directory, so that no name can reach the entries
+  // of another service (or anything outside the store).
+  bool nul = svc.find('\0') != std::string::npos || k.find('\0') != std::string::npos;
+  if (nul || !Below(service_dir, root) || !Below(path, service_dir)) {
     return base::Errorf("keyring entry path \"{}\" is outside the keyring directory", path);
   }
   return path;

@@ -105,6 +105,8 @@ TEST(FileKeyring, EntryPathsFollowTheNamingRule) {
       {"a/../b", "c", "b/c"},
       {"plovets-cli:..", "..", ""},
       {"plovets-cli", "../../etc/passwd", ""},
+      {"plovets-cli:u1", "../plovets-cli-manual-tokens/plovets-org-acme", ""},
+      {"plovets-cli", std::string("a\0b", 3), ""},
       {"", "", ""},
   };
   for (const Case& c : cases) {
