@@ -139,7 +139,7 @@ class Manager {
   std::optional<Organization> GetCurrentOrg();
   base::Error SetCurrentOrg(const std::string& name);
   base::Result<Organization> FindOrgAtURL(const std::string& url, const std::string& name);
-  base::Result<FoundOrg> FindOrgWithAlias(const std::string& spec);
+  base::Result<FoundOrg> FindOrgWithAlias(const std::string& text);
   base::Error AddOrgWithUser(const std::string& name, const std::string& token,
                              const std::string& url, const std::string& user_id,
                              const std::string& user_email);
@@ -153,13 +153,13 @@ class Manager {
   std::vector<MigrateTokenKeyResult> MigrateTokenKeys();
 
   // Stored settings, path history and plovet entries.
-  struct OrgSpec {
+  struct ParsedOrg {
     std::string org{};
     std::string alias{};
     bool has_alias = false;
   };
   /// Splits at the first ":" into alias (before) and organisation (after).
-  static OrgSpec ParseOrgWithAlias(std::string_view spec);
+  static ParsedOrg ParseOrgWithAlias(std::string_view text);
   std::vector<std::string> GetAllURLs();
   base::Error SetPathHistory(const std::string& dir, const std::string& url, const std::string& org,
                              const std::string& plovet);

@@ -31,14 +31,14 @@ std::string Organization::KeyringService() const {
 }
 
 std::string HashUserID(std::string_view user_id) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned char sum[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  EVP_Digest(user_id.data(), user_id.size(), digest, &len, EVP_sha256(), nullptr);
+  EVP_Digest(user_id.data(), user_id.size(), sum, &len, EVP_sha256(), nullptr);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < 8 && i < len; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 0xF];
+    out += kHex[sum[i] >> 4];
+    out += kHex[sum[i] & 0xF];
   }
   return out;
 }

@@ -153,11 +153,11 @@ base::Result<Organization> Manager::FindOrgAtURL(const std::string& url, const s
   return MakeOrg(url, e->second);
 }
 
-base::Result<FoundOrg> Manager::FindOrgWithAlias(const std::string& spec) {
+base::Result<FoundOrg> Manager::FindOrgWithAlias(const std::string& text) {
   std::lock_guard lock(mu_);
-  OrgSpec parsed = ParseOrgWithAlias(spec);
+  ParsedOrg parsed = ParseOrgWithAlias(text);
   const std::string& name = parsed.org;
-  base::LogDebug("FindOrgWithAlias: parsing orgSpec", {{"orgSpec", spec},
+  base::LogDebug("FindOrgWithAlias: parsing orgSpec", {{"orgSpec", text},
                                                        {"orgName", name},
                                                        {"alias", parsed.alias},
                                                        {"hasAlias", parsed.has_alias}});

@@ -72,7 +72,7 @@ TEST_F(OrgsTest, ListingPrefersTheUsersOrganisations) {
 TEST_F(OrgsTest, FindingByNameAliasAndURL) {
   auto m = WithFixture();
   struct Case {
-    std::string spec, url, key, err;
+    std::string text, url, key, err;
   };
   const std::vector<Case> cases = {
       // Several matches: the one at the selection's URL.
@@ -86,8 +86,8 @@ TEST_F(OrgsTest, FindingByNameAliasAndURL) {
       {"zeta", "", "", "organization zeta not found"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    auto got = m->FindOrgWithAlias(c.spec);
+    SCOPED_TRACE(c.text);
+    auto got = m->FindOrgWithAlias(c.text);
     if (!c.err.empty()) {
       ASSERT_FALSE(got.ok());
       EXPECT_EQ(got.error().Message(), c.err);

@@ -7,11 +7,11 @@
 
 namespace plovet::config {
 
-Manager::OrgSpec Manager::ParseOrgWithAlias(std::string_view spec) {
-  auto colon = spec.find(':');
-  if (colon == std::string_view::npos) return {.org = std::string(spec)};
-  return {.org = std::string(spec.substr(colon + 1)),
-          .alias = std::string(spec.substr(0, colon)),
+Manager::ParsedOrg Manager::ParseOrgWithAlias(std::string_view text) {
+  auto colon = text.find(':');
+  if (colon == std::string_view::npos) return {.org = std::string(text)};
+  return {.org = std::string(text.substr(colon + 1)),
+          .alias = std::string(text.substr(0, colon)),
           .has_alias = true};
 }
 

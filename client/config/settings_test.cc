@@ -19,17 +19,17 @@ class SettingsTest : public fixture::ConfigTest {};
 
 TEST(ParseOrgWithAlias, SplitsAtTheFirstColon) {
   struct Case {
-    std::string spec, org, alias;
+    std::string text, org, alias;
     bool has_alias;
   };
   for (const Case& c : std::vector<Case>{{"prod:acme", "acme", "prod", true},
                                          {"a:b:c", "b:c", "a", true},
                                          {"acme", "acme", "", false},
                                          {"prod:", "", "prod", true}}) {
-    auto got = Manager::ParseOrgWithAlias(c.spec);
-    EXPECT_EQ(got.org, c.org) << c.spec;
-    EXPECT_EQ(got.alias, c.alias) << c.spec;
-    EXPECT_EQ(got.has_alias, c.has_alias) << c.spec;
+    auto got = Manager::ParseOrgWithAlias(c.text);
+    EXPECT_EQ(got.org, c.org) << c.text;
+    EXPECT_EQ(got.alias, c.alias) << c.text;
+    EXPECT_EQ(got.has_alias, c.has_alias) << c.text;
   }
 }
 
