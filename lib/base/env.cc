@@ -12,6 +12,8 @@ class ProcessEnv final : public Env {
     // getenv needs a terminated name; a name with NUL cannot be set anyway.
     const std::string n(name);
     if (n.find('\0') != std::string::npos) return std::nullopt;
+    // The environment is only changed before other threads start (in main and in tests).
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     const char* v = std::getenv(n.c_str());
     if (v == nullptr) return std::nullopt;
     return std::string(v);

@@ -49,8 +49,9 @@ std::string ExpForm(bool neg, const Digits& d, int min_exp_digits) {
   out.push_back(exp < 0 ? '-' : '+');
   if (exp < 0) exp = -exp;
   std::string es = std::to_string(exp);
-  while (static_cast<int>(es.size()) < min_exp_digits)
-    es.insert(es.begin(), '0');
+  if (static_cast<int>(es.size()) < min_exp_digits) {
+    es.insert(es.begin(), static_cast<std::size_t>(min_exp_digits) - es.size(), '0');
+  }
   return out + es;
 }
 

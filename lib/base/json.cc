@@ -114,7 +114,7 @@ class Writer {
   void Newline(int depth) {
     if (indent_ == 0) return;
     out_.push_back('\n');
-    out_.append(static_cast<std::size_t>(depth * indent_), ' ');
+    out_.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(indent_), ' ');
   }
 
   void Object(const J& v, int depth) {
@@ -249,9 +249,16 @@ class Parser {
 
   bool Digit() const { return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9'; }
 
-  bool Number(Json& out) {
-    const std::size_t start = pos_;
-    bool integral = true;
+  void SkipDigits() {
+    while (Digit()) {
+      ++pos_;
+    }
+  }
+
+  // Checks the number's syntax and moves past it; `integral` tells whether it had neither
+  // fraction nor exponent.
+  bool ScanNumber(bool& integral) {
+    integral = true;
     if (s_[pos_] == '-') {
       ++pos_;
       if (pos_ >= s_.size()) return Eof();
@@ -260,16 +267,14 @@ class Parser {
     if (s_[pos_] == '0') {
       ++pos_;
     } else {
-      while (Digit())
-        ++pos_;
+      SkipDigits();
     }
     if (pos_ < s_.size() && s_[pos_] == '.') {
       integral = false;
       ++pos_;
       if (pos_ >= s_.size()) return Eof();
       if (!Digit()) return Invalid("after decimal point in numeric literal");
-      while (Digit())
-        ++pos_;
+      SkipDigits();
     }
     if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
       integral = false;
@@ -277,40 +282,40 @@ class Parser {
       if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
       if (pos_ >= s_.size()) return Eof();
       if (!Digit()) return Invalid("in exponent of numeric literal");
-      while (Digit())
-        ++pos_;
+      SkipDigits();
     }
-    const char* first = s_.data() + start;
-    const char* last = s_.data() + pos_;
-    if (integral) {
-      if (*first == '-') {
-        std::int64_t i = 0;
-        if (auto r = std::from_chars(first, last, i); r.ec == std::errc() && r.ptr == last) {
-          out = i;
-          return true;
-        }
-      } else {
-        std::uint64_t u = 0;
-        if (auto r = std::from_chars(first, last, u); r.ec == std::errc() && r.ptr == last) {
-          if (u <= static_cast<std::uint64_t>(INT64_MAX)) {
-            out = static_cast<std::int64_t>(u);
-          } else {
-            out = u;
-          }
-          return true;
-        }
+    return true;
+  }
+
+  bool Number(Json& out) {
+    const std::size_t start = pos_;
+    bool integral = true;
+    if (!ScanNumber(integral)) return false;
+    out = NumberValue(s_.substr(start, pos_ - start), integral);
+    return true;
+  }
+
+  // The value of well-formed number text: an integer when it is integral and fits int64 or
+  // uint64, a double otherwise.
+  static Json NumberValue(std::string_view text, bool integral) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (integral && *first == '-') {
+      std::int64_t i = 0;
+      if (auto r = std::from_chars(first, last, i); r.ec == std::errc()) return i;
+    } else if (integral) {
+      std::uint64_t u = 0;
+      if (auto r = std::from_chars(first, last, u); r.ec == std::errc()) {
+        if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
+        return u;
       }
     }
     double d = 0;
-    if (auto r = std::from_chars(first, last, d); r.ec == std::errc()) {
-      out = d;
-      return true;
-    }
+    if (auto r = std::from_chars(first, last, d); r.ec == std::errc()) return d;
     // Beyond the double range: the wider type rounds to infinity or zero as it should.
     long double ld = 0;
     std::from_chars(first, last, ld);
-    out = static_cast<double>(ld);
-    return true;
+    return static_cast<double>(ld);
   }
 
   bool Hex4(char32_t& out) {
@@ -329,6 +334,65 @@ class Parser {
     return true;
   }
 
+  // One escape sequence, at the backslash.
+  bool Escape(std::string& out) {
+    ++pos_;
+    if (pos_ >= s_.size()) return Eof();
+    const char e = s_[pos_];
+    ++pos_;
+    switch (e) {
+      case '"':
+        out.push_back('"');
+        return true;
+      case '\\':
+        out.push_back('\\');
+        return true;
+      case '/':
+        out.push_back('/');
+        return true;
+      case 'b':
+        out.push_back('\b');
+        return true;
+      case 'f':
+        out.push_back('\f');
+        return true;
+      case 'n':
+        out.push_back('\n');
+        return true;
+      case 'r':
+        out.push_back('\r');
+        return true;
+      case 't':
+        out.push_back('\t');
+        return true;
+      case 'u':
+        break;
+      default:
+        --pos_;
+        return Invalid("in string escape code");
+    }
+    char32_t r = 0;
+    if (!Hex4(r)) return false;
+    if (r >= 0xD800 && r < 0xDC00 && s_.substr(pos_, 2) == "\\u") {
+      // A high surrogate pairs with an immediately following low one; otherwise it stands
+      // alone and the next escape is read on its own.
+      const std::size_t save = pos_;
+      pos_ += 2;
+      char32_t lo = 0;
+      if (!Hex4(lo)) return false;
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        r = 0x10000 + ((r - 0xD800) << 10) + (lo - 0xDC00);
+      } else {
+        pos_ = save;
+        r = kRuneError;
+      }
+    } else if (r >= 0xD800 && r < 0xE000) {
+      r = kRuneError;
+    }
+    AppendRune(out, r);
+    return true;
+  }
+
   bool String(std::string& out) {
     ++pos_;  // opening quote
     while (true) {
@@ -340,60 +404,7 @@ class Parser {
       }
       if (c < 0x20) return Invalid("in string literal");
       if (c == '\\') {
-        ++pos_;
-        if (pos_ >= s_.size()) return Eof();
-        const char e = s_[pos_];
-        ++pos_;
-        switch (e) {
-          case '"':
-            out.push_back('"');
-            break;
-          case '\\':
-            out.push_back('\\');
-            break;
-          case '/':
-            out.push_back('/');
-            break;
-          case 'b':
-            out.push_back('\b');
-            break;
-          case 'f':
-            out.push_back('\f');
-            break;
-          case 'n':
-            out.push_back('\n');
-            break;
-          case 'r':
-            out.push_back('\r');
-            break;
-          case 't':
-            out.push_back('\t');
-            break;
-          case 'u': {
-            char32_t r = 0;
-            if (!Hex4(r)) return false;
-            if (r >= 0xD800 && r < 0xDC00 && s_.substr(pos_, 2) == "\\u") {
-              // A high surrogate pairs with an immediately following low one.
-              const std::size_t save = pos_;
-              pos_ += 2;
-              char32_t lo = 0;
-              if (!Hex4(lo)) return false;
-              if (lo >= 0xDC00 && lo < 0xE000) {
-                r = 0x10000 + ((r - 0xD800) << 10) + (lo - 0xDC00);
-              } else {
-                pos_ = save;
-                r = kRuneError;
-              }
-            } else if (r >= 0xD800 && r < 0xE000) {
-              r = kRuneError;
-            }
-            AppendRune(out, r);
-            break;
-          }
-          default:
-            --pos_;
-            return Invalid("in string escape code");
-        }
+        if (!Escape(out)) return false;
         continue;
       }
       if (c < 0x80) {
@@ -607,8 +618,8 @@ bool ReadTime(const Json& v, Time& out, JsonReader& r) {
 }
 
 const Json& NullJson() {
-  static const Json kNull;
-  return kNull;
+  static const Json null_json;
+  return null_json;
 }
 
 }  // namespace detail

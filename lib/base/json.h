@@ -193,6 +193,87 @@ bool FitInteger(const Json& v, T& out) {
 bool ReadTime(const Json& v, Time& out, JsonReader& r);
 const Json& NullJson();
 
+template <class T>
+bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field);
+
+/// Numbers, strings, booleans and times; `v` is not null.
+template <class T>
+bool ReadScalar(const Json& v, T& out, JsonReader& r, std::string_view field) {
+  const auto mismatch = [&] {
+    r.TypeError(JsonKind(v), TypeName<T>(), field);
+    return false;
+  };
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!v.is_boolean()) return mismatch();
+    out = v.get<bool>();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.is_string()) return mismatch();
+    out = v.get_ref<const std::string&>();
+  } else if constexpr (std::is_same_v<T, Time>) {
+    if (!v.is_string()) return mismatch();
+    return ReadTime(v, out, r);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!v.is_number()) return mismatch();
+    const double d = v.get<double>();
+    constexpr auto kMax = static_cast<double>(std::numeric_limits<T>::max());
+    if (!(d <= kMax && d >= -kMax)) {
+      r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
+      return false;
+    }
+    out = static_cast<T>(d);
+  } else {
+    static_assert(std::is_integral_v<T>);
+    if (!v.is_number()) return mismatch();
+    if (!FitInteger(v, out)) {
+      r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Lists, string-keyed maps and records; `v` is not null. A list is replaced as a whole, a map
+/// keeps the entries it had, and items that do not fit are left out (list items stay zero).
+template <class T>
+bool ReadComposite(const Json& v, T& out, JsonReader& r, std::string_view field) {
+  if constexpr (IsVector<T>::value) {
+    if (!v.is_array()) {
+      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      return false;
+    }
+    T items(v.size());
+    bool ok = true;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      ok = ReadJsonValue(v[i], items[i], r, field) && ok;
+    }
+    out = std::move(items);
+    return ok;
+  } else if constexpr (IsStringMap<T>::value) {
+    if (!v.is_object()) {
+      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      return false;
+    }
+    bool ok = true;
+    for (const auto& [k, item] : v.items()) {
+      typename T::mapped_type m{};
+      if (auto it = out.find(k); it != out.end()) m = it->second;
+      const bool fits = ReadJsonValue(item, m, r, field);
+      if (fits) out.insert_or_assign(k, std::move(m));
+      ok = ok && fits;
+    }
+    return ok;
+  } else {
+    if (!v.is_object()) {
+      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      return false;
+    }
+    JsonReader nested = r.Nested(v, TypeName<T>(), field);
+    const Error before = r.error();
+    ReadJson(nested, out);
+    return before || !r.error();
+  }
+}
+
 /// Stores `v` in `out`; false (with the error recorded in `r`) when it does not fit, in which
 /// case `out` is left as it was, except for lists and maps whose other items are still read.
 template <class T>
@@ -209,71 +290,14 @@ bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field)
     if (!ReadJsonValue(v, inner, r, field)) return false;
     out = std::move(inner);
     return true;
+  } else if (v.is_null()) {
+    if constexpr (IsVector<T>::value || IsStringMap<T>::value) out.clear();
+    return true;
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string> ||
+                       std::is_same_v<T, Time>) {
+    return ReadScalar(v, out, r, field);
   } else {
-    if (v.is_null()) {
-      if constexpr (IsVector<T>::value || IsStringMap<T>::value) out.clear();
-      return true;
-    }
-    const auto mismatch = [&] {
-      r.TypeError(JsonKind(v), TypeName<T>(), field);
-      return false;
-    };
-    if constexpr (std::is_same_v<T, bool>) {
-      if (!v.is_boolean()) return mismatch();
-      out = v.get<bool>();
-      return true;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!v.is_string()) return mismatch();
-      out = v.get_ref<const std::string&>();
-      return true;
-    } else if constexpr (std::is_floating_point_v<T>) {
-      if (!v.is_number()) return mismatch();
-      const double d = v.get<double>();
-      if (!(d <= static_cast<double>(std::numeric_limits<T>::max()) &&
-            d >= -static_cast<double>(std::numeric_limits<T>::max()))) {
-        r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
-        return false;
-      }
-      out = static_cast<T>(d);
-      return true;
-    } else if constexpr (std::is_integral_v<T>) {
-      if (!v.is_number()) return mismatch();
-      if (!FitInteger(v, out)) {
-        r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
-        return false;
-      }
-      return true;
-    } else if constexpr (std::is_same_v<T, Time>) {
-      if (!v.is_string()) return mismatch();
-      return ReadTime(v, out, r);
-    } else if constexpr (IsVector<T>::value) {
-      if (!v.is_array()) return mismatch();
-      T items(v.size());
-      bool ok = true;
-      for (std::size_t i = 0; i < v.size(); ++i)
-        ok = ReadJsonValue(v[i], items[i], r, field) && ok;
-      out = std::move(items);
-      return ok;
-    } else if constexpr (IsStringMap<T>::value) {
-      if (!v.is_object()) return mismatch();
-      bool ok = true;
-      for (const auto& [k, item] : v.items()) {
-        typename T::mapped_type m{};
-        if (auto it = out.find(k); it != out.end()) m = it->second;
-        if (ReadJsonValue(item, m, r, field)) {
-          out.insert_or_assign(k, std::move(m));
-        } else {
-          ok = false;
-        }
-      }
-      return ok;
-    } else {
-      if (!v.is_object()) return mismatch();
-      JsonReader nested = r.Nested(v, TypeName<T>(), field);
-      const Error before = r.error();
-      ReadJson(nested, out);
-      return before || !r.error();
-    }
+    return ReadComposite(v, out, r, field);
   }
 }
 

@@ -10,7 +10,7 @@ namespace plovet::base {
 
 Result<std::string> HomeDir(const Env& env) {
   if (auto home = env.Lookup("HOME"); home && !home->empty()) return *home;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  const auto size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd pw{};
   passwd* found = nullptr;

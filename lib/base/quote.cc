@@ -82,4 +82,20 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
+std::string QuoteBytes(std::string_view s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x80) {
+      out += "\\x";
+      AppendHex(out, b, 2);
+    } else {
+      if (ch == '"' || ch == '\\') out.push_back('\\');
+      out.push_back(ch);
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
 }  // namespace plovet::base

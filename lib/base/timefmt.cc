@@ -66,8 +66,7 @@ std::string Format(const Time& t, bool nano) {
                                 secs / 3600, secs / 60 % 60, secs % 60);
   if (nano && t.nanos != 0) {
     std::string frac = fmt::format("{:09}", t.nanos);
-    while (frac.back() == '0')
-      frac.pop_back();
+    frac.erase(frac.find_last_not_of('0') + 1);
     out += "." + frac;
   }
   if (t.offset_seconds == 0) return out + "Z";
@@ -110,16 +109,16 @@ class Parser {
     return true;
   }
   bool CannotParse(std::string_view elem) {
-    error_ = Errorf("parsing time {} as {}: cannot parse {} as {}", Quote(value_), Quote(kLayout),
-                    Quote(rest_), Quote(elem));
+    error_ = Errorf("parsing time {} as {}: cannot parse {} as {}", QuoteBytes(value_),
+                    QuoteBytes(kLayout), QuoteBytes(rest_), QuoteBytes(elem));
     return false;
   }
   bool OutOfRange(std::string_view what) {
-    error_ = Errorf("parsing time {}: {} out of range", Quote(value_), what);
+    error_ = Errorf("parsing time {}: {} out of range", QuoteBytes(value_), what);
     return false;
   }
   bool Fail(std::string_view why) {
-    error_ = Errorf("parsing time {}: {}", Quote(value_), why);
+    error_ = Errorf("parsing time {}: {}", QuoteBytes(value_), why);
     return false;
   }
   std::string_view& rest() { return rest_; }
@@ -237,13 +236,13 @@ Result<Time> ParseRFC3339(std::string_view s) {
     offset = (oh * 60 + om) * 60 * (neg ? -1 : 1);
   }
   if (!rest.empty()) {
-    p.Fail(fmt::format("extra text: {}", Quote(rest)));
+    p.Fail(fmt::format("extra text: {}", QuoteBytes(rest)));
     return p.error();
   }
   Time t;
   t.unix_seconds = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
                        kSecondsPerDay +
-                   hour * 3600 + minute * 60 + second - offset;
+                   std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second - offset;
   t.nanos = nanos;
   t.offset_seconds = offset;
   return t;

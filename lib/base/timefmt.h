@@ -51,7 +51,8 @@ std::string FormatRFC3339Nano(const Time& t);
 /// range-checked (day per month and leap year, no second 60); fractions beyond nine digits are
 /// truncated. The offset is kept. An empty string is an error. Errors read like
 /// `parsing time "x" as "2006-01-02T15:04:05Z07:00": cannot parse "x" as "2006"`,
-/// `parsing time "...": month out of range` or `parsing time "...": extra text: "..."`.
+/// `parsing time "...": month out of range` or `parsing time "...": extra text: "..."`, the
+/// texts quoted by QuoteBytes.
 Result<Time> ParseRFC3339(std::string_view s);
 
 }  // namespace plovet::base

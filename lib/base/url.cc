@@ -228,9 +228,9 @@ void Values::Del(std::string_view key) {
 }
 
 const std::vector<std::string>& Values::All(std::string_view key) const {
-  static const std::vector<std::string> kNone;
+  static const std::vector<std::string> none;
   const auto it = values_.find(key);
-  return it == values_.end() ? kNone : it->second;
+  return it == values_.end() ? none : it->second;
 }
 
 std::string Values::Encode() const {
@@ -317,7 +317,8 @@ std::string Url::String() const {
     if (!path.empty() && path.front() != '/' && !host.empty()) out.push_back('/');
     if (out.empty()) {
       // A relative path whose first segment has a colon would read as a scheme.
-      const std::string_view first = std::string_view(path).substr(0, path.find('/'));
+      const std::string_view first =
+          std::string_view(path.data(), std::min(path.size(), path.find('/')));
       if (first.find(':') != std::string_view::npos) out += "./";
     }
     out += path;
@@ -327,37 +328,61 @@ std::string Url::String() const {
   return out;
 }
 
-Result<Url> ParseUrl(std::string_view raw) {
-  if (std::any_of(raw.begin(), raw.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return ParseError(raw, New("net/url: invalid control character in URL"));
-  }
-  Url u;
-  std::string_view rest = raw;
-  if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    const std::string_view frag = rest.substr(hash + 1);
-    if (auto f = Unescape(frag, Mode::kFragment); !f.ok()) return ParseError(raw, f.error());
-    u.fragment = std::string(frag);
-    rest = rest.substr(0, hash);
-  }
-  // The scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+namespace {
+
+// Takes "scheme:" off the front of `rest` when there is one. No scheme is not an error: a first
+// character outside [A-Za-z], or a character outside the scheme set before any ":", means the
+// text is a relative reference.
+Error TakeScheme(std::string_view& rest, std::string& scheme) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const auto c = static_cast<unsigned char>(rest[i]);
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) continue;
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
-      if (i == 0) break;
+      if (i == 0) return {};
       continue;
     }
-    if (c == ':') {
-      if (i == 0) return ParseError(raw, New("missing protocol scheme"));
-      u.scheme = std::string(rest.substr(0, i));
-      std::transform(u.scheme.begin(), u.scheme.end(), u.scheme.begin(), [](char ch) {
-        return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
-      });
-      rest.remove_prefix(i + 1);
+    if (c != ':') return {};
+    if (i == 0) return New("missing protocol scheme");
+    scheme = std::string(rest.substr(0, i));
+    for (char& ch : scheme) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     }
-    break;
+    rest.remove_prefix(i + 1);
+    return {};
   }
+  return {};
+}
+
+// "userinfo@host:port" into the Url.
+Error TakeAuthority(std::string_view authority, Url& u) {
+  std::string_view host_part = authority;
+  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    const std::string_view userinfo = authority.substr(0, at);
+    if (!ValidUserinfo(userinfo)) return New("net/url: invalid userinfo");
+    if (auto ui = Unescape(userinfo, Mode::kUserPassword); !ui.ok()) return ui.error();
+    u.userinfo = std::string(userinfo);
+    u.has_userinfo = true;
+    host_part = authority.substr(at + 1);
+  }
+  auto host = ParseHost(host_part);
+  if (!host.ok()) return host.error();
+  u.host = *std::move(host);
+  return {};
+}
+
+Error SplitUrl(std::string_view raw, Url& u) {
+  if (std::any_of(raw.begin(), raw.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    return New("net/url: invalid control character in URL");
+  }
+  std::string_view rest = raw;
+  if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    const std::string_view frag = rest.substr(hash + 1);
+    if (auto f = Unescape(frag, Mode::kFragment); !f.ok()) return f.error();
+    u.fragment = std::string(frag);
+    rest = rest.substr(0, hash);
+  }
+  if (Error err = TakeScheme(rest, u.scheme)) return err;
   if (!rest.empty() && rest.back() == '?' && std::count(rest.begin(), rest.end(), '?') == 1) {
     u.force_query = true;
     rest.remove_suffix(1);
@@ -368,38 +393,31 @@ Result<Url> ParseUrl(std::string_view raw) {
   if (rest.empty() || rest.front() != '/') {
     if (!u.scheme.empty()) {
       u.opaque = std::string(rest);
-      return u;
+      return {};
     }
-    const std::string_view first = rest.substr(0, rest.find('/'));
-    if (first.find(':') != std::string_view::npos) {
-      return ParseError(raw, New("first path segment in URL cannot contain colon"));
+    if (rest.substr(0, rest.find('/')).find(':') != std::string_view::npos) {
+      return New("first path segment in URL cannot contain colon");
     }
   }
-  if (rest.size() >= 2 && rest[0] == '/' && rest[1] == '/' &&
-      (!u.scheme.empty() || rest.substr(0, 3) != "///")) {
+  if (rest.substr(0, 2) == "//" && (!u.scheme.empty() || rest.substr(0, 3) != "///")) {
     std::string_view authority = rest.substr(2);
     rest = {};
     if (const std::size_t slash = authority.find('/'); slash != std::string_view::npos) {
       rest = authority.substr(slash);
       authority = authority.substr(0, slash);
     }
-    std::string_view host_part = authority;
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-      const std::string_view userinfo = authority.substr(0, at);
-      if (!ValidUserinfo(userinfo)) return ParseError(raw, New("net/url: invalid userinfo"));
-      if (auto ui = Unescape(userinfo, Mode::kUserPassword); !ui.ok()) {
-        return ParseError(raw, ui.error());
-      }
-      u.userinfo = std::string(userinfo);
-      u.has_userinfo = true;
-      host_part = authority.substr(at + 1);
-    }
-    auto host = ParseHost(host_part);
-    if (!host.ok()) return ParseError(raw, host.error());
-    u.host = *std::move(host);
+    if (Error err = TakeAuthority(authority, u)) return err;
   }
-  if (auto p = Unescape(rest, Mode::kPath); !p.ok()) return ParseError(raw, p.error());
+  if (auto p = Unescape(rest, Mode::kPath); !p.ok()) return p.error();
   u.path = std::string(rest);
+  return {};
+}
+
+}  // namespace
+
+Result<Url> ParseUrl(std::string_view raw) {
+  Url u;
+  if (Error err = SplitUrl(raw, u)) return ParseError(raw, err);
   return u;
 }
 

@@ -28,15 +28,15 @@ DecodedRune DecodeRune(std::string_view s, std::size_t pos) {
   unsigned char hi = 0xBF;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     need = 1;
-    r = b0 & 0x1Fu;
+    r = b0 & 0x1FU;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     need = 2;
-    r = b0 & 0x0Fu;
+    r = b0 & 0x0FU;
     if (b0 == 0xE0) lo = 0xA0;
     if (b0 == 0xED) hi = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     need = 3;
-    r = b0 & 0x07u;
+    r = b0 & 0x07U;
     if (b0 == 0xF0) lo = 0x90;
     if (b0 == 0xF4) hi = 0x8F;
   } else {
@@ -48,7 +48,7 @@ DecodedRune DecodeRune(std::string_view s, std::size_t pos) {
     const unsigned char min = k == 1 ? lo : 0x80;
     const unsigned char max = k == 1 ? hi : 0xBF;
     if (b < min || b > max) return {kRuneError, 1};
-    r = (r << 6) | (b & 0x3Fu);
+    r = (r << 6) | (b & 0x3FU);
   }
   return {r, need + 1};
 }
