@@ -98,7 +98,7 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
     std::tm tm{};
     localtime_r(&tp, &tm);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    (void)std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string backup = fmt::format("{}.backup-{}", m->config_path_, stamp);
     if (base::Error err = base::WriteFile(backup, text, 0600)) {
       return base::Wrap(err, "failed to create backup");
@@ -156,8 +156,8 @@ namespace {
 // Clears use_keyring wherever no token is left; an entry whose token could not be moved keeps
 // both as read.
 void ClearMovedMarks(Config& config) {
-  for (auto& [_, u] : config.urls) {
-    for (auto& [__, o] : u.orgs) {
+  for (auto& [url, u] : config.urls) {
+    for (auto& [name, o] : u.orgs) {
       if (o.token.empty()) o.use_keyring = false;
     }
   }
@@ -281,8 +281,9 @@ base::Error Manager::LoadUserConfigLocked(const std::string& user_id) {
   if (!path.ok()) return path.error();
   auto read = base::ReadFile(*path);
   if (!read.ok()) {
-    if (!base::IsNotExist(read.error()))
+    if (!base::IsNotExist(read.error())) {
       return base::Wrap(read.error(), "failed to read user config");
+    }
     user_config_ = Config{};
     current_user_id_ = user_id;
     base::LogDebug("Created new user config", {{"userID", user_id}});

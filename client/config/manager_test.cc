@@ -11,7 +11,6 @@ namespace {
 
 using fixture::ModeOf;
 using fixture::ReadText;
-using fixture::Replace;
 using fixture::Testdata;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
@@ -21,15 +20,15 @@ class ManagerTest : public fixture::ConfigTest {};
 TEST_F(ManagerTest, FreshHomeWritesNothingUntilTheFirstSave) {
   auto m = MustNewManager();
   ASSERT_TRUE(m);
-  EXPECT_EQ(ModeOf(dir_), 0700u);
+  EXPECT_EQ(ModeOf(config_dir), 0700U);
   EXPECT_FALSE(fs::exists(GlobalPath()));
-  EXPECT_EQ(out_.str(), "");
-  EXPECT_TRUE(backend_->Calls().empty());
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(backend->Calls().empty());
 
   ASSERT_FALSE(m->Save());
   EXPECT_EQ(ReadText(GlobalPath()), Testdata("fresh.json"));
-  EXPECT_EQ(ModeOf(GlobalPath()), 0600u);
-  for (const auto& e : fs::directory_iterator(dir_)) {
+  EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
+  for (const auto& e : fs::directory_iterator(config_dir)) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
   }
 }
@@ -38,7 +37,7 @@ TEST_F(ManagerTest, StoredFormRoundTripsByteForByte) {
   WriteConfig("plovets.json", Testdata("full.json"));
   auto m = MustNewManager();
   ASSERT_TRUE(m);
-  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(out.str(), "");
   EXPECT_EQ(m->GetChannel(), "beta");
   EXPECT_TRUE(m->IsKeyringDisabled());
   EXPECT_EQ(m->GetCurrentSelection()->org, "R&D <eu>");
@@ -59,7 +58,7 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
   ASSERT_TRUE(m);
 
   const std::string backup = GlobalPath() + ".backup-20240501-123456";
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(out.str(),
             "Configuration version 0 detected. Migrating to version 1...\n"
             "✓ Backup created: " +
                 backup +
@@ -68,18 +67,18 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
                 "Migrating v0 → v1...\n"
                 "✓ Configuration migrated successfully\n");
   EXPECT_EQ(ReadText(backup), Testdata("v0/plovets.json"));
-  EXPECT_EQ(ModeOf(backup), 0600u);
+  EXPECT_EQ(ModeOf(backup), 0600U);
 
   // Tokens went to the legacy service under their bare names; the file no longer holds them.
-  EXPECT_EQ(backend_->Item("plovets-cli", "acme"), "tok-acme");
-  EXPECT_EQ(backend_->Item("plovets-cli", "beta"), "tok-beta");
+  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli", "beta"), "tok-beta");
   EXPECT_EQ(ReadText(GlobalPath()), Testdata("v0/saved.json"));
-  EXPECT_EQ(ModeOf(GlobalPath()), 0600u);
+  EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
 }
 
 TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
   WriteConfig("plovets.json", Testdata("v0/migrated.json"));
-  backend_->SetFail(true);
+  backend->SetFail(true);
   auto m = MustNewManager();
   ASSERT_TRUE(m);
   // Any save while the keyring is unavailable keeps the token as it was read.
@@ -90,10 +89,10 @@ TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
   EXPECT_THAT(kept, HasSubstr("\"token\": \"tok-beta\""));
 
   // The next save with a working keyring moves them.
-  backend_->SetFail(false);
+  backend->SetFail(false);
   ASSERT_FALSE(m->Save());
-  EXPECT_EQ(backend_->Item("plovets-cli", "acme"), "tok-acme");
-  EXPECT_EQ(backend_->Item("plovets-cli", "beta"), "tok-beta");
+  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli", "beta"), "tok-beta");
   const std::string saved = ReadText(GlobalPath());
   EXPECT_THAT(saved, ::testing::Not(HasSubstr("token\":")));
   EXPECT_THAT(saved, ::testing::Not(HasSubstr("use_keyring")));
@@ -103,8 +102,8 @@ TEST_F(ManagerTest, ConstructionErrors) {
   {
     auto m = Manager::New(
         {.home_dir = [] { return base::Result<std::string>(base::New("$HOME is not defined")); },
-         .keyring = keyring_.get(),
-         .out = &out_});
+         .keyring = kr.get(),
+         .out = &out});
     ASSERT_FALSE(m.ok());
     EXPECT_EQ(m.error().Message(), "failed to get config directory: $HOME is not defined");
   }
@@ -123,13 +122,13 @@ TEST_F(ManagerTest, ConstructionErrors) {
 
 TEST_F(ManagerTest, MalformedUserFileLeavesNoUserConfigLoaded) {
   WriteConfig("plovets.json", Testdata("full.json"));
-  ASSERT_FALSE(base::MkdirAll(dir_ + "/users", 0700));
+  ASSERT_FALSE(base::MkdirAll(config_dir + "/users", 0700));
   ASSERT_FALSE(base::WriteFile(UserPath("u1"), "{not json", 0600));
   auto m = MustNewManager();
   ASSERT_TRUE(m);
   EXPECT_TRUE(m->GetUserOrgs().empty());
   auto orgs = m->GetOrgs();
-  ASSERT_EQ(orgs.count("beta"), 1u);
+  ASSERT_EQ(orgs.count("beta"), 1U);
   EXPECT_EQ(orgs["beta"].token_source, "manual");
   // Saving writes the global file only; the broken user file stays as it is.
   ASSERT_FALSE(m->Save());
@@ -148,12 +147,12 @@ TEST_F(ManagerTest, LoadMergesTheFileIntoMemoryAndWritesNothingForVersionOne) {
   EXPECT_EQ(m->GetChannel(), "edge");
   EXPECT_EQ(m->GetURLAliases(), (std::map<std::string, std::string>{
                                     {"prod", "https://a.example.test"}, {"stage", "https://b"}}));
-  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(out.str(), "");
 
   // An older text is migrated in memory and saved, its tokens moved into the keyring.
   ASSERT_FALSE(base::WriteFile(GlobalPath(), Testdata("v0/plovets.json"), 0600));
   ASSERT_FALSE(m->Load());
-  EXPECT_EQ(backend_->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
   EXPECT_THAT(ReadText(GlobalPath()), ::testing::Not(HasSubstr("tok-acme")));
 }
 
@@ -165,11 +164,11 @@ TEST_F(ManagerTest, AddingUsersWritesBothFilesOnce) {
   const std::string global = ReadText(GlobalPath());
   EXPECT_THAT(global, HasSubstr("\"current_user\": \"u1\""));
   EXPECT_THAT(global, HasSubstr("\"config_path\": \"" + UserPath("u1") + "\""));
-  EXPECT_THAT(global,
-              HasSubstr("\"token_path\": \"" + dir_ + "/users/u1-bb82030dbc2bcaba.token.enc\""));
+  EXPECT_THAT(global, HasSubstr("\"token_path\": \"" + config_dir +
+                                "/users/u1-bb82030dbc2bcaba.token.enc\""));
   EXPECT_EQ(ReadText(UserPath("u1")), Testdata("fresh.json"));
-  EXPECT_EQ(ModeOf(dir_ + "/users"), 0700u);
-  EXPECT_EQ(ModeOf(UserPath("u1")), 0600u);
+  EXPECT_EQ(ModeOf(config_dir + "/users"), 0700U);
+  EXPECT_EQ(ModeOf(UserPath("u1")), 0600U);
 
   // Adding the same user again changes no file; a second user does not become current.
   ASSERT_FALSE(base::WriteFile(GlobalPath(), "sentinel", 0600));
@@ -177,7 +176,7 @@ TEST_F(ManagerTest, AddingUsersWritesBothFilesOnce) {
   EXPECT_EQ(ReadText(GlobalPath()), "sentinel");
   ASSERT_FALSE(m->AddUser("u2", "b@c.d"));
   EXPECT_EQ(m->GetActiveUser()->id, "u1");
-  EXPECT_EQ(m->GetAllUsers().size(), 2u);
+  EXPECT_EQ(m->GetAllUsers().size(), 2U);
   EXPECT_EQ(HashUserID("abc"), "ba7816bf8f01cfea");
 }
 
@@ -193,7 +192,7 @@ TEST_F(ManagerTest, UserIDsThatWouldLeaveTheUsersDirectoryAreRefused) {
   }
   EXPECT_TRUE(m->GetAllUsers().empty());
   EXPECT_FALSE(fs::exists(GlobalPath()));
-  EXPECT_TRUE(backend_->Calls().empty());
+  EXPECT_TRUE(backend->Calls().empty());
 }
 
 TEST_F(ManagerTest, RemovingAUserDeletesItsTokensAndFile) {
@@ -203,10 +202,10 @@ TEST_F(ManagerTest, RemovingAUserDeletesItsTokensAndFile) {
   ASSERT_FALSE(m->AddOrgWithUser("beta", "t2", "https://h", "u2", "b@x"));
   // u2 is now current and loaded; remove u1, neither current nor loaded.
   ASSERT_FALSE(m->RemoveUser("u1"));
-  EXPECT_EQ(backend_->Item("plovets-cli:u1", "plovets:org:https://h:acme"), std::nullopt);
+  EXPECT_EQ(backend->Item("plovets-cli:u1", "plovets:org:https://h:acme"), std::nullopt);
   EXPECT_FALSE(fs::exists(UserPath("u1")));
   EXPECT_EQ(m->GetActiveUser()->id, "u2");
-  EXPECT_EQ(m->GetUserOrgs().size(), 1u);
+  EXPECT_EQ(m->GetUserOrgs().size(), 1U);
 
   ASSERT_FALSE(m->RemoveUser("u2"));
   EXPECT_FALSE(m->GetActiveUser());
@@ -224,14 +223,15 @@ TEST(AtomicWriteFile, FailedReplacementKeepsTheOldContentAndLeavesNoTemporary) {
   EXPECT_TRUE(err);
   EXPECT_TRUE(fs::is_directory(dir + "/target/inner"));
   size_t n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) {
     ++n;
-  EXPECT_EQ(n, 1u);
+  }
+  EXPECT_EQ(n, 1U);
 
   ASSERT_FALSE(base::WriteFile(dir + "/f", "old", 0644));
   ASSERT_FALSE(base::AtomicWriteFile(dir + "/f", "new", 0600));
   EXPECT_EQ(ReadText(dir + "/f"), "new");
-  EXPECT_EQ(ModeOf(dir + "/f"), 0600u);
+  EXPECT_EQ(ModeOf(dir + "/f"), 0600U);
   fs::remove_all(dir);
 }
 

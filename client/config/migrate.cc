@@ -101,8 +101,9 @@ base::Result<std::string> MigrateV2ToV1(std::string_view text, std::ostream& out
     for (const auto& [_, u] : it->items()) {
       if (!u.is_object()) continue;
       UserInfo info;
-      if (auto id = u.find("id"); id != u.end() && id->is_string())
+      if (auto id = u.find("id"); id != u.end() && id->is_string()) {
         info.id = id->get<std::string>();
+      }
       if (auto e = u.find("email"); e != u.end() && e->is_string()) {
         info.email = e->get<std::string>();
       }

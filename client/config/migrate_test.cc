@@ -78,31 +78,31 @@ class PerformMigrationIfNeededTest : public ConfigTest {};
 TEST_F(PerformMigrationIfNeededTest, CopiesAVersionOneConfigJsonAndLeavesIt) {
   const std::string text = "{\"version\": \"1\", \"urls\": {}}";
   WriteConfig("config.json", text);
-  ASSERT_FALSE(PerformMigrationIfNeeded(dir_, out_));
-  EXPECT_EQ(ReadText(dir_ + "/plovets.json"), text);
-  EXPECT_EQ(fixture::ModeOf(dir_ + "/plovets.json"), 0600u);
-  EXPECT_EQ(ReadText(dir_ + "/config.json"), text);
-  EXPECT_EQ(out_.str(), "");
+  ASSERT_FALSE(PerformMigrationIfNeeded(config_dir, out));
+  EXPECT_EQ(ReadText(config_dir + "/plovets.json"), text);
+  EXPECT_EQ(fixture::ModeOf(config_dir + "/plovets.json"), 0600U);
+  EXPECT_EQ(ReadText(config_dir + "/config.json"), text);
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(PerformMigrationIfNeededTest, MigratesAnOlderConfigJson) {
   WriteConfig("config.json", Testdata("v0/plovets.json"));
-  ASSERT_FALSE(PerformMigrationIfNeeded(dir_, out_));
-  EXPECT_EQ(ReadText(dir_ + "/plovets.json"), Testdata("v0/migrated.json"));
+  ASSERT_FALSE(PerformMigrationIfNeeded(config_dir, out));
+  EXPECT_EQ(ReadText(config_dir + "/plovets.json"), Testdata("v0/migrated.json"));
 }
 
 TEST_F(PerformMigrationIfNeededTest, NeverReadsConfigJsonBesidePlovetsJson) {
   WriteConfig("plovets.json", "{}");
   WriteConfig("config.json", R"({"version": "9"})");
-  ASSERT_FALSE(PerformMigrationIfNeeded(dir_, out_));
-  EXPECT_EQ(ReadText(dir_ + "/plovets.json"), "{}");
+  ASSERT_FALSE(PerformMigrationIfNeeded(config_dir, out));
+  EXPECT_EQ(ReadText(config_dir + "/plovets.json"), "{}");
 
   WriteConfig("plovets.json", "");
-  ::unlink((dir_ + "/plovets.json").c_str());
-  base::Error err = PerformMigrationIfNeeded(dir_, out_);
+  ::unlink((config_dir + "/plovets.json").c_str());
+  base::Error err = PerformMigrationIfNeeded(config_dir, out);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Message(), "failed to migrate config: unknown config version: 9");
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/plovets.json"));
+  EXPECT_FALSE(std::filesystem::exists(config_dir + "/plovets.json"));
 }
 
 }  // namespace

@@ -299,8 +299,9 @@ base::Error Manager::RemoveOrg(const std::string& name) {
       const OrgConfig* e = FindEntry(*user_config_, url, name);
       if (e == nullptr) continue;
       std::vector<std::string> plovets;
-      for (const auto& [p, _] : e->plovets)
+      for (const auto& [p, _] : e->plovets) {
         plovets.push_back(p);
+      }
       for (const std::string& p : plovets) {
         if (!RemovePlovetLocked(url, name, p)) ++removed;
       }

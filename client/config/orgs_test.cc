@@ -39,7 +39,7 @@ class OrgsTest : public fixture::ConfigTest {
  protected:
   std::unique_ptr<Manager> WithFixture() {
     WriteConfig("plovets.json", kGlobal);
-    fs::create_directories(dir_ + "/users");
+    fs::create_directories(config_dir + "/users");
     EXPECT_FALSE(base::WriteFile(UserPath("u1"), kUser, 0600));
     return MustNewManager();
   }
@@ -48,7 +48,7 @@ class OrgsTest : public fixture::ConfigTest {
 TEST_F(OrgsTest, ListingPrefersTheUsersOrganisations) {
   auto m = WithFixture();
   auto orgs = m->GetOrgs();
-  ASSERT_EQ(orgs.size(), 3u);
+  ASSERT_EQ(orgs.size(), 3U);
   EXPECT_EQ(orgs["acme"].token_source, "login");
   EXPECT_EQ(orgs["acme"].user_id, "u1");
   EXPECT_EQ(orgs["acme"].user_email, "a@x");
@@ -58,9 +58,9 @@ TEST_F(OrgsTest, ListingPrefersTheUsersOrganisations) {
   EXPECT_EQ(orgs["beta"].KeyringKey(), "beta");
 
   auto user = m->GetUserOrgs();
-  ASSERT_EQ(user.size(), 3u);  // acme twice, gamma once
+  ASSERT_EQ(user.size(), 3U);  // acme twice, gamma once
   EXPECT_EQ(std::count_if(user.begin(), user.end(), [](auto& o) { return o.name == "acme"; }), 2);
-  EXPECT_EQ(m->GetManualOrgs().size(), 3u);
+  EXPECT_EQ(m->GetManualOrgs().size(), 3U);
 
   auto current = m->GetCurrentOrg();
   ASSERT_TRUE(current);
@@ -126,22 +126,22 @@ TEST_F(OrgsTest, SettingTheCurrentOrganisationSearchesTheUserFirst) {
 TEST_F(OrgsTest, LoginWritesTheGoldenFilesAndStoresTheToken) {
   auto m = MustNewManager();
   ASSERT_FALSE(m->AddOrgWithUser("acme", "tok-1", "https://api.example.test", "u1", "a@b.c"));
-  EXPECT_EQ(ReadText(GlobalPath()), Replace(Testdata("login_global.json"), "@HOME@", home_));
+  EXPECT_EQ(ReadText(GlobalPath()), Replace(Testdata("login_global.json"), "@HOME@", home));
   EXPECT_EQ(ReadText(UserPath("u1")), Testdata("login_user.json"));
-  EXPECT_EQ(backend_->Item("plovets-cli:u1", "plovets:org:https://api.example.test:acme"), "tok-1");
+  EXPECT_EQ(backend->Item("plovets-cli:u1", "plovets:org:https://api.example.test:acme"), "tok-1");
 
   // Again, later: one entry with the second time, still one plovet entry.
-  clock_.Advance(std::chrono::seconds(1));
+  wall_clock.Advance(std::chrono::seconds(1));
   ASSERT_FALSE(m->AddOrgWithUser("acme", "tok-2", "https://api.example.test", "u1", "a@b.c"));
   EXPECT_EQ(ReadText(UserPath("u1")),
             Replace(Testdata("login_user.json"), "12:34:56.1", "12:34:57.1"));
-  EXPECT_EQ(backend_->Item("plovets-cli:u1", "plovets:org:https://api.example.test:acme"), "tok-2");
+  EXPECT_EQ(backend->Item("plovets-cli:u1", "plovets:org:https://api.example.test:acme"), "tok-2");
   EXPECT_EQ(m->GetOrgs()["acme"].KeyringService(), "plovets-cli:u1");
 }
 
 TEST_F(OrgsTest, AKeyringFailureSavesNothing) {
   auto m = MustNewManager();
-  backend_->SetFail(true);
+  backend->SetFail(true);
   base::Error err = m->AddOrgGlobal("acme", "tok", "https://h");
   ASSERT_TRUE(err);
   EXPECT_THAT(err.Message(), ::testing::StartsWith("failed to store token in keyring: "));
@@ -151,8 +151,7 @@ TEST_F(OrgsTest, AKeyringFailureSavesNothing) {
 TEST_F(OrgsTest, ManualTokensGoToTheGlobalFile) {
   auto m = WithFixture();
   ASSERT_FALSE(m->AddOrgGlobal("beta", "tok-b", "https://g.test"));
-  EXPECT_EQ(backend_->Item("plovets-cli:manual-tokens", "plovets:org:https://g.test:beta"),
-            "tok-b");
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://g.test:beta"), "tok-b");
   auto beta = m->FindOrgAtURL("https://g.test", "beta");
   EXPECT_EQ(beta->KeyringKey(), "plovets:org:https://g.test:beta");
   const std::string global = ReadText(GlobalPath());
@@ -188,10 +187,10 @@ TEST_F(OrgsTest, RemovingAnOrganisationActsOnTheUsersFileOnly) {
   // Both of the user's acme entries are gone, the selection with them; b.test emptied.
   EXPECT_FALSE(m->GetCurrentSelection());
   auto user = m->GetUserOrgs();
-  ASSERT_EQ(user.size(), 1u);
+  ASSERT_EQ(user.size(), 1U);
   EXPECT_EQ(user[0].name, "gamma");
   EXPECT_THAT(ReadText(UserPath("u1")), ::testing::Not(HasSubstr("https://b.test")));
-  EXPECT_EQ(m->GetManualOrgs().size(), 3u);
+  EXPECT_EQ(m->GetManualOrgs().size(), 3U);
 
   ASSERT_FALSE(m->RemoveUser("u1"));
   EXPECT_EQ(m->RemoveOrg("gamma").Message(), "no active user");

@@ -19,11 +19,13 @@ std::vector<std::string> Manager::GetAllURLs() {
   std::lock_guard lock(mu_);
   std::set<std::string> urls;
   if (Config* user = ActiveUserConfigLocked()) {
-    for (const auto& [url, _] : user->urls)
+    for (const auto& [url, _] : user->urls) {
       urls.insert(url);
+    }
   }
-  for (const auto& [_, url] : config_.url_aliases)
+  for (const auto& [_, url] : config_.url_aliases) {
     urls.insert(url);
+  }
   return {urls.begin(), urls.end()};
 }
 

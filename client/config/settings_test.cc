@@ -91,7 +91,7 @@ TEST_F(SettingsTest, RemovingPlovetsCleansUpOrganisationURLAndSelection) {
       "acme": {"name": "acme", "keyring_key": "acme", "token": "t", "use_keyring": true,
                "plovets": {"acme": {"name": "acme"}, "dev": {"name": "dev"}}}}}}})");
   // With the keyring unavailable the token cannot move, so the entry keeps use_keyring.
-  backend_->SetFail(true);
+  backend->SetFail(true);
   auto m = MustNewManager();
 
   EXPECT_EQ(m->RemovePlovet("https://x", "acme", "dev").Message(), "URL https://x not found");
@@ -106,7 +106,7 @@ TEST_F(SettingsTest, RemovingPlovetsCleansUpOrganisationURLAndSelection) {
   EXPECT_FALSE(m->GetCurrentSelection());
   EXPECT_EQ(ReadText(GlobalPath()), "{\n  \"version\": \"1\",\n  \"urls\": {}\n}");
   // An entry still marked for the keyring takes its token with it (legacy service, no user).
-  auto calls = backend_->Calls();
+  auto calls = backend->Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "delete plovets-cli acme"), calls.end());
 }
 
@@ -127,20 +127,20 @@ TEST_F(SettingsTest, TokenKeysMoveToTheCanonicalKey) {
       "aliased": {"name": "aliased", "keyring_key": "", "plovets": {}},
       "canon": {"name": "canon", "keyring_key": "plovets:org:https://h:canon", "plovets": {}},
       "none": {"name": "none", "keyring_key": "none", "plovets": {}}}}}})");
-  fs::create_directories(dir_ + "/users");
+  fs::create_directories(config_dir + "/users");
   ASSERT_FALSE(base::WriteFile(UserPath("u1"), R"({"version": "1", "urls": {"https://h":
     {"url": "https://h", "orgs": {"mine": {"name": "mine", "keyring_key": "old-key"}}}}})",
                                0600));
   const std::string manual = "plovets-cli:manual-tokens";
-  backend_->Put(manual, "plovets:org:named", "tok-named");
-  backend_->Put(manual, "plovets:org:prod:aliased", "tok-aliased");
-  backend_->Put(manual, "plovets:org:https://h:canon", "tok-canon");
-  backend_->Put("plovets-cli:u1", "old-key", "tok-mine");
+  backend->Put(manual, "plovets:org:named", "tok-named");
+  backend->Put(manual, "plovets:org:prod:aliased", "tok-aliased");
+  backend->Put(manual, "plovets:org:https://h:canon", "tok-canon");
+  backend->Put("plovets-cli:u1", "old-key", "tok-mine");
   auto m = MustNewManager();
   const std::string before = ReadText(GlobalPath());
 
   auto results = m->MigrateTokenKeys();
-  ASSERT_EQ(results.size(), 3u);
+  ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(results[0].org_name, "mine");
   EXPECT_EQ(results[0].service, "plovets-cli:u1");
   EXPECT_EQ(results[0].old_key, "old-key");
@@ -153,17 +153,17 @@ TEST_F(SettingsTest, TokenKeysMoveToTheCanonicalKey) {
     EXPECT_TRUE(r.migrated) << r.org_name;
     EXPECT_FALSE(r.error) << r.org_name;
   }
-  EXPECT_EQ(backend_->Item(manual, "plovets:org:https://h:named"), "tok-named");
-  EXPECT_EQ(backend_->Item(manual, "plovets:org:named"), std::nullopt);
-  EXPECT_EQ(backend_->Item("plovets-cli:u1", "plovets:org:https://h:mine"), "tok-mine");
+  EXPECT_EQ(backend->Item(manual, "plovets:org:https://h:named"), "tok-named");
+  EXPECT_EQ(backend->Item(manual, "plovets:org:named"), std::nullopt);
+  EXPECT_EQ(backend->Item("plovets-cli:u1", "plovets:org:https://h:mine"), "tok-mine");
   EXPECT_EQ(ReadText(GlobalPath()), before);  // the files keep their keys
 
   // A failed store is reported with the key it was found under.
-  backend_->Put(manual, "none", "tok-none");
-  backend_->SetFail(true);
+  backend->Put(manual, "none", "tok-none");
+  backend->SetFail(true);
   auto failed = m->MigrateTokenKeys();
   EXPECT_TRUE(failed.empty());  // nothing readable either
-  backend_->SetFail(false);
+  backend->SetFail(false);
 }
 
 // The update check uses the Manager on its own thread while the command saves.
@@ -182,7 +182,7 @@ TEST_F(SettingsTest, SharedBetweenTheCommandAndTheUpdateCheck) {
   for (int i = 0; i < 20; ++i) {
     EXPECT_FALSE(m->SetPathHistory("/w/" + std::to_string(i), "https://h", "acme", ""));
     EXPECT_FALSE(m->SetURLAlias("a" + std::to_string(i % 5), "https://h"));
-    EXPECT_EQ(m->GetOrgs().size(), 1u);
+    EXPECT_EQ(m->GetOrgs().size(), 1U);
     EXPECT_TRUE(m->FindOrgWithAlias("acme").ok());
   }
   stop = true;

@@ -107,37 +107,33 @@ inline std::chrono::system_clock::time_point FixedTime() {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread.
     ::setenv("TZ", "XST-2", 1);
     ::tzset();
     std::string tmpl = (fs::temp_directory_path() / "config-test-XXXXXX").string();
-    home_ = ::mkdtemp(tmpl.data());
-    dir_ = home_ + "/.plovets";
-    backend_ = std::make_shared<FakeBackend>();
-    // A file store that cannot be set up, so that a failing system keyring fails outright.
-    keyring_ = MakeKeyring(/*with_fallback=*/false);
+    home = ::mkdtemp(tmpl.data());
+    config_dir = home + "/.plovets";
+    backend = std::make_shared<FakeBackend>();
+    kr = MakeKeyring();
   }
-  void TearDown() override { fs::remove_all(home_); }
+  void TearDown() override { fs::remove_all(home); }
 
-  std::unique_ptr<keyring::Keyring> MakeKeyring(bool with_fallback) {
-    keyring::HomeDirFunc home;
-    if (with_fallback) {
-      home = [h = home_]() -> base::Result<std::string> {
-        return h;
-      };
-    } else {
-      home = []() -> base::Result<std::string> {
-        return base::New("no file store in tests");
-      };
-    }
+  // A keyring over the fake whose file store cannot be set up, so that a failing system keyring
+  // fails outright.
+  std::unique_ptr<keyring::Keyring> MakeKeyring() {
     return std::make_unique<keyring::Keyring>(
-        keyring::KeyringOptions{.system = backend_, .home_dir = home, .warnings = &warnings_});
+        keyring::KeyringOptions{.system = backend,
+                                .home_dir = []() -> base::Result<std::string> {
+                                  return base::New("no file store in tests");
+                                },
+                                .warnings = &warnings});
   }
 
   base::Result<std::unique_ptr<Manager>> NewManager() {
-    return Manager::New({.home_dir = [h = home_]() -> base::Result<std::string> { return h; },
-                         .keyring = keyring_.get(),
-                         .clock = &clock_,
-                         .out = &out_});
+    return Manager::New({.home_dir = [h = home]() -> base::Result<std::string> { return h; },
+                         .keyring = kr.get(),
+                         .clock = &wall_clock,
+                         .out = &out});
   }
   std::unique_ptr<Manager> MustNewManager() {
     auto m = NewManager();
@@ -146,21 +142,21 @@ class ConfigTest : public ::testing::Test {
   }
 
   void WriteConfig(const std::string& name, const std::string& text) {
-    ASSERT_FALSE(base::MkdirAll(dir_, 0700));
-    ASSERT_FALSE(base::WriteFile(dir_ + "/" + name, text, 0600));
+    ASSERT_FALSE(base::MkdirAll(config_dir, 0700));
+    ASSERT_FALSE(base::WriteFile(config_dir + "/" + name, text, 0600));
   }
-  std::string GlobalPath() const { return dir_ + "/plovets.json"; }
+  std::string GlobalPath() const { return config_dir + "/plovets.json"; }
   std::string UserPath(const std::string& id) const {
-    return dir_ + "/users/" + id + "-" + HashUserID(id) + ".json";
+    return config_dir + "/users/" + id + "-" + HashUserID(id) + ".json";
   }
 
-  std::string home_;
-  std::string dir_;
-  std::shared_ptr<FakeBackend> backend_;
-  std::ostringstream warnings_;
-  std::unique_ptr<keyring::Keyring> keyring_;
-  base::FakeWallClock clock_{FixedTime()};
-  std::ostringstream out_;
+  std::string home;
+  std::string config_dir;
+  std::shared_ptr<FakeBackend> backend;
+  std::ostringstream warnings;
+  std::unique_ptr<keyring::Keyring> kr;
+  base::FakeWallClock wall_clock{FixedTime()};
+  std::ostringstream out;
 };
 
 }  // namespace plovet::config::fixture

@@ -49,8 +49,9 @@ std::vector<MigrateTokenKeyResult> Manager::MigrateTokenKeys() {
   std::lock_guard lock(mu_);
   // With several aliases for one URL, the first in byte order serves.
   std::map<std::string, std::string> url_to_alias;
-  for (const auto& [alias, url] : config_.url_aliases)
+  for (const auto& [alias, url] : config_.url_aliases) {
     url_to_alias.try_emplace(url, alias);
+  }
 
   std::vector<MigrateTokenKeyResult> out;
   auto keep = [&](MigrateTokenKeyResult r) {

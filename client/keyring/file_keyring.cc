@@ -1,9 +1,9 @@
 // The file store of the keyring.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "client/keyring/keyring.h"
@@ -127,20 +127,9 @@ base::Error FileKeyring::Delete(std::string_view service, std::string_view key) 
 void MigrateKeyringDir(const std::string& old_dir, const std::string& new_dir) {
   struct stat st {};
   if (::stat(old_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-  if (::stat(new_dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    DIR* d = ::opendir(new_dir.c_str());
-    bool has_entry = false;
-    if (d != nullptr) {
-      while (dirent* e = ::readdir(d)) {
-        std::string_view name = e->d_name;
-        if (name != "." && name != "..") {
-          has_entry = true;
-          break;
-        }
-      }
-      ::closedir(d);
-    }
-    if (has_entry) return;
+  std::error_code ec;
+  if (std::filesystem::is_directory(new_dir, ec) && !std::filesystem::is_empty(new_dir, ec)) {
+    return;
   }
   base::LogDebug("Migrating keyring from old location", {{"from", old_dir}, {"to", new_dir}});
   if (base::Error err = base::MkdirAll(base::DirName(new_dir), 0700)) {

@@ -49,8 +49,9 @@ base::Error Keyring::Set(std::string_view service, std::string_view key, std::st
   if (!sys) return {};
   base::LogDebug("System keyring Set failed, attempting fallback", {{"error", sys.Message()}});
   auto store = Fallback();
-  if (!store.ok())
+  if (!store.ok()) {
     return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
+  }
   WarnAboutFallback();
   return (*store)->Set(service, key, secret);
 }
@@ -63,8 +64,9 @@ base::Result<std::string> Keyring::Get(std::string_view service, std::string_vie
   base::LogDebug("System keyring Get failed, attempting fallback",
                  {{"error", sys.error().Message()}});
   auto store = Fallback();
-  if (!store.ok())
+  if (!store.ok()) {
     return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
+  }
   return (*store)->Get(service, key);
 }
 

@@ -70,13 +70,16 @@ class MemoryBackend final : public Backend {
 // A system keyring that cannot be reached.
 class FailingBackend final : public Backend {
  public:
-  base::Error Set(std::string_view, std::string_view, std::string_view) override {
+  base::Error Set(std::string_view /*service*/, std::string_view /*key*/,
+                  std::string_view /*secret*/) override {
     return base::New("no bus");
   }
-  base::Result<std::string> Get(std::string_view, std::string_view) override {
+  base::Result<std::string> Get(std::string_view /*service*/, std::string_view /*key*/) override {
     return base::New("no bus");
   }
-  base::Error Delete(std::string_view, std::string_view) override { return base::New("no bus"); }
+  base::Error Delete(std::string_view /*service*/, std::string_view /*key*/) override {
+    return base::New("no bus");
+  }
 };
 
 HomeDirFunc HomeAt(const std::string& home, std::atomic<int>* calls = nullptr) {
@@ -137,10 +140,10 @@ TEST(FileKeyring, StoresSecretBytesExactlyWithPrivateModes) {
   EXPECT_EQ(*got, "tok\n");
 
   const std::string svc = store->dir() + "/plovets-cli-u1";
-  EXPECT_EQ(ModeOf(store->dir()), 0700u);
-  EXPECT_EQ(ModeOf(svc), 0700u);
-  EXPECT_EQ(ModeOf(svc + "/plovets-org-https-"), 0700u);
-  EXPECT_EQ(ModeOf(svc + "/plovets-org-https-/h-acme"), 0600u);
+  EXPECT_EQ(ModeOf(store->dir()), 0700U);
+  EXPECT_EQ(ModeOf(svc), 0700U);
+  EXPECT_EQ(ModeOf(svc + "/plovets-org-https-"), 0700U);
+  EXPECT_EQ(ModeOf(svc + "/plovets-org-https-/h-acme"), 0600U);
   for (const auto& e : fs::recursive_directory_iterator(store->dir())) {
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   }
@@ -274,6 +277,7 @@ TEST(Keyring, ConcurrentCallersSetUpTheFileStoreOnce) {
               .home_dir = HomeAt(tmp.path, &calls),
               .warnings = &warnings});
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&kr, i] {
       EXPECT_FALSE(kr.Set("svc", "k" + std::to_string(i), "v"));
@@ -281,8 +285,9 @@ TEST(Keyring, ConcurrentCallersSetUpTheFileStoreOnce) {
       EXPECT_FALSE(kr.Delete("svc", "k" + std::to_string(i)));
     });
   }
-  for (auto& t : threads)
+  for (auto& t : threads) {
     t.join();
+  }
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(warnings.str(), kFallbackWarning);
 }

@@ -113,6 +113,7 @@ TEST(StuckSecretService, CallsEndAtTheirTimeOut) {
   std::memcpy(addr.sun_path, sock.c_str(), sock.size());
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(::listen(fd, 16), 0);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the first keyring call starts a thread.
   ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + sock).c_str(), 1);
 
   auto backend = NewSecretServiceBackend(std::chrono::milliseconds(300));

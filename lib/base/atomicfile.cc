@@ -58,13 +58,15 @@ Error WriteFile(const std::string& path, std::string_view data, mode_t mode) {
 }
 
 std::string DirName(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/')
+  while (path.size() > 1 && path.back() == '/') {
     path.remove_suffix(1);
+  }
   auto slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
   std::string_view dir = path.substr(0, slash);
-  while (dir.size() > 1 && dir.back() == '/')
+  while (dir.size() > 1 && dir.back() == '/') {
     dir.remove_suffix(1);
+  }
   if (dir.empty()) return "/";
   return std::string(dir);
 }

@@ -61,8 +61,9 @@ Json OrgJson(const OrgConfig& o) {
   if (!o.user_id.empty()) j["user_id"] = o.user_id;
   j["token_added_at"] = base::FormatRFC3339Nano(o.token_added_at);
   Json plovets = Json::object();
-  for (const auto& [name, p] : o.plovets)
+  for (const auto& [name, p] : o.plovets) {
     plovets[name] = Json{{"name", p.name}};
+  }
   j["plovets"] = std::move(plovets);
   return j;
 }
@@ -79,8 +80,9 @@ std::string MarshalConfig(const Config& c) {
   Json urls = Json::object();
   for (const auto& [url, u] : c.urls) {
     Json orgs = Json::object();
-    for (const auto& [name, o] : u.orgs)
+    for (const auto& [name, o] : u.orgs) {
       orgs[name] = OrgJson(o);
+    }
     Json uj = Json::object();
     uj["url"] = u.url;
     uj["orgs"] = std::move(orgs);
@@ -89,8 +91,9 @@ std::string MarshalConfig(const Config& c) {
   j["urls"] = std::move(urls);
   if (!c.url_aliases.empty()) {
     Json aliases = Json::object();
-    for (const auto& [alias, url] : c.url_aliases)
+    for (const auto& [alias, url] : c.url_aliases) {
       aliases[alias] = url;
+    }
     j["url_aliases"] = std::move(aliases);
   }
   if (c.disable_keyring) j["disable_keyring"] = true;
