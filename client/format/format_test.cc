@@ -173,16 +173,16 @@ TEST(GetOrgDisplayName, ShortensOnlyDefaultOrganisations) {
       {"default-local", "", "default-local"},
       {"default-local", "box.lan", "default-local"},
       {"acme", "http://box.lan:8080/api", "acme"},
-      {"default-x", "https://" PLOVET_DEFAULT_API_HOST, ""},  // checked below
+      {"default-zam", "https://api.zamrix.com/v1", "zamrix.com"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    if (*c.want == '\0') {
-      EXPECT_NE(GetOrgDisplayName(c.name, c.url), c.name);
-      continue;
-    }
     EXPECT_EQ(GetOrgDisplayName(c.name, c.url), c.want);
   }
+  // The service's own host gives its domain, not the API host.
+  const std::string service = GetOrgDisplayName("default-x", "https://" PLOVET_DEFAULT_API_HOST);
+  EXPECT_NE(service, "default-x");
+  EXPECT_FALSE(service.starts_with("api.")) << service;
 }
 
 TEST(ClearLines, WritesOnlyToATerminalForPositiveCounts) {
