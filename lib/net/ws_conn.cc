@@ -262,9 +262,8 @@ std::string Base64(std::string_view in) {
 // ---------------------------------------------------------------------------------------------
 // TLS verification texts.
 
-std::string PeerNames(SSL* s, bool want_ip) {
-  X509* cert = SSL_get0_peer_certificate(s);
-  if (cert == nullptr) return {};
+/// The certificate's subject-alternative DNS names or IP addresses, joined with ", ".
+std::string CertNames(X509* cert, bool want_ip) {
   auto* names =
       static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
   if (names == nullptr) return {};
@@ -290,7 +289,9 @@ std::string PeerNames(SSL* s, bool want_ip) {
   return out;
 }
 
-std::string VerifyText(long result, SSL* s, const std::string& host) {
+/// What verification found wrong. `dns` and `ips` are the leaf certificate's names.
+std::string VerifyText(long result, const std::string& dns, const std::string& ips,
+                       const std::string& host) {
   switch (result) {
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
@@ -302,13 +303,13 @@ std::string VerifyText(long result, SSL* s, const std::string& host) {
     case X509_V_ERR_CERT_NOT_YET_VALID:
       return "x509: certificate has expired or is not yet valid";
     case X509_V_ERR_HOSTNAME_MISMATCH: {
-      const std::string names = PeerNames(s, false);
+      const std::string& names = dns;
       if (names.empty())
         return "x509: certificate is not valid for any names, but wanted to match " + host;
       return "x509: certificate is valid for " + names + ", not " + host;
     }
     case X509_V_ERR_IP_ADDRESS_MISMATCH: {
-      const std::string names = PeerNames(s, true);
+      const std::string& names = ips;
       if (names.empty())
         return "x509: cannot validate certificate for " + host +
                " because it doesn't contain any IP SANs";
@@ -877,6 +878,17 @@ class ImplT final : public WsConn::Impl {
         SSL_set_tlsext_host_name(s, host.c_str());
         SSL_set1_host(s, host.c_str());
       }
+      // Keep the leaf's names for the error text: a failed handshake keeps no peer certificate.
+      ws_.next_layer().set_verify_callback([this](bool preverified, ssl::verify_context& vc) {
+        X509_STORE_CTX* sc = vc.native_handle();
+        if (X509_STORE_CTX_get_error_depth(sc) == 0) {
+          if (X509* cert = X509_STORE_CTX_get_current_cert(sc)) {
+            leaf_dns_ = CertNames(cert, false);
+            leaf_ips_ = CertNames(cert, true);
+          }
+        }
+        return preverified;
+      });
       ws_.next_layer().async_handshake(ssl::stream_base::client,
                                        [self = Self()](const error_code& ec) {
                                          if (self->abort_)
@@ -894,7 +906,7 @@ class ImplT final : public WsConn::Impl {
       const long result = SSL_get_verify_result(s);
       if (result != X509_V_OK)
         return base::New("tls: failed to verify certificate: " +
-                         VerifyText(result, s, plan_.url.host));
+                         VerifyText(result, leaf_dns_, leaf_ips_, plan_.url.host));
       if (IsEof(ec)) return base::kEOF;
       if (ec.category() == asio::error::get_ssl_category()) {
         const char* reason = ERR_reason_error_string(static_cast<unsigned long>(ec.value()));
@@ -1033,6 +1045,8 @@ class ImplT final : public WsConn::Impl {
   std::string proxy_req_{};
   beast::flat_buffer proxy_buf_{};
   std::optional<http::response_parser<http::empty_body>> proxy_res_{};
+  std::string leaf_dns_{};
+  std::string leaf_ips_{};
 };
 
 }  // namespace
