@@ -131,11 +131,14 @@ class Listener {
 
 using Request = http::request<http::string_body>;
 
+/// Reads the upgrade request, shows it to `seen` (before answering, so a client that got its 101
+/// finds it recorded), and accepts it.
 template <class Ws>
-Request AcceptUpgrade(Ws& ws) {
+Request AcceptUpgrade(Ws& ws, const std::function<void(const Request&)>& seen = {}) {
   beast::flat_buffer b;
   Request req;
   http::read(ws.next_layer(), b, req);
+  if (seen) seen(req);
   ws.read_message_max(std::size_t{64} << 20);
   ws.accept(req);
   return req;
@@ -169,11 +172,11 @@ Listener::Serve EchoServer(std::vector<Request>* requests = nullptr, std::mutex*
                            base::Chan<std::string>* events = nullptr) {
   return [=](tcp::socket s) {
     websocket::stream<tcp::socket> ws(std::move(s));
-    Request req = AcceptUpgrade(ws);
-    if (requests != nullptr) {
+    AcceptUpgrade(ws, [=](const Request& req) {
+      if (requests == nullptr) return;
       const std::lock_guard lock(*mu);
       requests->push_back(req);
-    }
+    });
     Echo(ws, events);
   };
 }
@@ -498,13 +501,19 @@ TEST(WsConn, ReadDeadlineFiresUnlessPongsRenewIt) {
     auto conn = MustDial(srv.Url());
     ASSERT_TRUE(conn);
     WsConn* c = conn.get();
-    conn->SetPongHandler([c](std::string_view) { c->SetReadDeadline(Clock::now() + 150ms); });
-    conn->SetReadDeadline(Clock::now() + 150ms);
-    // Pings every 25 ms for four times the deadline, then one message.
+    base::Chan<int> pongs(64);
+    conn->SetPongHandler([c, &pongs](std::string_view) {
+      c->SetReadDeadline(Clock::now() + 400ms);
+      pongs.TrySend(1);
+    });
+    conn->SetReadDeadline(Clock::now() + 400ms);
+    // One ping at a time, each after the last pong, for three times the deadline; then a message.
     std::thread pinger([&] {
-      for (int i = 0; i < 24; ++i) {
-        EXPECT_FALSE(conn->WritePing("k", 1s));
-        std::this_thread::sleep_for(25ms);
+      for (int i = 0; i < 30; ++i) {
+        const Error e = conn->WritePing("k", 1s);
+        EXPECT_FALSE(e) << i << ": " << e.Message();
+        if (e || !pongs.Recv(bg).ok()) return;
+        std::this_thread::sleep_for(40ms);
       }
       EXPECT_FALSE(conn->WriteText(bg, "done"));
     });
