@@ -1146,7 +1146,12 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
     impl = std::make_shared<ImplT<false>>(nullptr, opts.inbound_queue);
   }
   if (opts.dial) {
-    auto fd = opts.dial(ctx, "tcp", JoinHostPort(plan.connect_host, plan.connect_port));
+    // The handshake time-out bounds the whole dial, the caller's own connect included.
+    std::optional<base::CancelScope> bounded;
+    if (opts.handshake_timeout > Clock::duration::zero())
+      bounded.emplace(ctx, opts.handshake_timeout);
+    auto fd = opts.dial(bounded ? bounded->ctx() : ctx, "tcp",
+                        JoinHostPort(plan.connect_host, plan.connect_port));
     if (!fd.ok()) return fd.error();
     plan.fd = *fd;
   }

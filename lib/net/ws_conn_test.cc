@@ -290,6 +290,8 @@ TEST(WsConn, RoundTripsMessagesAndControlFrames) {
   const std::lock_guard lock(mu);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target(), "/v1/exec?cmd=ls&tty=true");
+  EXPECT_EQ(requests[0].count(http::field::user_agent), 0u);  // no library name goes out
+  EXPECT_EQ(requests[0].count(http::field::sec_websocket_extensions), 0u);  // no compression
 }
 
 TEST(WsConn, SendsHandshakeHeadersInOrder) {
