@@ -45,6 +45,15 @@ function(plovet_test)
   if(NOT PT_TIMEOUT)
     set(PT_TIMEOUT 120)
   endif()
+  # gtest_discover_tests passes properties through a script that splits lists, so each test
+  # binary gets one label: "concurrency" (also run under TSan) wins over the others.
+  set(_label unit)
+  if(PT_LABELS)
+    list(GET PT_LABELS 0 _label)
+  endif()
+  if("concurrency" IN_LIST PT_LABELS)
+    set(_label concurrency)
+  endif()
   gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS "${PT_LABELS}")
+    PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS ${_label})
 endfunction()

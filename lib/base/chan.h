@@ -133,15 +133,18 @@ class Chan final : public Selectable {
   /// Blocks while full; kClosed when closed, ctx's error when the context ends first.
   Error Send(const Context& ctx, T value) {
     Error result;
-    WaitFor(ctx, std::nullopt, [&] {
-      if (closed_) {
-        result = kClosed;
-        return true;
-      }
-      if (items_.size() >= capacity_) return false;
-      PushLocked(std::move(value));
-      return true;
-    }, &result);
+    WaitFor(
+        ctx, std::nullopt,
+        [&] {
+          if (closed_) {
+            result = kClosed;
+            return true;
+          }
+          if (items_.size() >= capacity_) return false;
+          PushLocked(std::move(value));
+          return true;
+        },
+        &result);
     return result;
   }
   /// Never blocks: false when full or closed.
@@ -155,7 +158,8 @@ class Chan final : public Selectable {
   Result<T> Recv(const Context& ctx) {
     std::optional<T> item;
     Error err;
-    WaitFor(ctx, std::nullopt, [&] { return TakeLocked(item, err); }, &err);
+    WaitFor(
+        ctx, std::nullopt, [&] { return TakeLocked(item, err); }, &err);
     if (item) return std::move(*item);
     return err;
   }
@@ -163,7 +167,8 @@ class Chan final : public Selectable {
   std::optional<Result<T>> RecvFor(const Context& ctx, Clock::duration d) {
     std::optional<T> item;
     Error err;
-    if (!WaitFor(ctx, Clock::now() + d, [&] { return TakeLocked(item, err); }, &err)) {
+    if (!WaitFor(
+            ctx, Clock::now() + d, [&] { return TakeLocked(item, err); }, &err)) {
       return std::nullopt;
     }
     if (item) return Result<T>(std::move(*item));

@@ -1,0 +1,324 @@
+// JSON text in the byte form stored records and peers use, and lenient decoding of records.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/base/error.h"
+#include "lib/base/timefmt.h"
+
+namespace plovet::base {
+
+/// JSON values keep their members in document (or insertion) order.
+using Json = nlohmann::ordered_json;
+
+struct JsonStyle {
+  /// 0 for the compact form; otherwise spaces per level, with "key": value and one member or
+  /// element per line.
+  int indent = 0;
+};
+
+/// The text of `v`: compact, or indented with "{}" and "[]" for empty containers; no final
+/// newline. Strings escape `"` `\` \b \f \n \r \t as such, other bytes below 0x20 as \u00xx,
+/// "<" ">" "&" as \u003c \u003e \u0026 (in keys too), U+2028/U+2029 as \u2028/\u2029, and each
+/// byte of invalid UTF-8 as \ufffd; everything else is written raw. Floats use the shortest
+/// digits (exponent form below 1e-6 and from 1e21); NaN and infinities, which have no JSON
+/// form, are written as null. Never throws.
+std::string JsonDump(const Json& v, JsonStyle style = {});
+std::string JsonDump(const nlohmann::json& v, JsonStyle style = {});
+
+/// Parses one JSON value (surrounding blanks allowed). Integers that fit int64 or uint64 stay
+/// integers, other numbers become doubles (±inf beyond the double range); invalid UTF-8 and lone
+/// surrogate escapes in strings become U+FFFD; a repeated key keeps the last value. Nesting is
+/// limited to 1000 levels ("exceeded max depth"). Errors read "unexpected end of JSON input",
+/// "invalid character 'x' looking for beginning of value", "... after object key",
+/// "... after object key:value pair", "... after array element", "... after top-level value",
+/// "... in string literal", "... in literal true (expecting 'r')", "... in numeric literal" and
+/// the like. Never throws.
+Result<Json> JsonParse(std::string_view text);
+
+class JsonReader;
+
+namespace detail {
+template <class T>
+bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field);
+}  // namespace detail
+
+/// Reads record fields from a JSON object the lenient way: a member matches a field's key
+/// exactly or ASCII case-insensitively (when several members match, the last in document order
+/// wins); unknown members are ignored; a missing member or null leaves the field as it is (null
+/// clears optionals, vectors, maps and Json fields); a member of the wrong JSON type leaves the
+/// field alone and records an error, while the other fields are still read. Integers must be
+/// integral and in the field's range (5.0, 1e3 and 300 into uint8 are type errors).
+///
+/// Only the first error is kept, with the text
+/// "json: cannot unmarshal <kind> into Go struct field <Type>.<path> of type <type>", kind being
+/// "string", "number", "number <value>" (for numbers that do not fit), "bool", "array" or
+/// "object", <path> the dotted keys from the outermost record.
+///
+/// Field types: bool, std::string, integer types, double, float, base::Time (RFC 3339 string),
+/// Json (any value), std::optional<T>, std::vector<T>, std::map<std::string, T>, and records: a
+/// type R with a `void ReadJson(JsonReader&, R&)` found by argument-dependent lookup and an
+/// optional `static constexpr std::string_view kJsonType` naming it in errors.
+class JsonReader {
+ public:
+  /// Reads members of `value` (the outermost record). Null reads as an object without members;
+  /// any other non-object is an error "json: cannot unmarshal <kind> into Go value of type
+  /// <type>".
+  explicit JsonReader(const Json& value, std::string_view type = {});
+
+  /// Reads member `key` into `field` by the rules above. Returns *this for chaining.
+  template <class T>
+  JsonReader& Get(std::string_view key, T& field) {
+    if (const Json* v = Find(key); v != nullptr) detail::ReadJsonValue(*v, field, *this, key);
+    return *this;
+  }
+
+  /// The member that `key` matches, or nullptr.
+  [[nodiscard]] const Json* Find(std::string_view key) const;
+  /// The first error of this record and all records read through it; success when none.
+  [[nodiscard]] Error error() const { return *first_; }
+  /// Keeps `err` unless an error is already kept.
+  void Fail(Error err) const;
+  /// A type error for the member `field` of this record.
+  void TypeError(std::string_view kind, std::string_view type, std::string_view field) const;
+
+  /// The reader of a nested record at member `field`: same error slot, path extended.
+  [[nodiscard]] JsonReader Nested(const Json& value, std::string_view type,
+                                  std::string_view field) const;
+
+ private:
+  JsonReader(const Json* object, std::string type, std::string path, std::shared_ptr<Error> first);
+
+  const Json* object_ = nullptr;
+  std::string type_;
+  std::string path_;
+  std::shared_ptr<Error> first_;
+};
+
+/// Parses `text` and reads it into `out` with ReadJson(reader, out); a syntax error comes first
+/// and leaves `out` untouched, a top-level null leaves it untouched without error.
+template <class T>
+Error DecodeJson(std::string_view text, T& out);
+
+// ---- implementation ----
+
+namespace detail {
+
+/// The kind of a JSON value as decoding errors name it.
+std::string_view JsonKind(const Json& v);
+/// The text of a number for "number <value>" errors.
+std::string JsonNumberText(const Json& v);
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T, class C, class A>
+struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+
+template <class T>
+std::string TypeName() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return "bool";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (std::is_same_v<T, double>) {
+    return "float64";
+  } else if constexpr (std::is_same_v<T, float>) {
+    return "float32";
+  } else if constexpr (std::is_same_v<T, int>) {
+    return "int";
+  } else if constexpr (std::is_same_v<T, unsigned>) {
+    return "uint";
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::string(std::is_signed_v<T> ? "int" : "uint") + std::to_string(sizeof(T) * 8);
+  } else if constexpr (std::is_same_v<T, Time>) {
+    return "time.Time";
+  } else if constexpr (std::is_same_v<T, Json>) {
+    return "json.RawMessage";
+  } else if constexpr (IsOptional<T>::value) {
+    return TypeName<typename T::value_type>();
+  } else if constexpr (IsVector<T>::value) {
+    return "[]" + TypeName<typename T::value_type>();
+  } else if constexpr (IsStringMap<T>::value) {
+    return "map[string]" + TypeName<typename T::mapped_type>();
+  } else if constexpr (requires { T::kJsonType; }) {
+    return std::string(T::kJsonType);
+  } else {
+    return "struct";
+  }
+}
+
+/// Stores the integer held by `v` in `out` when it fits; false otherwise.
+template <class T>
+bool FitInteger(const Json& v, T& out) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(u);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          i > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+        return false;
+      }
+    } else {
+      if (i < 0 || static_cast<std::uint64_t>(i) > std::numeric_limits<T>::max()) return false;
+    }
+    out = static_cast<T>(i);
+    return true;
+  }
+  return false;
+}
+
+bool ReadTime(const Json& v, Time& out, JsonReader& r);
+const Json& NullJson();
+
+template <class T>
+bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field);
+
+/// Numbers, strings, booleans and times; `v` is not null.
+template <class T>
+bool ReadScalar(const Json& v, T& out, JsonReader& r, std::string_view field) {
+  const auto mismatch = [&] {
+    r.TypeError(JsonKind(v), TypeName<T>(), field);
+    return false;
+  };
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!v.is_boolean()) return mismatch();
+    out = v.get<bool>();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.is_string()) return mismatch();
+    out = v.get_ref<const std::string&>();
+  } else if constexpr (std::is_same_v<T, Time>) {
+    if (!v.is_string()) return mismatch();
+    return ReadTime(v, out, r);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!v.is_number()) return mismatch();
+    const double d = v.get<double>();
+    constexpr auto kMax = static_cast<double>(std::numeric_limits<T>::max());
+    if (!(d <= kMax && d >= -kMax)) {
+      r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
+      return false;
+    }
+    out = static_cast<T>(d);
+  } else {
+    static_assert(std::is_integral_v<T>);
+    if (!v.is_number()) return mismatch();
+    if (!FitInteger(v, out)) {
+      r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
+      return false;
+    }
+  }
+  return true;
+}
+
+/// Lists, string-keyed maps and records; `v` is not null. A list is replaced as a whole, a map
+/// keeps the entries it had, and items that do not fit are left out (list items stay zero).
+template <class T>
+bool ReadComposite(const Json& v, T& out, JsonReader& r, std::string_view field) {
+  if constexpr (IsVector<T>::value) {
+    if (!v.is_array()) {
+      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      return false;
+    }
+    T items(v.size());
+    bool ok = true;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      ok = ReadJsonValue(v[i], items[i], r, field) && ok;
+    }
+    out = std::move(items);
+    return ok;
+  } else if constexpr (IsStringMap<T>::value) {
+    if (!v.is_object()) {
+      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      return false;
+    }
+    bool ok = true;
+    for (const auto& [k, item] : v.items()) {
+      typename T::mapped_type m{};
+      if (auto it = out.find(k); it != out.end()) m = it->second;
+      const bool fits = ReadJsonValue(item, m, r, field);
+      if (fits) out.insert_or_assign(k, std::move(m));
+      ok = ok && fits;
+    }
+    return ok;
+  } else {
+    if (!v.is_object()) {
+      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      return false;
+    }
+    JsonReader nested = r.Nested(v, TypeName<T>(), field);
+    const Error before = r.error();
+    ReadJson(nested, out);
+    return before || !r.error();
+  }
+}
+
+/// Stores `v` in `out`; false (with the error recorded in `r`) when it does not fit, in which
+/// case `out` is left as it was, except for lists and maps whose other items are still read.
+template <class T>
+bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field) {
+  if constexpr (std::is_same_v<T, Json>) {
+    out = v;
+    return true;
+  } else if constexpr (IsOptional<T>::value) {
+    if (v.is_null()) {
+      out.reset();
+      return true;
+    }
+    typename T::value_type inner = out.value_or(typename T::value_type{});
+    if (!ReadJsonValue(v, inner, r, field)) return false;
+    out = std::move(inner);
+    return true;
+  } else if (v.is_null()) {
+    if constexpr (IsVector<T>::value || IsStringMap<T>::value) out.clear();
+    return true;
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string> ||
+                       std::is_same_v<T, Time>) {
+    return ReadScalar(v, out, r, field);
+  } else {
+    return ReadComposite(v, out, r, field);
+  }
+}
+
+}  // namespace detail
+
+template <class T>
+Error DecodeJson(std::string_view text, T& out) {
+  auto parsed = JsonParse(text);
+  if (!parsed.ok()) return parsed.error();
+  if (parsed->is_null()) return {};
+  if constexpr (requires(JsonReader & r) { ReadJson(r, out); }) {
+    JsonReader r(*parsed, detail::TypeName<T>());
+    if (r.error()) return r.error();
+    ReadJson(r, out);
+    return r.error();
+  } else {
+    // Scalars, lists and maps at the top level.
+    JsonReader r(detail::NullJson(), {});
+    detail::ReadJsonValue(*parsed, out, r, {});
+    return r.error();
+  }
+}
+
+}  // namespace plovet::base

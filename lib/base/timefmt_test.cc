@@ -1,0 +1,142 @@
+// Tests of RFC 3339 time text.
+#include "lib/base/timefmt.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+namespace plovet::base {
+namespace {
+
+Time At(std::int64_t unix_seconds, std::int32_t nanos, std::int32_t offset) {
+  Time t;
+  t.unix_seconds = unix_seconds;
+  t.nanos = nanos;
+  t.offset_seconds = offset;
+  return t;
+}
+
+TEST(FormatRFC3339, WritesOffsetAndTrimmedFraction) {
+  struct Case {
+    Time t;
+    std::string plain;
+    std::string nano;
+  };
+  const Case cases[] = {
+      {Time{}, "0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
+      {At(0, 0, 0), "1970-01-01T00:00:00Z", "1970-01-01T00:00:00Z"},
+      {At(1136239445, 0, -7 * 3600), "2006-01-02T15:04:05-07:00", "2006-01-02T15:04:05-07:00"},
+      {At(1136214245, 500000000, 0), "2006-01-02T15:04:05Z", "2006-01-02T15:04:05.5Z"},
+      {At(1136214245, 123456789, 5 * 3600 + 1800), "2006-01-02T20:34:05+05:30",
+       "2006-01-02T20:34:05.123456789+05:30"},
+      {At(1136214245, 1000, 0), "2006-01-02T15:04:05Z", "2006-01-02T15:04:05.000001Z"},
+      {At(-1, 999999999, 0), "1969-12-31T23:59:59Z", "1969-12-31T23:59:59.999999999Z"},
+      {At(951782400, 0, 0), "2000-02-29T00:00:00Z", "2000-02-29T00:00:00Z"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatRFC3339(c.t), c.plain);
+    EXPECT_EQ(FormatRFC3339Nano(c.t), c.nano);
+  }
+}
+
+TEST(ParseRFC3339, ParsesStrictlyAndKeepsOffset) {
+  struct Case {
+    std::string in;
+    std::int64_t unix_seconds;
+    std::int32_t nanos;
+    std::int32_t offset;
+  };
+  const Case cases[] = {
+      {"2006-01-02T15:04:05Z", 1136214245, 0, 0},
+      {"2006-01-02T15:04:05-07:00", 1136239445, 0, -25200},
+      {"2006-01-02T20:34:05.123456789+05:30", 1136214245, 123456789, 19800},
+      {"2006-01-02T15:04:05.5Z", 1136214245, 500000000, 0},
+      {"2006-01-02T15:04:05.1234567891Z", 1136214245, 123456789, 0},
+      {"2000-02-29T00:00:00+00:00", 951782400, 0, 0},
+      {"0001-01-01T00:00:00Z", Time::kZeroUnixSeconds, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto t = ParseRFC3339(c.in);
+    ASSERT_TRUE(t.ok()) << t.error().Message();
+    EXPECT_EQ(t->unix_seconds, c.unix_seconds);
+    EXPECT_EQ(t->nanos, c.nanos);
+    EXPECT_EQ(t->offset_seconds, c.offset);
+  }
+  EXPECT_TRUE(ParseRFC3339("0001-01-01T00:00:00Z")->IsZero());
+  EXPECT_EQ(FormatRFC3339Nano(*ParseRFC3339("2026-03-04T05:06:07.25+01:00")),
+            "2026-03-04T05:06:07.25+01:00");
+}
+
+TEST(ParseRFC3339, RejectsWithGoShapedErrors) {
+  constexpr const char* kAs = R"( as "2006-01-02T15:04:05Z07:00": cannot parse )";
+  struct Case {
+    std::string in;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"", std::string(R"(parsing time "")") + kAs + R"("" as "2006")"},
+      {"garbage", std::string(R"(parsing time "garbage")") + kAs + R"("garbage" as "2006")"},
+      {"2006-01-02", std::string(R"(parsing time "2006-01-02")") + kAs + R"("" as "T")"},
+      {"2006-01-02 15:04:05Z",
+       std::string(R"(parsing time "2006-01-02 15:04:05Z")") + kAs + R"(" 15:04:05Z" as "T")"},
+      {"2006-01-02t15:04:05Z",
+       std::string(R"(parsing time "2006-01-02t15:04:05Z")") + kAs + R"("t15:04:05Z" as "T")"},
+      {"2006-01-02T15:04:05",
+       std::string(R"(parsing time "2006-01-02T15:04:05")") + kAs + R"("" as "Z07:00")"},
+      {"2006-01-02T15:04:05+0700",
+       std::string(R"(parsing time "2006-01-02T15:04:05+0700")") + kAs + R"("+0700" as "Z07:00")"},
+      {"2006-13-02T15:04:05Z", R"(parsing time "2006-13-02T15:04:05Z": month out of range)"},
+      {"2006-02-29T15:04:05Z", R"(parsing time "2006-02-29T15:04:05Z": day out of range)"},
+      {"2006-01-02T24:00:00Z", R"(parsing time "2006-01-02T24:00:00Z": hour out of range)"},
+      {"2006-01-02T23:59:60Z", R"(parsing time "2006-01-02T23:59:60Z": second out of range)"},
+      {"2006-01-02T15:04:05+24:00",
+       R"(parsing time "2006-01-02T15:04:05+24:00": time zone offset hour out of range)"},
+      {"2006-01-02T15:04:05Zjunk",
+       R"(parsing time "2006-01-02T15:04:05Zjunk": extra text: "junk")"},
+      {"2006-01-02T15:04:05.Z",
+       std::string(R"(parsing time "2006-01-02T15:04:05.Z")") + kAs + R"(".Z" as "Z07:00")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto t = ParseRFC3339(c.in);
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error().Message(), c.err);
+  }
+}
+
+TEST(Time, ConvertsToAndFromTheSystemClock) {
+  using namespace std::chrono;
+  const system_clock::time_point tp = system_clock::time_point(
+      duration_cast<system_clock::duration>(seconds(1136214245) + nanoseconds(123456789)));
+  const Time u = Time::Utc(tp);
+  EXPECT_EQ(FormatRFC3339Nano(u), "2006-01-02T15:04:05.123456789Z");
+  EXPECT_EQ(u.ToSystem(), tp);
+  const Time before_epoch = Time::Utc(system_clock::time_point(-milliseconds(1500)));
+  EXPECT_EQ(FormatRFC3339Nano(before_epoch), "1969-12-31T23:59:58.5Z");
+  EXPECT_EQ(Time{}.ToSystem(), system_clock::time_point::min());
+  EXPECT_TRUE(u.In(3600).Equal(u));
+  EXPECT_FALSE(u.In(3600) == u);
+}
+
+TEST(Time, LocalUsesTheZoneOffsetOfTheInstant) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  using namespace std::chrono;
+  const Time winter = Time::Local(system_clock::time_point(seconds(1136214245)));
+  const Time summer = Time::Local(system_clock::time_point(seconds(1150000000)));
+  EXPECT_EQ(FormatRFC3339(winter), "2006-01-02T16:04:05+01:00");
+  EXPECT_EQ(summer.offset_seconds, 7200);
+  if (old != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+}  // namespace
+}  // namespace plovet::base
