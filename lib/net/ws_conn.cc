@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <span>
+#include <string>
 #include <utility>
 
 #include <boost/asio/generic/stream_protocol.hpp>
@@ -212,6 +213,7 @@ base::Result<Url> ParseUrl(std::string_view text, const Error& malformed) {
   if (u.host.empty()) return malformed;
   for (char c : port)
     if (c < '0' || c > '9') return malformed;
+  if (port.size() > 5 || (!port.empty() && std::stoul(std::string(port)) > 65535)) return malformed;
   if (!port.empty()) {
     u.port = std::string(port);
   } else if (u.scheme == "wss" || u.scheme == "https") {
@@ -427,11 +429,16 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   Error Write(const base::Context* ctx, OpKind kind, std::string_view data, int code,
               std::optional<Clock::duration> deadline) {
     AssertNotOnIoThread("WsConn write");
+    if (ctx != nullptr) {
+      if (Error e = ctx->Err()) return e;
+    }
     auto op = std::make_shared<WriteOp>();
     op->kind = kind;
     op->data = data;
     op->code = code;
     if (deadline) op->deadline = Clock::now() + *deadline;
+    asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
+    // Posted after the op, so a cancellation always finds it queued or finished.
     base::Registration reg;
     if (ctx != nullptr) {
       reg = ctx->OnDone([weak = weak_from_this(), op, c = *ctx] {
@@ -439,7 +446,6 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
           asio::post(self->strand_, [self, op, c] { self->CancelOp(op, c.Err()); });
       });
     }
-    asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
     return op->done->Wait();
   }
 
@@ -589,6 +595,7 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
 
   // --- write queue: one frame going out at a time; control frames go ahead of waiting data.
   void Enqueue(const std::shared_ptr<WriteOp>& op) {
+    if (op->finished) return;
     if (local_closed_ || !open_) return FinishOp(op, ClosedErr("write"));
     if (close_queued_) return FinishOp(op, kCloseSent);
     if (op->kind == OpKind::kClose) {
@@ -776,6 +783,13 @@ class ImplT final : public WsConn::Impl {
       }
       dial_addr_ = JoinHostPort(plan_.connect_host, plan_.connect_port);
       return Connected();
+    }
+    if (IsIpLiteral(plan_.connect_host)) {
+      // An address needs no lookup (and must not wait for the resolver thread).
+      error_code ec;
+      const auto port = static_cast<unsigned short>(std::stoul(plan_.connect_port));
+      endpoints_.emplace_back(asio::ip::make_address(plan_.connect_host, ec), port);
+      return ConnectNext();
     }
     resolver_.async_resolve(
         plan_.connect_host, plan_.connect_port,

@@ -280,6 +280,11 @@ TEST(WsConn, RoundTripsMessagesAndControlFrames) {
     auto r = conn->ReadMessage(scope.ctx());
     EXPECT_TRUE(base::Is(r.error(), base::kDeadlineExceeded)) << r.error().Message();
   }
+  {
+    base::CancelScope scope(bg);
+    scope.Cancel();
+    EXPECT_TRUE(base::Is(conn->WriteText(scope.ctx(), "never"), base::kCanceled));
+  }
   ASSERT_FALSE(conn->WriteText(bg, "still here"));
   EXPECT_EQ(conn->ReadMessage(bg)->data, "still here");
 
@@ -386,7 +391,8 @@ TEST(WsConnDial, ReportsFailuresInTransportTerms) {
   }
   {
     SCOPED_TRACE("malformed");
-    for (const char* url : {"http://127.0.0.1/", "ws//x", "ws://:80/", "ws://h:8x/"}) {
+    for (const char* url :
+         {"http://127.0.0.1/", "ws//x", "ws://:80/", "ws://h:8x/", "ws://h:65536/"}) {
       auto r = WsConn::Dial(Context::Background(), url);
       ASSERT_FALSE(r.ok());
       EXPECT_EQ(r.error().Message(), "malformed ws or wss URL") << url;
@@ -631,6 +637,32 @@ TEST(WsConn, WriteCloseReturnsWithinItsDeadlineWhenThePeerStalls) {
   ASSERT_TRUE(conn);
   EXPECT_FALSE(conn->WriteClose(kCloseNormalClosure, "", 50ms));
   EXPECT_TRUE(base::Is(conn->WriteText(Context::Background(), "x"), base::kNetClosed));
+  done.Fire();
+}
+
+TEST(WsConn, StuckWriteGivesWayToItsContext) {
+  base::Event arriving;
+  base::Event done;
+  Listener srv([&](tcp::socket s) {
+    websocket::stream<tcp::socket> ws(std::move(s));
+    AcceptUpgrade(ws);
+    pollfd p{ws.next_layer().native_handle(), POLLIN, 0};
+    ::poll(&p, 1, 10000);
+    arriving.Fire();
+    done.WaitFor(10s);  // never reads, so the big message cannot finish
+  });
+  auto conn = MustDial(srv.Url());
+  ASSERT_TRUE(conn);
+  const std::string big(std::size_t{32} << 20, 'b');
+  base::CancelScope scope(Context::Background());
+  std::thread canceller([&] {
+    if (arriving.WaitFor(10s)) scope.Cancel();
+  });
+  const Error err = conn->WriteBinary(scope.ctx(), big);
+  canceller.join();
+  EXPECT_TRUE(base::Is(err, base::kCanceled)) << err.Message();
+  // Part of the frame went out, so the connection cannot be used any more.
+  EXPECT_TRUE(base::Is(conn->ReadMessage(Context::Background()).error(), base::kNetClosed));
   done.Fire();
 }
 
