@@ -56,7 +56,7 @@ bool IoRuntime::OnIoThread() const {
 void AssertNotOnIoThread(const char* what) {
 #ifndef NDEBUG
   if (IoRuntime::Get().OnIoThread()) {
-    std::fprintf(stderr, "plovet: blocking call %s on the io thread\n", what);
+    (void)std::fprintf(stderr, "plovet: blocking call %s on the io thread\n", what);
     std::abort();
   }
 #else

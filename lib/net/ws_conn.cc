@@ -176,8 +176,9 @@ base::Result<Url> ParseUrl(std::string_view text, const Error& malformed) {
   Url u;
   const auto sep = text.find("://");
   if (sep == std::string_view::npos) return malformed;
-  for (char c : text.substr(0, sep))
+  for (char c : text.substr(0, sep)) {
     u.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
   std::string_view rest = text.substr(sep + 3);
   if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
   const auto end = rest.find_first_of("/?");
@@ -205,14 +206,17 @@ base::Result<Url> ParseUrl(std::string_view text, const Error& malformed) {
     }
   } else {
     const auto colon = authority.find(':');
-    if (colon != std::string_view::npos && authority.find(':', colon + 1) != std::string_view::npos)
+    if (colon != std::string_view::npos &&
+        authority.find(':', colon + 1) != std::string_view::npos) {
       return malformed;
+    }
     u.host = std::string(authority.substr(0, colon));
     if (colon != std::string_view::npos) port = authority.substr(colon + 1);
   }
   if (u.host.empty()) return malformed;
-  for (char c : port)
+  for (char c : port) {
     if (c < '0' || c > '9') return malformed;
+  }
   if (port.size() > 5 || (!port.empty() && std::stoul(std::string(port)) > 65535)) return malformed;
   if (!port.empty()) {
     u.port = std::string(port);
@@ -242,12 +246,15 @@ Error ValidateHeaders(const WsHeaders& headers) {
     for (char ch : h.value) {
       const auto c = static_cast<unsigned char>(ch);
       // The value is never repeated in the error: it may be a credential.
-      if ((c < 0x20 && c != '\t') || c == 0x7f)
+      if ((c < 0x20 && c != '\t') || c == 0x7f) {
         return base::Errorf("net/http: invalid header field value for \"{}\"", h.name);
+      }
     }
-    for (std::string_view r : kReserved)
-      if (EqualFold(h.name, r))
+    for (std::string_view r : kReserved) {
+      if (EqualFold(h.name, r)) {
         return base::Errorf("websocket: duplicate header not allowed: {}", h.name);
+      }
+    }
   }
   return {};
 }
@@ -292,7 +299,7 @@ std::string CertNames(X509* cert, bool want_ip) {
 }
 
 /// What verification found wrong. `dns` and `ips` are the leaf certificate's names.
-std::string VerifyText(long result, const std::string& dns, const std::string& ips,
+std::string VerifyText(std::int64_t result, const std::string& dns, const std::string& ips,
                        const std::string& host) {
   switch (result) {
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
@@ -306,15 +313,17 @@ std::string VerifyText(long result, const std::string& dns, const std::string& i
       return "x509: certificate has expired or is not yet valid";
     case X509_V_ERR_HOSTNAME_MISMATCH: {
       const std::string& names = dns;
-      if (names.empty())
+      if (names.empty()) {
         return "x509: certificate is not valid for any names, but wanted to match " + host;
+      }
       return "x509: certificate is valid for " + names + ", not " + host;
     }
     case X509_V_ERR_IP_ADDRESS_MISMATCH: {
       const std::string& names = ips;
-      if (names.empty())
+      if (names.empty()) {
         return "x509: cannot validate certificate for " + host +
                " because it doesn't contain any IP SANs";
+      }
       return "x509: certificate is valid for " + names + ", not " + host;
     }
     default:
@@ -379,6 +388,11 @@ struct DialPlan {
 // The connection state shared by the plain and TLS forms; everything here but the members
 // marked otherwise is touched only on the strand.
 
+namespace {
+template <bool kTls>
+class ImplT;
+}  // namespace
+
 class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
  public:
   explicit Impl(std::size_t inbound)
@@ -409,8 +423,9 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
       self->StartDial(std::move(plan));
     });
     const auto reg = ctx.OnDone([weak, ctx] {
-      if (auto self = weak.lock())
+      if (auto self = weak.lock()) {
         asio::post(self->strand_, [self, ctx] { self->AbortDial(ctx.Err()); });
+      }
     });
     return done->Wait();
   }
@@ -442,8 +457,9 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     base::Registration reg;
     if (ctx != nullptr) {
       reg = ctx->OnDone([weak = weak_from_this(), op, c = *ctx] {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
           asio::post(self->strand_, [self, op, c] { self->CancelOp(op, c.Err()); });
+        }
       });
     }
     return op->done->Wait();
@@ -476,11 +492,14 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   }
 
   // Immutable once the dial has completed.
-  HandshakeResponse response_{};
-  std::string local_addr_{};
-  std::string remote_addr_{};
+  [[nodiscard]] const HandshakeResponse& response() const { return response_; }
+  [[nodiscard]] const std::string& local_addr() const { return local_addr_; }
+  [[nodiscard]] const std::string& remote_addr() const { return remote_addr_; }
 
- protected:
+ private:
+  friend class ImplT<true>;
+  friend class ImplT<false>;
+
   virtual void StartDial(DialPlan plan) = 0;
   virtual void CancelDialIo() = 0;
   virtual void CloseSocket() = 0;
@@ -644,11 +663,14 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     PumpWrite();
   }
   Error WriteErr(const error_code& ec) const {
-    if (local_closed_ || ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor)
+    if (local_closed_ || ec == asio::error::operation_aborted ||
+        ec == asio::error::bad_descriptor) {
       return ClosedErr("write");
+    }
     if (ec == websocket::error::closed) return kCloseSent;
-    if (ec.category() == boost::system::system_category())
+    if (ec.category() == boost::system::system_category()) {
       return Op("write" + Conn(), Op("write", SysErr(ec)));
+    }
     return Op("write" + Conn(), base::New(ec.message()));
   }
   void OnOpDeadline(const std::shared_ptr<WriteOp>& op) {
@@ -695,6 +717,10 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     }
     queue_.swap(keep);
   }
+
+  HandshakeResponse response_{};
+  std::string local_addr_{};
+  std::string remote_addr_{};
 
   Strand strand_;
   base::Chan<Message> inbound_;
@@ -787,7 +813,7 @@ class ImplT final : public WsConn::Impl {
     if (IsIpLiteral(plan_.connect_host)) {
       // An address needs no lookup (and must not wait for the resolver thread).
       error_code ec;
-      const auto port = static_cast<unsigned short>(std::stoul(plan_.connect_port));
+      const auto port = static_cast<std::uint16_t>(std::stoul(plan_.connect_port));
       endpoints_.emplace_back(asio::ip::make_address(plan_.connect_host, ec), port);
       return ConnectNext();
     }
@@ -810,8 +836,9 @@ class ImplT final : public WsConn::Impl {
       }
       return FinishDial(Op("dial tcp: lookup " + plan_.connect_host, cause));
     }
-    for (const auto& e : res)
+    for (const auto& e : res) {
       endpoints_.push_back(e.endpoint());
+    }
     ConnectNext();
   }
   void ConnectNext() {
@@ -835,11 +862,13 @@ class ImplT final : public WsConn::Impl {
     const int fd = Sock().native_handle();
     sockaddr_storage ss{};
     socklen_t len = sizeof ss;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0)
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
       local_addr_ = SockAddrText(ss);
+    }
     len = sizeof ss;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0)
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
       remote_addr_ = SockAddrText(ss);
+    }
     if (ss.ss_family == AF_INET || ss.ss_family == AF_INET6) {
       const int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -850,8 +879,9 @@ class ImplT final : public WsConn::Impl {
   void ProxyConnect() {
     const std::string target = JoinHostPort(plan_.url.host, plan_.url.port);
     proxy_req_ = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-    if (!plan_.proxy_auth.empty())
+    if (!plan_.proxy_auth.empty()) {
       proxy_req_ += "Proxy-Authorization: " + plan_.proxy_auth + "\r\n";
+    }
     proxy_req_ += "\r\n";
     asio::async_write(
         Sock(), asio::buffer(proxy_req_), [self = Self()](const error_code& ec, std::size_t) {
@@ -866,8 +896,9 @@ class ImplT final : public WsConn::Impl {
   }
   Error ProxyErr(const error_code& ec) const {
     if (IsEof(ec)) return Op("proxyconnect tcp", base::kUnexpectedEOF);
-    if (ec.category() == boost::system::system_category())
+    if (ec.category() == boost::system::system_category()) {
       return Op("proxyconnect tcp", Op("read" + Conn(), Op("read", SysErr(ec))));
+    }
     return Op("proxyconnect tcp", base::New(ec.message()));
   }
   void ProxyAnswered(const error_code& ec) {
@@ -878,8 +909,9 @@ class ImplT final : public WsConn::Impl {
       return FinishDial(
           base::Errorf("proxyconnect tcp: {} {}", res.result_int(), std::string(res.reason())));
     }
-    if (proxy_buf_.size() != 0)
+    if (proxy_buf_.size() != 0) {
       return FinishDial(base::New("proxyconnect tcp: unexpected bytes after the proxy's answer"));
+    }
     Secure();
   }
   void Secure() {
@@ -889,7 +921,8 @@ class ImplT final : public WsConn::Impl {
       if (IsIpLiteral(host)) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s), host.c_str());
       } else {
-        SSL_set_tlsext_host_name(s, host.c_str());
+        SSL_ctrl(s, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                 const_cast<char*>(host.c_str()));
         SSL_set1_host(s, host.c_str());
       }
       // Keep the leaf's names for the error text: a failed handshake keeps no peer certificate.
@@ -905,8 +938,9 @@ class ImplT final : public WsConn::Impl {
       });
       ws_.next_layer().async_handshake(ssl::stream_base::client,
                                        [self = Self()](const error_code& ec) {
-                                         if (self->abort_)
+                                         if (self->abort_) {
                                            return self->FinishDial(self->AbortErr());
+                                         }
                                          if (ec) return self->FinishDial(self->TlsErr(ec));
                                          self->Upgrade();
                                        });
@@ -917,17 +951,19 @@ class ImplT final : public WsConn::Impl {
   Error TlsErr(const error_code& ec) {
     if constexpr (kTls) {
       SSL* s = ws_.next_layer().native_handle();
-      const long result = SSL_get_verify_result(s);
-      if (result != X509_V_OK)
+      const std::int64_t result = SSL_get_verify_result(s);
+      if (result != X509_V_OK) {
         return base::New("tls: failed to verify certificate: " +
                          VerifyText(result, leaf_dns_, leaf_ips_, plan_.url.host));
+      }
       if (IsEof(ec)) return base::kEOF;
       if (ec.category() == asio::error::get_ssl_category()) {
-        const char* reason = ERR_reason_error_string(static_cast<unsigned long>(ec.value()));
+        const char* reason = ERR_reason_error_string(static_cast<std::uint64_t>(ec.value()));
         return base::New(std::string("tls: ") + (reason != nullptr ? reason : "handshake failure"));
       }
-      if (ec.category() == boost::system::system_category())
+      if (ec.category() == boost::system::system_category()) {
         return Op("read" + Conn(), Op("read", SysErr(ec)));
+      }
       return base::New("tls: " + ec.message());
     } else {
       (void)ec;
@@ -938,8 +974,9 @@ class ImplT final : public WsConn::Impl {
     const DialOptions& o = plan_.opts;
     ws_.auto_fragment(false);
     ws_.read_message_max(kReadMessageMax);
-    if (o.write_buffer_size > 0)
+    if (o.write_buffer_size > 0) {
       ws_.write_buffer_bytes(std::max<std::size_t>(o.write_buffer_size, 8));
+    }
     if (o.read_buffer_size > 0) buf_.reserve(o.read_buffer_size);
     websocket::permessage_deflate pmd;
     pmd.client_enable = false;
@@ -958,8 +995,9 @@ class ImplT final : public WsConn::Impl {
           }
         }));
     std::string host = plan_.url.authority;
-    for (const auto& h : o.headers)
+    for (const auto& h : o.headers) {
       if (EqualFold(h.name, "Host")) host = h.value;
+    }
     ws_.async_handshake(res_, host, plan_.url.target,
                         [self = Self()](const error_code& ec) { self->Upgraded(ec); });
   }
@@ -967,15 +1005,18 @@ class ImplT final : public WsConn::Impl {
     if (abort_) return FinishDial(AbortErr());
     HandshakeResponse r;
     r.status = static_cast<int>(res_.result_int());
-    for (const auto& f : res_)
+    for (const auto& f : res_) {
       r.headers.push_back({std::string(f.name_string()), std::string(f.value())});
+    }
     r.body = std::move(res_.body());
     if (ec) {
-      if (ec == websocket::condition::handshake_failed || (r.status != 0 && r.status != 101))
+      if (ec == websocket::condition::handshake_failed || (r.status != 0 && r.status != 101)) {
         return FinishDial(base::Make<HandshakeError>(std::move(r)));
+      }
       if (IsEof(ec)) return FinishDial(base::kEOF);
-      if (ec.category() == boost::system::system_category())
+      if (ec.category() == boost::system::system_category()) {
         return FinishDial(Op("read" + Conn(), Op("read", SysErr(ec))));
+      }
       return FinishDial(base::New("websocket: " + ec.message()));
     }
     response_ = std::move(r);
@@ -1010,12 +1051,15 @@ class ImplT final : public WsConn::Impl {
       if (code == 0) code = kCloseNoStatusReceived;
       return base::Make<CloseError>(code, std::string(reason.reason.data(), reason.reason.size()));
     }
-    if (local_closed_ || ec == asio::error::operation_aborted || ec == asio::error::bad_descriptor)
+    if (local_closed_ || ec == asio::error::operation_aborted ||
+        ec == asio::error::bad_descriptor) {
       return ClosedErr("read");
+    }
     if (IsEof(ec)) return base::Make<CloseError>(kCloseAbnormalClosure, "unexpected EOF");
     if (ec == websocket::error::message_too_big) return kReadLimit;
-    if (ec.category() == boost::system::system_category())
+    if (ec.category() == boost::system::system_category()) {
       return Op("read" + Conn(), Op("read", SysErr(ec)));
+    }
     return base::New("websocket: " + ec.message());
   }
   void StartWriteIo(const std::shared_ptr<WriteOp>& op) override {
@@ -1068,8 +1112,9 @@ class ImplT final : public WsConn::Impl {
 // ---------------------------------------------------------------------------------------------
 
 std::string HandshakeResponse::Get(std::string_view name) const {
-  for (const auto& h : headers)
+  for (const auto& h : headers) {
     if (EqualFold(h.name, name)) return h.value;
+  }
   return {};
 }
 
@@ -1162,8 +1207,9 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
   if (opts.dial) {
     // The handshake time-out bounds the whole dial, the caller's own connect included.
     std::optional<base::CancelScope> bounded;
-    if (opts.handshake_timeout > Clock::duration::zero())
+    if (opts.handshake_timeout > Clock::duration::zero()) {
       bounded.emplace(ctx, opts.handshake_timeout);
+    }
     auto fd = opts.dial(bounded ? bounded->ctx() : ctx, "tcp",
                         JoinHostPort(plan.connect_host, plan.connect_port));
     if (!fd.ok()) return fd.error();
@@ -1175,17 +1221,21 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
 
 WsConn::WsConn(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WsConn::~WsConn() {
-  impl_->Close();
+  try {
+    impl_->Close();
+  } catch (...) {
+    // Out of memory while closing: nothing better to do in a destructor.
+  }
 }
 
 const HandshakeResponse& WsConn::Response() const {
-  return impl_->response_;
+  return impl_->response();
 }
 std::string WsConn::LocalAddr() const {
-  return impl_->local_addr_;
+  return impl_->local_addr();
 }
 std::string WsConn::RemoteAddr() const {
-  return impl_->remote_addr_;
+  return impl_->remote_addr();
 }
 
 base::Result<Message> WsConn::ReadMessage(const base::Context& ctx) {
@@ -1207,8 +1257,9 @@ Error WsConn::WritePong(std::string_view payload, Clock::duration write_deadline
   return impl_->Write(nullptr, OpKind::kPong, payload, 0, write_deadline);
 }
 Error WsConn::WriteClose(int code, std::string_view reason, Clock::duration write_deadline) {
-  if (reason.size() > 123 || code < 1000 || code > 4999)
+  if (reason.size() > 123 || code < 1000 || code > 4999) {
     return base::New("websocket: invalid control frame");
+  }
   return impl_->Write(nullptr, OpKind::kClose, reason, code, write_deadline);
 }
 void WsConn::Close() {

@@ -18,20 +18,22 @@ using fakeservice::FakeService;
 using fakeservice::Millis;
 using fakeservice::WsConnection;
 using fakeservice::WsEvent;
-using fakeservice::WsMessage;
 using fakeservice::WsUpgrade;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-/// Trusts the stand-in's throwaway CA for the length of a test.
+/// Trusts the stand-in's throwaway CA for the length of a test. The trust store is what the code
+/// under test reads from the environment; it changes only while no dial is running.
 class TrustCA {
  public:
-  explicit TrustCA(const std::string& pem) { ::setenv("SSL_CERT_FILE", pem.c_str(), 1); }
+  explicit TrustCA(const std::string& pem) {
+    ::setenv("SSL_CERT_FILE", pem.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  }
   TrustCA(const TrustCA&) = delete;
   TrustCA& operator=(const TrustCA&) = delete;
   TrustCA(TrustCA&&) = delete;
   TrustCA& operator=(TrustCA&&) = delete;
-  ~TrustCA() { ::unsetenv("SSL_CERT_FILE"); }
+  ~TrustCA() { ::unsetenv("SSL_CERT_FILE"); }  // NOLINT(concurrency-mt-unsafe)
 };
 
 TEST(WsConnStandIn, RunsAnExecStyleSessionOverWss) {
@@ -74,7 +76,7 @@ TEST(WsConnStandIn, RunsAnExecStyleSessionOverWss) {
   EXPECT_EQ(events.back().kind, WsEvent::Kind::kCloseReceived);
   EXPECT_EQ(events.back().code, kCloseNormalClosure);
   const auto requests = svc.Requests();
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests.size(), 1U);
   EXPECT_EQ(requests[0].target, "/v1/plovets/box/exec?tty=false");
   EXPECT_EQ(requests[0].Header("Authorization"), "Bearer tok");
 }
@@ -119,7 +121,7 @@ TEST(WsConnStandIn, DialsWssThroughTheConnectProxy) {
   EXPECT_EQ((*conn)->ReadMessage(Context::Background())->data, "echo:hi");
   (*conn)->Close();
   const auto entries = proxy.Entries();
-  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries.size(), 1U);
   EXPECT_EQ(entries[0].method, "CONNECT");
   EXPECT_EQ(entries[0].target, "svc.test:443");
 }

@@ -79,12 +79,15 @@ class Listener {
     ::shutdown(fd_, SHUT_RDWR);
     thread_.join();
     ::close(fd_);
-    for (int c : conn_fds_)
+    for (int c : conn_fds_) {
       ::shutdown(c, SHUT_RDWR);
-    for (auto& t : conns_)
+    }
+    for (auto& t : conns_) {
       t.join();
-    for (int c : conn_fds_)
+    }
+    for (int c : conn_fds_) {
       ::close(c);
+    }
   }
   [[nodiscard]] int port() const { return port_; }
   [[nodiscard]] std::string Url(const std::string& scheme = "ws",
@@ -187,8 +190,9 @@ Listener::Serve BlackHole(base::Event* accepted) {
     accepted->Fire();
     char c = 0;
     boost::system::error_code ec;
-    while (!ec)
+    while (!ec) {
       s.read_some(asio::buffer(&c, 1), ec);
+    }
   };
 }
 
@@ -197,9 +201,9 @@ int FreePort() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  (void)::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  (void)::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   ::close(fd);
   return ntohs(a.sin_port);
 }
@@ -293,10 +297,10 @@ TEST(WsConn, RoundTripsMessagesAndControlFrames) {
   ASSERT_TRUE(closed.ok());
   EXPECT_EQ(*closed, "close 1000 bye");
   const std::lock_guard lock(mu);
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests.size(), 1U);
   EXPECT_EQ(requests[0].target(), "/v1/exec?cmd=ls&tty=true");
-  EXPECT_EQ(requests[0].count(http::field::user_agent), 0u);  // no library name goes out
-  EXPECT_EQ(requests[0].count(http::field::sec_websocket_extensions), 0u);  // no compression
+  EXPECT_EQ(requests[0].count(http::field::user_agent), 0U);  // no library name goes out
+  EXPECT_EQ(requests[0].count(http::field::sec_websocket_extensions), 0U);  // no compression
 }
 
 TEST(WsConn, SendsHandshakeHeadersInOrder) {
@@ -312,14 +316,15 @@ TEST(WsConn, SendsHandshakeHeadersInOrder) {
   ASSERT_TRUE(conn);
   conn->Close();
   const std::lock_guard lock(mu);
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests.size(), 1U);
   const Request& req = requests[0];
   EXPECT_EQ(req[http::field::authorization], "Bearer t0k");
   EXPECT_EQ(req[http::field::user_agent], "plovets-test-sdk/1.0");
   EXPECT_EQ(req[http::field::host], "127.0.0.1:" + std::to_string(srv.port()));
   std::vector<std::string> trail;
-  for (auto it = req.find("X-Trail"); it != req.end() && it->name_string() == "X-Trail"; ++it)
+  for (auto it = req.find("X-Trail"); it != req.end() && it->name_string() == "X-Trail"; ++it) {
     trail.emplace_back(it->value());
+  }
   EXPECT_EQ(trail, (std::vector<std::string>{"1", "2"}));
 }
 
@@ -539,8 +544,9 @@ TEST(WsConn, DeliversEveryMessageInOrderThroughAFullQueue) {
     websocket::stream<tcp::socket> ws(std::move(s));
     AcceptUpgrade(ws);
     ws.text(true);
-    for (int i = 0; i < kCount; ++i)
+    for (int i = 0; i < kCount; ++i) {
       ws.write(asio::buffer("m" + std::to_string(i)));
+    }
     ws.close(websocket::close_code::normal);
   });
   DialOptions opts;
@@ -575,8 +581,9 @@ TEST(WsConn, CloseFailsBlockedAndLaterCalls) {
 
 TEST(WsConn, WriteCloseWaitsForTheFrameGoingOut) {
   std::string big(std::size_t{16} << 20, '\0');
-  for (std::size_t i = 0; i < big.size(); ++i)
+  for (std::size_t i = 0; i < big.size(); ++i) {
     big[i] = static_cast<char>('a' + i % 26);
+  }
   base::Event arriving;
   base::Event close_requested;
   base::Event served;
@@ -672,12 +679,12 @@ TEST(WsConn, StuckWriteGivesWayToItsContext) {
 class WsConnTls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new std::string(std::filesystem::temp_directory_path() /
-                           ("plovet-ws-tls-" + std::to_string(::getpid())));
-    std::filesystem::create_directories(*dir_);
-    std::ofstream(*dir_ + "/ext.cnf") << "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
-                                         "basicConstraints=CA:FALSE\n";
-    const std::string d = *dir_;
+    cert_dir = new std::string(std::filesystem::temp_directory_path() /
+                               ("plovet-ws-tls-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*cert_dir);
+    std::ofstream(*cert_dir + "/ext.cnf") << "subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+                                             "basicConstraints=CA:FALSE\n";
+    const std::string d = *cert_dir;
     const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
     const std::string script =
         "cd " + d + " && openssl req -x509" + key +
@@ -686,20 +693,27 @@ class WsConnTls : public ::testing::Test {
         " && openssl req" + key + " -keyout srv.key -out srv.csr -subj /CN=localhost" +
         " && openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial" +
         " -out srv.pem -days 2 -extfile ext.cnf";
-    ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0);
+    // Runs before any test thread of this suite exists.
+    ASSERT_EQ(
+        std::system(("(" + script + ") >/dev/null 2>&1").c_str()),  // NOLINT(concurrency-mt-unsafe)
+        0);
   }
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir_);
-    delete dir_;
+    std::filesystem::remove_all(*cert_dir);
+    delete cert_dir;
   }
-  void SetUp() override { ::setenv("SSL_CERT_FILE", (*dir_ + "/ca.pem").c_str(), 1); }
-  void TearDown() override { ::unsetenv("SSL_CERT_FILE"); }
+  // The trust store is what the code under test reads from the environment; it is changed only
+  // while no dial is running.
+  void SetUp() override {
+    ::setenv("SSL_CERT_FILE", (*cert_dir + "/ca.pem").c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  }
+  void TearDown() override { ::unsetenv("SSL_CERT_FILE"); }  // NOLINT(concurrency-mt-unsafe)
 
   static Listener::Serve TlsEcho() {
     return [](tcp::socket s) {
       ssl::context ctx(ssl::context::tls_server);
-      ctx.use_certificate_chain_file(*dir_ + "/srv.pem");
-      ctx.use_private_key_file(*dir_ + "/srv.key", ssl::context::pem);
+      ctx.use_certificate_chain_file(*cert_dir + "/srv.pem");
+      ctx.use_private_key_file(*cert_dir + "/srv.key", ssl::context::pem);
       websocket::stream<ssl::stream<tcp::socket>> ws(std::move(s), ctx);
       ws.next_layer().handshake(ssl::stream_base::server);
       AcceptUpgrade(ws);
@@ -707,9 +721,9 @@ class WsConnTls : public ::testing::Test {
     };
   }
 
-  static std::string* dir_;
+  static std::string* cert_dir;
 };
-std::string* WsConnTls::dir_ = nullptr;
+std::string* WsConnTls::cert_dir = nullptr;
 
 TEST_F(WsConnTls, VerifiesTheServerAgainstTheTrustStore) {
   Listener srv(TlsEcho());
@@ -745,7 +759,8 @@ TEST_F(WsConnTls, RefusesWrongNamesAndUnknownAuthorities) {
   }
   {
     SCOPED_TRACE("unknown authority");
-    ::setenv("SSL_CERT_FILE", (*dir_ + "/other.pem").c_str(), 1);
+    ::setenv("SSL_CERT_FILE",  // NOLINT(concurrency-mt-unsafe): no dial is running
+             (*cert_dir + "/other.pem").c_str(), 1);
     auto r = WsConn::Dial(Context::Background(), srv.Url("wss"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().Message(),
@@ -791,7 +806,7 @@ class ConnectProxy {
     const auto colon = target.rfind(':');
     tcp::socket up(s.get_executor());
     up.connect({asio::ip::make_address(target.substr(0, colon)),
-                static_cast<unsigned short>(std::stoi(target.substr(colon + 1)))});
+                static_cast<std::uint16_t>(std::stoi(target.substr(colon + 1)))});
     asio::write(s, asio::buffer(std::string("HTTP/1.1 200 Connection established\r\n\r\n")));
     const int a = s.native_handle();
     const int b = up.native_handle();
@@ -829,7 +844,7 @@ TEST(WsConnDial, TunnelsThroughAConnectProxy) {
     ASSERT_FALSE(conn->WriteText(Context::Background(), "tunnelled"));
     EXPECT_EQ(conn->ReadMessage(Context::Background())->data, "tunnelled");
     conn->Close();
-    ASSERT_EQ(proxy.heads().size(), 1u);
+    ASSERT_EQ(proxy.heads().size(), 1U);
     EXPECT_THAT(proxy.heads()[0], StartsWith("CONNECT " + target + " HTTP/1.1\r\nHost: " + target));
   }
   {
