@@ -906,8 +906,9 @@ class ImplT final : public WsConn::Impl {
     if (ec) return FinishDial(ProxyErr(ec));
     const auto& res = proxy_res_->get();
     if (res.result_int() != 200) {
-      return FinishDial(
-          base::Errorf("proxyconnect tcp: {} {}", res.result_int(), std::string(res.reason())));
+      const auto reason = res.reason();
+      return FinishDial(base::Errorf("proxyconnect tcp: {} {}", res.result_int(),
+                                     std::string_view(reason.data(), reason.size())));
     }
     if (proxy_buf_.size() != 0) {
       return FinishDial(base::New("proxyconnect tcp: unexpected bytes after the proxy's answer"));
