@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The plovet binary answers --version, and the stand-in executable announces its URL on its first
+# line and answers the exec probe with the service version it was given.
+set -euo pipefail
+plovet=$1
+fake=$2
+work=$(mktemp -d)
+trap 'kill "${fake_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+out=$("$plovet" --version)
+[[ "$out" == "plovet version "* ]] || { echo "unexpected version line: $out"; exit 1; }
+
+"$fake" >"$work/out" 2>"$work/err" &
+fake_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/out" ] && break
+  sleep 0.05
+done
+url=$(head -n1 "$work/out")
+[[ "$url" =~ ^http://127\.0\.0\.1:[0-9]+$ ]] || { echo "unexpected first line: $url"; exit 1; }
+
+status=$(curl -s -o /dev/null -w '%{http_code}' -I -H "Authorization: Bearer t" "$url/v1/plovets/x/exec")
+[ "$status" = 200 ] || { echo "exec probe answered $status"; exit 1; }
+status=$(curl -s -o /dev/null -w '%{http_code}' -I "$url/v1/plovets/x/exec")
+[ "$status" = 401 ] || { echo "unauthenticated probe answered $status"; exit 1; }
+echo "ok"
