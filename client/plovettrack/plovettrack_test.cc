@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,32 @@ TEST_F(TrackTest, ManyProcessesUpdatingAtOnceLoseNothing) {
       ASSERT_EQ(own.size(), 1U);
       EXPECT_EQ(own[0].use_count, kUpdates);
     }
+  }));
+}
+
+TEST_F(TrackTest, AProcessKilledInsideAnUpdateLeavesTheOldContent) {
+  ASSERT_FALSE(handle->Update([](Tx& tx) { tx.RecordUsage("dev", "acme", "u"); }));
+  std::string before = Text();
+  std::string marker = home + "/in-update";
+  std::vector<char*> argv = {const_cast<char*>(PLOVETTRACK_HELPER),
+                             path.data(),
+                             const_cast<char*>("victim"),
+                             const_cast<char*>("hang"),
+                             marker.data(),
+                             nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, PLOVETTRACK_HELPER, nullptr, nullptr, argv.data(), environ), 0);
+  while (!fs::exists(marker))
+    std::this_thread::yield();
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(Text(), before);
+  // The lock died with the process: the next update goes through.
+  ASSERT_FALSE(handle->Update([](Tx& tx) { tx.RecordUsage("dev", "acme", "u"); }));
+  ASSERT_FALSE(handle->View([](const KnownPlovets& k) {
+    EXPECT_EQ(k.FindOrgsForPlovet("dev").at(0).use_count, 2);
+    EXPECT_TRUE(k.FindOrgsForPlovet("victim").empty());
   }));
 }
 
