@@ -56,6 +56,14 @@ struct Organization {
   /// "plovets-cli:manual-tokens" for a manual token, else "plovets-cli" without a user and
   /// "plovets-cli:<user ID>" with one.
   [[nodiscard]] std::string KeyringService() const;
+
+  /// The organisation's service token: `token` when set, else $PLOVET_TOKEN, else the newest of
+  /// the tokens stored for it in every user's service, the manual-tokens service and the legacy
+  /// service. A token found under an older key form is moved to the canonical key, and a legacy
+  /// token is exchanged for a current one, which replaces it where it was found. Errors:
+  /// "no token found for organization %s (no config manager)", "no token found for organization
+  /// %s (searched: %s)". Never logs a token.
+  [[nodiscard]] base::Result<std::string> GetToken() const;
 };
 
 /// An organisation found by FindOrgWithAlias, with the URL it was found under.
@@ -193,6 +201,8 @@ class Manager {
   keyring::Keyring& Keyring() { return *keyring_; }
   [[nodiscard]] const std::string& ConfigDir() const { return dir_; }
   [[nodiscard]] const std::string& ConfigPath() const { return config_path_; }
+  /// The user whose per-user file is loaded; empty when none is.
+  std::string LoadedUserID();
   /// The per-user file of a user (creating the users directory), or an error for a user ID
   /// that is empty, ".", "..", or holds "/" or NUL.
   base::Result<std::string> UserConfigPath(const std::string& user_id);

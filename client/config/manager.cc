@@ -395,3 +395,12 @@ void Manager::WithConfig(const std::function<void(Config& global, Config* user)>
 }
 
 }  // namespace plovet::config
+
+namespace plovet::config {
+
+std::string Manager::LoadedUserID() {
+  std::lock_guard lock(mu_);
+  return user_config_ ? current_user_id_ : std::string();
+}
+
+}  // namespace plovet::config

@@ -1,0 +1,135 @@
+#include "client/config/plovet_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "client/config/test_support.h"
+#include "lib/base/atomicfile.h"
+
+namespace plovet::config {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ModeOf;
+using fixture::ReadText;
+
+class PlovetFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "plovet-file-XXXXXX").string();
+    root = ::mkdtemp(tmpl.data());
+    sub = root + "/a/b";
+    fs::create_directories(sub);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void Put(const std::string& path, const std::string& text) {
+    ASSERT_FALSE(base::WriteFile(path, text, 0644));
+  }
+  std::string root;
+  std::string sub;
+};
+
+TEST_F(PlovetFileTest, ReadPlovetFileFindsTheNearestFileUpwards) {
+  Put(root + "/.plovet", R"({"organization": "acme", "plovet": "dev", "extra": 1})");
+  auto got = ReadPlovetFile(sub);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  ASSERT_TRUE(got->has_value());
+  EXPECT_EQ((*got)->path, root + "/.plovet");
+  EXPECT_EQ((*got)->file.organization, "acme");
+  EXPECT_EQ((*got)->file.plovet, "dev");
+
+  // A .plovet directory without "selected" is passed over; one with it is taken.
+  fs::create_directories(root + "/a/.plovet");
+  got = ReadPlovetFile(sub);
+  ASSERT_TRUE(got.ok() && got->has_value());
+  EXPECT_EQ((*got)->path, root + "/.plovet");
+  Put(root + "/a/.plovet/selected", R"({"organization": "beta"})");
+  got = ReadPlovetFile(sub);
+  ASSERT_TRUE(got.ok() && got->has_value());
+  EXPECT_EQ((*got)->path, root + "/a/.plovet/selected");
+  EXPECT_EQ((*got)->file.organization, "beta");
+  EXPECT_EQ((*got)->file.plovet, "");
+}
+
+TEST_F(PlovetFileTest, ReadPlovetFileStopsAtTheFirstFileEvenWhenItIsBroken) {
+  Put(root + "/.plovet", R"({"organization": "acme", "plovet": "dev"})");
+  Put(sub + "/.plovet", "{not json");
+  auto got = ReadPlovetFile(sub);
+  ASSERT_FALSE(got.ok());
+  EXPECT_TRUE(got.error().Message().starts_with("failed to parse plovet file: "))
+      << got.error().Message();
+}
+
+TEST_F(PlovetFileTest, ReadPlovetFileWithoutAnyFileGivesNone) {
+  auto got = ReadPlovetFile(sub);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_FALSE(got->has_value());
+}
+
+TEST_F(PlovetFileTest, WritePlovetFileWritesTheWorkingDirectoryFileOnly) {
+  Put(root + "/.plovet", "parent");
+  ASSERT_FALSE(WritePlovetFile("acme", "dev<1>", sub));
+  EXPECT_EQ(ReadText(sub + "/.plovet"),
+            "{\n  \"organization\": \"acme\",\n  \"plovet\": \"dev\\u003c1\\u003e\"\n}");
+  EXPECT_EQ(ModeOf(sub + "/.plovet") & 0600, 0600);
+  EXPECT_EQ(ReadText(root + "/.plovet"), "parent");
+
+  ASSERT_FALSE(RemovePlovetFile(sub));
+  EXPECT_FALSE(fs::exists(sub + "/.plovet"));
+  base::Error again = RemovePlovetFile(sub);
+  EXPECT_TRUE(base::IsNotExist(again)) << again.Message();
+}
+
+TEST_F(PlovetFileTest, WritePlovetFileInADirectoryTouchesOnlySelected) {
+  fs::create_directories(sub + "/.plovet");
+  Put(sub + "/.plovet/notes", "keep");
+  ASSERT_FALSE(WritePlovetFile("acme", "dev", sub));
+  auto got = ReadPlovetFile(sub);
+  ASSERT_TRUE(got.ok() && got->has_value());
+  EXPECT_EQ((*got)->path, sub + "/.plovet/selected");
+  ASSERT_FALSE(RemovePlovetFile(sub));
+  EXPECT_FALSE(fs::exists(sub + "/.plovet/selected"));
+  EXPECT_EQ(ReadText(sub + "/.plovet/notes"), "keep");
+}
+
+TEST_F(PlovetFileTest, WritePlovetFileNeverFollowsALinkAtTheTarget) {
+  std::string victim = root + "/victim";
+  Put(victim, "precious");
+  // A link as .plovet itself, and as .plovet/selected.
+  fs::create_symlink(victim, sub + "/.plovet");
+  EXPECT_TRUE(WritePlovetFile("acme", "dev", sub));
+  fs::remove(sub + "/.plovet");
+  fs::create_directories(sub + "/.plovet");
+  fs::create_symlink(victim, sub + "/.plovet/selected");
+  EXPECT_TRUE(WritePlovetFile("acme", "dev", sub));
+  EXPECT_EQ(ReadText(victim), "precious");
+}
+
+TEST(WorkingDir, KeepsTheLogicalPathThroughALink) {
+  std::string tmpl = (fs::temp_directory_path() / "plovet-wd-XXXXXX").string();
+  std::string root = ::mkdtemp(tmpl.data());
+  fs::create_directories(root + "/real");
+  fs::create_symlink(root + "/real", root + "/link");
+  std::string old = fs::current_path().string();
+  const char* old_pwd = std::getenv("PWD");
+  std::string saved_pwd = old_pwd ? old_pwd : "";
+  ASSERT_EQ(::chdir((root + "/link").c_str()), 0);
+  ::setenv("PWD", (root + "/link").c_str(), 1);
+  auto wd = WorkingDir();
+  ::setenv("PWD", "/nonexistent-dir", 1);
+  auto fallback = WorkingDir();
+  ASSERT_EQ(::chdir(old.c_str()), 0);
+  ::setenv("PWD", saved_pwd.c_str(), 1);
+  fs::remove_all(root);
+  ASSERT_TRUE(wd.ok() && fallback.ok());
+  EXPECT_EQ(*wd, root + "/link");
+  EXPECT_EQ(*fallback, fs::canonical(fs::path(root).parent_path()).string() + "/" +
+                           fs::path(root).filename().string() + "/real");
+}
+
+}  // namespace
+}  // namespace plovet::config

@@ -1,0 +1,152 @@
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "client/config/config.h"
+#include "client/config/test_support.h"
+#include "testing/fakeservice/fake_service.h"
+
+namespace plovet::config {
+namespace {
+
+using fixture::ReadText;
+
+constexpr const char* kURL = "https://api.example.test";
+
+class GetTokenTest : public fixture::ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    ::unsetenv("PLOVET_TOKEN");
+  }
+  void TearDown() override {
+    ::unsetenv("PLOVET_TOKEN");
+    ConfigTest::TearDown();
+  }
+  Organization Bare(const std::string& url, const std::string& name) {
+    return Organization{.name = name, .url = url, .manager = m.get()};
+  }
+  std::unique_ptr<Manager> m;
+};
+
+TEST_F(GetTokenTest, OwnTokenAndEnvironmentComeBeforeTheKeyring) {
+  Organization o{.name = "acme", .url = kURL, .token = "own/token/x/y"};
+  ::setenv("PLOVET_TOKEN", "env/token/x/y", 1);
+  auto got = o.GetToken();
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "own/token/x/y");
+
+  // The environment token is returned unchanged even in the legacy form, with no manager.
+  ::setenv("PLOVET_TOKEN", "a/b/c", 1);
+  o.token.clear();
+  got = o.GetToken();
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "a/b/c");
+  EXPECT_TRUE(backend->Calls().empty());
+
+  ::unsetenv("PLOVET_TOKEN");
+  got = o.GetToken();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "no token found for organization acme (no config manager)");
+}
+
+TEST_F(GetTokenTest, NoTokenListsEveryPlaceSearchedInOrder) {
+  m = MustNewManager();
+  ASSERT_FALSE(m->AddUser("u1", "u1@example.test"));
+  Organization o = Bare(kURL, "acme");
+  o.keyring_key = "acme";
+  auto got = o.GetToken();
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(),
+            "no token found for organization acme (searched: "
+            "plovets-cli:u1/acme, plovets-cli:u1/plovets:org:https://api.example.test:acme, "
+            "plovets-cli:u1/plovets:org:acme, "
+            "plovets-cli:manual-tokens/plovets:org:https://api.example.test:acme, "
+            "plovets-cli:manual-tokens/plovets:org:acme, "
+            "plovets-cli/acme, plovets-cli/plovets:org:https://api.example.test:acme, "
+            "plovets-cli/plovets:org:acme)");
+}
+
+TEST_F(GetTokenTest, SelectsTheNewestTokenAndBreaksTiesByManualThenOwnUser) {
+  m = MustNewManager();
+  // Own user's token and a manual one, both stored at the same (fixed) time.
+  ASSERT_FALSE(m->AddOrgWithUser("acme", "s/o/user/1", kURL, "u1", "u1@example.test"));
+  ASSERT_FALSE(m->AddOrgGlobal("acme", "s/o/manual/1", kURL));
+  auto orgs = m->GetUserOrgs();
+  ASSERT_EQ(orgs.size(), 1U);
+  auto got = orgs[0].GetToken();
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "s/o/manual/1");
+
+  // A later user token wins over the manual one.
+  wall_clock.Set(fixture::FixedTime() + std::chrono::hours(1));
+  ASSERT_FALSE(m->AddOrgWithUser("acme", "s/o/user/2", kURL, "u1", "u1@example.test"));
+  got = m->GetUserOrgs()[0].GetToken();
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "s/o/user/2");
+
+  // Between two users without known times, the organisation's own user wins.
+  ASSERT_FALSE(m->AddUser("u2", "u2@example.test"));
+  std::string key = CanonicalKeyringKey("https://other.test", "beta");
+  backend->Put("plovets-cli:u1", key, "s/o/u1/beta");
+  backend->Put("plovets-cli:u2", key, "s/o/u2/beta");
+  Organization beta = Bare("https://other.test", "beta");
+  for (std::string id : {"u1", "u2"}) {
+    beta.user_id = id;
+    got = beta.GetToken();
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, "s/o/" + id + "/beta");
+  }
+}
+
+TEST_F(GetTokenTest, MovesALegacyServiceTokenToTheCanonicalKey) {
+  m = MustNewManager();
+  ASSERT_FALSE(m->AddOrgMetadataOnly("acme", kURL));
+  std::string before = ReadText(GlobalPath());
+  backend->Put("plovets-cli", "plovets:org:acme", "s/o/legacy/1");
+  Organization o = Bare(kURL, "acme");
+  auto got = o.GetToken();
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "s/o/legacy/1");
+  EXPECT_EQ(backend->Item("plovets-cli", CanonicalKeyringKey(kURL, "acme")), "s/o/legacy/1");
+  EXPECT_FALSE(backend->Item("plovets-cli", "plovets:org:acme").has_value());
+  EXPECT_EQ(ReadText(GlobalPath()), before);
+}
+
+TEST_F(GetTokenTest, LegacyTokenWithoutActiveUserIsReturnedAsItIs) {
+  m = MustNewManager();
+  backend->Put("plovets-cli", CanonicalKeyringKey(kURL, "acme"), "a/b/c");
+  auto got = Bare(kURL, "acme").GetToken();
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "a/b/c");
+}
+
+TEST_F(GetTokenTest, UpgradedTokenIsFoundByTheNextLookup) {
+  fakeservice::FakeService service;
+  ASSERT_FALSE(service.Start());
+  service.SetIssuedToken("acme/org1/tok1/value");
+  m = MustNewManager();
+  ASSERT_FALSE(m->AddUser("u1", "u1@example.test"));
+  ASSERT_FALSE(base::MkdirAll(config_dir + "/zam-tokens", 0700));
+  ASSERT_FALSE(base::WriteFile(config_dir + "/zam-tokens/u1", "zam-platform", 0600));
+  // A manual organisation whose stored token is still of the legacy form.
+  ASSERT_FALSE(m->AddOrgGlobal("acme", "acme/org1/old", service.BaseURL()));
+  Organization o = m->GetManualOrgs().at(0);
+
+  auto got = o.GetToken();
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "acme/org1/tok1/value");
+  auto requests = service.Requests();
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].Path(), "/v1/organizations/acme/tokens");
+  EXPECT_EQ(requests[0].Header("Authorization"), "ZamV1 zam-platform");
+
+  got = o.GetToken();
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "acme/org1/tok1/value");
+  EXPECT_EQ(service.Requests().size(), 1U);
+  service.Stop();
+}
+
+}  // namespace
+}  // namespace plovet::config
