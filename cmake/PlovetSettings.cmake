@@ -54,6 +54,8 @@ function(plovet_test)
   if("concurrency" IN_LIST PT_LABELS)
     set(_label concurrency)
   endif()
-  gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60
+  # Test names carry the binary's name ("sdk_test.New.TrimsSlashes") so `ctest -R <folder>`
+  # selects a folder's tests.
+  gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${PT_NAME}."
     PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS ${_label})
 endfunction()

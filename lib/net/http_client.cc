@@ -1,0 +1,269 @@
+// The client: redirects, time-outs and the wording of request failures; body helpers.
+#include "lib/net/http_client.h"
+
+#include <cstring>
+
+#include "lib/net/http_error.h"
+#include "lib/net/http_url.h"
+
+namespace plovet::net {
+namespace {
+
+using base::Clock;
+using base::Context;
+using base::Error;
+using base::Result;
+
+constexpr int kMaxRedirects = 10;
+
+class StringBody final : public BodyReader {
+ public:
+  explicit StringBody(std::string data) : data_(std::move(data)) {}
+  Result<std::size_t> Read(const Context& ctx, std::span<char> buf) override {
+    if (closed_) return base::kClosed;
+    if (Error e = ctx.Err()) return e;
+    if (pos_ >= data_.size()) return base::kEOF;
+    const std::size_t n = std::min(buf.size(), data_.size() - pos_);
+    std::memcpy(buf.data(), data_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  void Close() override { closed_ = true; }
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+  bool closed_ = false;
+};
+
+// A text leaf that counts as a deadline passing (it keeps kDeadlineExceeded in its chain).
+Error ClientTimeout(const Error& cause, std::string_view suffix) {
+  std::string text = cause.Message() + std::string(suffix);
+  if (base::Is(cause, base::kDeadlineExceeded)) return base::WithCause(std::move(text), cause);
+  return base::WithCause(std::move(text), base::Join({cause, base::kDeadlineExceeded}));
+}
+
+constexpr std::string_view kAwaitingHeaders = " (Client.Timeout exceeded while awaiting headers)";
+constexpr std::string_view kReadingBody =
+    " (Client.Timeout or context cancellation while reading body)";
+
+// Tells whether a failure came from the client's own time-out rather than the caller's context.
+struct TimeoutWatch {
+  Context caller;
+  std::optional<Clock::time_point> deadline;
+  [[nodiscard]] bool Fired() const {
+    return deadline && !caller.Err() && Clock::now() >= *deadline;
+  }
+};
+
+// A streamed body under a time-out: owns the time-out's context and words its expiry.
+class TimedBody final : public BodyReader {
+ public:
+  TimedBody(std::unique_ptr<BodyReader> inner, base::Canceler cancel, TimeoutWatch watch)
+      : inner_(std::move(inner)), cancel_(std::move(cancel)), watch_(std::move(watch)) {}
+  ~TimedBody() override { TimedBody::Close(); }
+  TimedBody(const TimedBody&) = delete;
+  TimedBody& operator=(const TimedBody&) = delete;
+  TimedBody(TimedBody&&) = delete;
+  TimedBody& operator=(TimedBody&&) = delete;
+
+  Result<std::size_t> Read(const Context& ctx, std::span<char> buf) override {
+    auto r = inner_->Read(ctx, buf);
+    if (!r.ok() && !base::Is(r.error(), base::kEOF) && watch_.Fired()) {
+      return ClientTimeout(r.error(), kReadingBody);
+    }
+    return r;
+  }
+  void Close() override {
+    inner_->Close();
+    cancel_();
+  }
+
+ private:
+  std::unique_ptr<BodyReader> inner_;
+  base::Canceler cancel_;
+  TimeoutWatch watch_;
+};
+
+std::string LowerHost(const std::string& url) {
+  auto parts = SplitURL(url);
+  if (!parts) return {};
+  std::string h = parts->host;
+  for (char& c : h) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return h;
+}
+
+// Credentials set for "foo.com" may go to "foo.com" and "sub.foo.com".
+bool IsDomainOrSubdomain(const std::string& sub, const std::string& parent) {
+  if (sub == parent) return true;
+  if (sub.find_first_of(":%") != std::string::npos) return false;  // IPv6 literal
+  return sub.size() > parent.size() && sub.ends_with(parent) &&
+         sub[sub.size() - parent.size() - 1] == '.';
+}
+
+bool IsSensitive(const std::string& name) {
+  const std::string c = CanonicalHeaderKey(name);
+  return c == "Authorization" || c == "Www-Authenticate" || c == "Cookie" || c == "Cookie2";
+}
+
+void CloseBody(Response& r) {
+  if (r.stream) r.stream->Close();
+}
+
+}  // namespace
+
+std::string Response::Status() const {
+  const std::string_view text = reason.empty() ? StatusText(status) : std::string_view(reason);
+  return std::to_string(status) + (text.empty() ? "" : " " + std::string(text));
+}
+
+std::unique_ptr<BodyReader> NewStringBodyReader(std::string data) {
+  return std::make_unique<StringBody>(std::move(data));
+}
+
+Result<std::string> ReadAll(const Context& ctx, BodyReader& body) {
+  std::string out;
+  char buf[16 * 1024];
+  while (true) {
+    auto n = body.Read(ctx, buf);
+    if (!n.ok()) {
+      if (base::Is(n.error(), base::kEOF)) return out;
+      return n.error();
+    }
+    out.append(buf, *n);
+  }
+}
+
+Result<std::string> LineReader::ReadLine(const Context& ctx) {
+  while (true) {
+    const auto nl = buf_.find('\n');
+    if (nl != std::string::npos) {
+      std::string line = buf_.substr(0, nl);
+      buf_.erase(0, nl + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (eof_) {
+      if (buf_.empty()) return base::kEOF;
+      std::string line = std::move(buf_);
+      buf_.clear();
+      return line;
+    }
+    char chunk[4096];
+    auto n = body_.Read(ctx, chunk);
+    if (!n.ok()) {
+      if (!base::Is(n.error(), base::kEOF)) return n.error();
+      eof_ = true;
+      continue;
+    }
+    buf_.append(chunk, *n);
+  }
+}
+
+HttpClient::HttpClient(std::shared_ptr<Transport> transport, Clock::duration timeout)
+    : transport_(std::move(transport)), timeout_(timeout) {}
+
+std::shared_ptr<Transport> HttpClient::GetTransport() const {
+  const std::lock_guard lock(mu_);
+  return transport_;
+}
+
+void HttpClient::SetTransport(std::shared_ptr<Transport> transport) {
+  const std::lock_guard lock(mu_);
+  transport_ = std::move(transport);
+}
+
+Clock::duration HttpClient::Timeout() const {
+  const std::lock_guard lock(mu_);
+  return timeout_;
+}
+
+void HttpClient::SetTimeout(Clock::duration timeout) {
+  const std::lock_guard lock(mu_);
+  timeout_ = timeout;
+}
+
+Result<Response> HttpClient::Do(const Context& ctx, Request req) {
+  std::shared_ptr<Transport> transport = GetTransport();
+  if (!transport) transport = DefaultTransport();
+  Clock::duration timeout = req.stream ? Clock::duration{} : Timeout();
+  if (req.timeout) timeout = *req.timeout;
+
+  Context rctx = ctx;
+  base::Canceler cancel;
+  TimeoutWatch watch{.caller = ctx, .deadline = std::nullopt};
+  if (timeout > Clock::duration{}) {
+    watch.deadline = Clock::now() + timeout;
+    std::tie(rctx, cancel) = base::WithDeadline(ctx, *watch.deadline);
+  }
+  if (req.method.empty()) req.method = "GET";
+  const std::string op = UrlErrorOp(req.method);
+  const std::string initial_host = LowerHost(req.url);
+  bool strip_sensitive = false;
+  int sent = 0;
+  Request hop = req;
+
+  while (true) {
+    auto r = transport->RoundTrip(rctx, hop);
+    ++sent;
+    if (!r.ok()) {
+      cancel();
+      Error cause = r.error();
+      if (watch.Fired()) cause = ClientTimeout(cause, kAwaitingHeaders);
+      return base::Make<UrlError>(op, RedactURL(hop.url), cause);
+    }
+    Response resp = std::move(*r);
+    if (resp.url.empty()) resp.url = hop.url;
+
+    const int s = resp.status;
+    const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
+    const std::string loc = redirect ? resp.headers.Get("Location") : std::string();
+    if (loc.empty()) {
+      if (resp.stream) {
+        if (watch.deadline) {
+          resp.stream = std::make_unique<TimedBody>(std::move(resp.stream), cancel, watch);
+        }
+      } else {
+        if (resp.body_error && watch.Fired()) {
+          resp.body_error = ClientTimeout(resp.body_error, kReadingBody);
+        }
+        cancel();
+      }
+      return resp;
+    }
+
+    CloseBody(resp);
+    auto next_url = ResolveReference(hop.url, loc);
+    if (!next_url) {
+      cancel();
+      return base::Make<UrlError>(
+          op, RedactURL(hop.url),
+          base::New("failed to parse Location header " + QuoteString(loc) + ": invalid URL"));
+    }
+    if (sent >= kMaxRedirects) {
+      cancel();
+      return base::Make<UrlError>(op, RedactURL(loc), base::New("stopped after 10 redirects"));
+    }
+
+    Request next;
+    next.url = *next_url;
+    next.timeout = req.timeout;
+    next.stream = req.stream;
+    next.method = hop.method;
+    if (s == 307 || s == 308) {
+      next.body = req.body;
+    } else if (hop.method != "GET" && hop.method != "HEAD") {
+      next.method = "GET";
+    }
+    if (!IsDomainOrSubdomain(LowerHost(next.url), initial_host)) strip_sensitive = true;
+    for (const auto& [name, value] : req.headers.entries()) {
+      if (strip_sensitive && IsSensitive(name)) continue;
+      next.headers.Add(name, value);
+    }
+    hop = std::move(next);
+  }
+}
+
+}  // namespace plovet::net

@@ -1,0 +1,157 @@
+// URL helpers on libcurl's URL parser, so that what is checked is what curl sends.
+#include "lib/net/http_url.h"
+
+#include <memory>
+
+#include <curl/curl.h>
+#include <fmt/core.h>
+
+namespace plovet::net {
+namespace {
+
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+constexpr unsigned int kParseFlags = CURLU_NON_SUPPORT_SCHEME;
+
+UrlHandle Parse(std::string_view url) {
+  UrlHandle h(curl_url());
+  if (!h) return nullptr;
+  const std::string text(url);
+  if (curl_url_set(h.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK) return nullptr;
+  return h;
+}
+
+std::string Part(CURLU* h, CURLUPart what) {
+  char* value = nullptr;
+  if (curl_url_get(h, what, &value, 0) != CURLUE_OK || value == nullptr) return {};
+  std::string out(value);
+  curl_free(value);
+  return out;
+}
+
+}  // namespace
+
+std::optional<UrlParts> SplitURL(std::string_view url) {
+  auto h = Parse(url);
+  if (!h) return std::nullopt;
+  UrlParts p;
+  p.scheme = Part(h.get(), CURLUPART_SCHEME);
+  p.user = Part(h.get(), CURLUPART_USER);
+  p.password = Part(h.get(), CURLUPART_PASSWORD);
+  p.host = Part(h.get(), CURLUPART_HOST);
+  if (p.host.size() >= 2 && p.host.front() == '[' && p.host.back() == ']') {
+    p.host = p.host.substr(1, p.host.size() - 2);
+  }
+  p.port = Part(h.get(), CURLUPART_PORT);
+  p.path = Part(h.get(), CURLUPART_PATH);
+  p.query = Part(h.get(), CURLUPART_QUERY);
+  return p;
+}
+
+std::optional<std::string> ResolveReference(std::string_view base, std::string_view ref) {
+  auto h = Parse(base);
+  if (!h) return std::nullopt;
+  const std::string text(ref);
+  if (curl_url_set(h.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  std::string out = Part(h.get(), CURLUPART_URL);
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> WithPort(std::string_view url, std::string_view port) {
+  auto h = Parse(url);
+  if (!h) return std::nullopt;
+  if (!Part(h.get(), CURLUPART_PORT).empty()) return std::string(url);
+  const std::string p(port);
+  if (curl_url_set(h.get(), CURLUPART_PORT, p.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  std::string out = Part(h.get(), CURLUPART_URL);
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::string RedactURL(std::string_view url) {
+  // Only the password is hidden; the rest stays as the caller wrote it.
+  const auto scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos) return std::string(url);
+  const auto auth_start = scheme_end + 3;
+  const auto auth_end = url.find_first_of("/?#", auth_start);
+  const auto authority =
+      url.substr(auth_start, auth_end == std::string_view::npos ? std::string_view::npos
+                                                                : auth_end - auth_start);
+  const auto at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  const auto colon = authority.substr(0, at).find(':');
+  if (colon == std::string_view::npos) return std::string(url);
+  std::string out(url.substr(0, auth_start + colon + 1));
+  out += "***";
+  out += url.substr(auth_start + at);
+  return out;
+}
+
+std::string QuoteString(std::string_view s) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\a':
+        out += "\\a";
+        continue;
+      case '\b':
+        out += "\\b";
+        continue;
+      case '\f':
+        out += "\\f";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\v':
+        out += "\\v";
+        continue;
+      default:
+        break;
+    }
+    if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    // Keep a well-formed UTF-8 sequence as it is; escape stray bytes.
+    std::size_t len = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c <= 0xdf ? 2 : 0;
+    if (c >= 0xf5) len = 0;
+    bool ok = len > 0 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      ok = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
+    }
+    if (!ok) {
+      out += fmt::format("\\x{:02x}", c);
+      continue;
+    }
+    out += s.substr(i, len);
+    i += len - 1;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace plovet::net

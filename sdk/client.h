@@ -1,0 +1,131 @@
+// The service client: base URL, token and the HTTP client every REST call goes through, the
+// service version captured from answers, and the handle constructors.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/context.h"
+#include "lib/base/error.h"
+#include "lib/net/http_client.h"
+#include "sdk/clientsignals/clientsignals.h"
+#include "sdk/plovet.h"
+
+namespace plovet::plovets {
+
+/// "https://" and the service API host chosen at build time; no path, no trailing slash.
+std::string DefaultBaseURL();
+
+/// The service version last seen in a "Plovet-Version" answer header; shared by a client and the
+/// transport that captures it. Thread-safe.
+class VersionHolder {
+ public:
+  void Store(std::string version);
+  [[nodiscard]] std::string Load() const;
+
+ private:
+  mutable std::mutex mu_;
+  std::string version_;
+};
+
+/// Stores the "Plovet-Version" of every successful answer that carries a non-empty one, then
+/// gives the answer on unchanged. The first transport of every client's chain.
+class VersionCapturingTransport final : public net::Transport {
+ public:
+  VersionCapturingTransport(std::shared_ptr<net::Transport> wrapped,
+                            std::shared_ptr<VersionHolder> version_holder)
+      : wrapped_(std::move(wrapped)), version_holder_(std::move(version_holder)) {}
+  base::Result<net::Response> RoundTrip(const base::Context& ctx, net::Request& req) override;
+  [[nodiscard]] const std::shared_ptr<net::Transport>& Wrapped() const { return wrapped_; }
+
+ private:
+  const std::shared_ptr<net::Transport> wrapped_;
+  const std::shared_ptr<VersionHolder> version_holder_;
+};
+
+/// An HTTP client with the REST time-out (30 s) over a new pooled transport.
+std::shared_ptr<net::HttpClient> NewDefaultHTTPClient();
+
+class Client;
+/// Changes the client under construction; applied in order by New, later ones win.
+using Option = std::function<void(Client&)>;
+
+/// A client with the given service token (which may be empty: a client of the local socket
+/// carries none) and options. Never fails.
+std::shared_ptr<Client> New(std::string token, const std::vector<Option>& options = {});
+
+/// Sets the service base URL (trailing slashes are removed after all options).
+Option WithBaseURL(std::string url);
+/// Uses `client` for every REST call. New installs its transport chain into that very object.
+Option WithHTTPClient(std::shared_ptr<net::HttpClient> client);
+/// Sends these signals as headers and User-Agent suffix on every REST request.
+Option WithClientSignals(std::shared_ptr<const clientsignals::Signals> signals);
+/// Handles skip the control probe: every command uses a direct connection.
+Option WithDisableControl();
+
+/// The entry to the service API. Shared by every task of a command; after New only the captured
+/// version changes, so it is safe for concurrent use. Nothing needs closing.
+class Client : public std::enable_shared_from_this<Client> {
+ public:
+  /// A handle for `name`, after its control probe (at most the probe time-out, on a context of
+  /// its own). Never fails: a failed probe leaves the handle on direct connections.
+  std::shared_ptr<plovets::Plovet> Plovet(std::string name);
+  std::shared_ptr<plovets::Plovet> PlovetWithOrg(std::string name,
+                                                 std::shared_ptr<const OrganizationInfo> org);
+
+  /// The service version captured from the latest answer that carried one, or empty.
+  [[nodiscard]] std::string PlovetVersion() const;
+  /// Sends HEAD /v1/plovets/{name}/exec so that the version gets captured. Any status counts as
+  /// success; only a request that cannot be built ("failed to create request: ...") or sent
+  /// ("failed to fetch version: ...") fails.
+  base::Error FetchVersion(const base::Context& ctx, std::string_view name);
+  /// SupportsPathAttach of the captured version.
+  [[nodiscard]] bool SupportsPathAttach() const;
+
+  [[nodiscard]] const std::string& BaseURL() const { return base_url_; }
+  /// The service token; goes only into the Authorization header, never into a log or error.
+  [[nodiscard]] const std::string& Token() const { return token_; }
+  [[nodiscard]] const std::shared_ptr<net::HttpClient>& HTTPClient() const { return http_client_; }
+  [[nodiscard]] const std::shared_ptr<const clientsignals::Signals>& ClientSignals() const {
+    return client_signals_;
+  }
+  [[nodiscard]] bool ControlDisabled() const { return disable_control_; }
+  [[nodiscard]] const std::shared_ptr<ControlProber>& ControlProberFor() const {
+    return control_prober_;
+  }
+
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  Client(Client&&) = delete;
+  Client& operator=(Client&&) = delete;
+  ~Client();
+
+ private:
+  Client();
+  std::shared_ptr<plovets::Plovet> Probed(std::shared_ptr<plovets::Plovet> handle);
+
+  friend std::shared_ptr<Client> New(std::string token, const std::vector<Option>& options);
+  friend Option WithBaseURL(std::string url);
+  friend Option WithHTTPClient(std::shared_ptr<net::HttpClient> client);
+  friend Option WithClientSignals(std::shared_ptr<const clientsignals::Signals> signals);
+  friend Option WithDisableControl();
+
+  std::string base_url_;
+  std::string token_;
+  std::shared_ptr<net::HttpClient> http_client_;
+  std::shared_ptr<VersionHolder> plovet_version_ = std::make_shared<VersionHolder>();
+  base::Clock::duration control_init_timeout_;
+  bool disable_control_ = false;
+  std::shared_ptr<const clientsignals::Signals> client_signals_;
+  std::shared_ptr<ControlProber> control_prober_ = NoControl();
+};
+
+/// Puts the signal headers (no User-Agent suffix) into a WebSocket handshake's headers when the
+/// client carries signals; does nothing otherwise.
+void ApplyClientSignalHeaders(net::Headers& headers, const Client& client);
+
+}  // namespace plovet::plovets

@@ -1,0 +1,66 @@
+// Plovet handles: a plovet's name, the client that made it, and whether its control connections
+// can be used.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "lib/base/context.h"
+
+namespace plovet::plovets {
+
+class Client;
+
+/// The organisation a handle belongs to, built by callers from a configured organisation.
+struct OrganizationInfo {
+  std::string Name{};
+  std::string URL{};
+};
+
+/// One plovet of the service, as seen through one client. Shared by the tasks of a command;
+/// thread-safe.
+class Plovet {
+ public:
+  Plovet(std::string name, std::shared_ptr<plovets::Client> client,
+         std::shared_ptr<const OrganizationInfo> org = nullptr);
+
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] const std::shared_ptr<plovets::Client>& Client() const { return client_; }
+  /// The organisation given to PlovetWithOrg, or nullptr.
+  [[nodiscard]] const std::shared_ptr<const OrganizationInfo>& Org() const { return org_; }
+
+  /// Runs the control probe once per handle (later calls return at once). A failed probe is no
+  /// error: the handle then uses direct connections. Blocks at most until `ctx` ends.
+  void EnsureControlSupport(const base::Context& ctx);
+  /// Whether the probe found control connections usable; false until it ran.
+  [[nodiscard]] bool ControlAvailable() const;
+  [[nodiscard]] bool ControlProbed() const;
+
+ private:
+  std::string name_;
+  std::shared_ptr<plovets::Client> client_;
+  std::shared_ptr<const OrganizationInfo> org_;
+  mutable std::mutex mu_;
+  bool control_probed_ = false;
+  bool control_available_ = false;
+};
+
+/// Decides whether a plovet's control connections can be used. The control pool implements it;
+/// until then NoControl answers for every plovet.
+class ControlProber {
+ public:
+  ControlProber() = default;
+  ControlProber(const ControlProber&) = delete;
+  ControlProber& operator=(const ControlProber&) = delete;
+  ControlProber(ControlProber&&) = delete;
+  ControlProber& operator=(ControlProber&&) = delete;
+  virtual ~ControlProber() = default;
+  /// Dials the plovet's control endpoint once within `ctx`; true when control connections work.
+  virtual bool Probe(const base::Context& ctx, const Plovet& plovet) = 0;
+};
+
+/// A prober that answers "no control": every command uses a direct connection.
+std::shared_ptr<ControlProber> NoControl();
+
+}  // namespace plovet::plovets

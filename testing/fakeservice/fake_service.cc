@@ -1,0 +1,906 @@
+// The stand-in service's servers: HTTP/1.1 over TCP, TLS and Unix sockets with one thread per
+// connection (so scripted delays and blocking handlers hold only their own connection), and
+// WebSocket sessions driven asynchronously on one io thread behind blocking facades.
+#include "testing/fakeservice/fake_service.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <nlohmann/json.hpp>
+
+#include "testing/fakeservice/conn_set.h"
+#include "testing/fakeservice/test_certs.h"
+
+namespace plovet::fakeservice {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using unix_socket = asio::local::stream_protocol;
+
+constexpr std::string_view kTokenRoute = "/v1/organizations/*/tokens";
+
+// The longest a blocking WebSocket call waits for the io thread before giving up.
+constexpr Millis kIoWait{30000};
+
+base::Error CodeError(std::string_view step, const beast::error_code& ec) {
+  return base::Errorf("{}: {}", step, ec.message());
+}
+
+bool HasPrefix(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
+
+// Common face of the WebSocket sessions of both transport kinds.
+class WsSessionBase : public WsConnection {
+ public:
+  virtual void Start() = 0;
+  virtual bool Ended() const = 0;
+  virtual bool WaitEnded(Millis timeout) = 0;
+};
+
+template <class Next>
+class WsSession final : public WsSessionBase, public std::enable_shared_from_this<WsSession<Next>> {
+ public:
+  WsSession(websocket::stream<Next> ws, Request upgrade)
+      : ws_(std::move(ws)), upgrade_(std::move(upgrade)) {}
+
+  void Start() override {
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
+      if (kind == websocket::frame_type::ping) {
+        Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
+      } else if (kind == websocket::frame_type::pong) {
+        Record({WsEvent::Kind::kPongReceived, std::string(payload), 0});
+      }
+    });
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->ReadNext(); });
+  }
+
+  base::Result<WsMessage> ReadMessage(Millis timeout) override {
+    std::unique_lock lock(mu_);
+    cv_.wait_for(lock, timeout, [&] { return !inbox_.empty() || ended_; });
+    if (!inbox_.empty()) {
+      WsMessage m = std::move(inbox_.front());
+      inbox_.pop_front();
+      return m;
+    }
+    if (ended_) return end_error_;
+    return base::Wrap(base::kDeadlineExceeded, "websocket read");
+  }
+
+  base::Error WriteText(std::string_view data) override {
+    return Submit(Op::kText, std::string(data), 0, kIoWait);
+  }
+  base::Error WriteBinary(std::string_view data) override {
+    return Submit(Op::kBinary, std::string(data), 0, kIoWait);
+  }
+  base::Error Ping(std::string_view payload) override {
+    return Submit(Op::kPing, std::string(payload), 0, kIoWait);
+  }
+
+  base::Error Close(int code, std::string_view reason, Millis wait) override {
+    Record({WsEvent::Kind::kCloseSent, std::string(reason), code});
+    base::Error err = Submit(Op::kClose, std::string(reason), code, wait);
+    if (!WaitEnded(wait)) Drop();
+    return err;
+  }
+
+  void Drop() override {
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws_).close(ignored);
+    });
+    WaitEnded(kIoWait);
+  }
+
+  const Request& UpgradeRequest() const override { return upgrade_; }
+
+  std::vector<WsEvent> Events() const override {
+    const std::lock_guard lock(mu_);
+    return events_;
+  }
+
+  std::optional<WsEvent> WaitForEvent(WsEvent::Kind kind, Millis timeout) override {
+    std::unique_lock lock(mu_);
+    std::optional<WsEvent> found;
+    cv_.wait_for(lock, timeout, [&] {
+      for (const auto& e : events_) {
+        if (e.kind == kind) {
+          found = e;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+
+  bool Ended() const override {
+    const std::lock_guard lock(mu_);
+    return ended_;
+  }
+
+  bool WaitEnded(Millis timeout) override {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, timeout, [&] { return ended_; });
+  }
+
+ private:
+  struct Op {
+    enum Kind { kText, kBinary, kPing, kClose };
+    Kind kind = kText;
+    std::string data;
+    int code = 0;
+    std::promise<beast::error_code> done;
+  };
+
+  void Record(WsEvent e) {
+    {
+      const std::lock_guard lock(mu_);
+      events_.push_back(std::move(e));
+    }
+    cv_.notify_all();
+  }
+
+  // Queues an outgoing frame on the io thread and waits for it to be written.
+  base::Error Submit(typename Op::Kind kind, std::string data, int code, Millis wait) {
+    auto op = std::make_shared<Op>();
+    op->kind = kind;
+    op->data = std::move(data);
+    op->code = code;
+    auto fut = op->done.get_future();
+    asio::post(ws_.get_executor(), [self = this->shared_from_this(), op] {
+      self->out_.push_back(op);
+      if (self->out_.size() == 1) self->WriteNext();
+    });
+    if (fut.wait_for(wait) != std::future_status::ready) {
+      return base::Wrap(base::kDeadlineExceeded, "websocket write");
+    }
+    const beast::error_code ec = fut.get();
+    if (ec) return CodeError("websocket write", ec);
+    return {};
+  }
+
+  // io thread: one outgoing frame at a time, in submission order.
+  void WriteNext() {
+    if (out_.empty()) return;
+    auto op = out_.front();
+    auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
+      op->done.set_value(ec);
+      self->out_.pop_front();
+      self->WriteNext();
+    };
+    switch (op->kind) {
+      case Op::kText:
+      case Op::kBinary:
+        ws_.text(op->kind == Op::kText);
+        ws_.async_write(asio::buffer(op->data), std::move(on_done));
+        break;
+      case Op::kPing: {
+        websocket::ping_data payload;
+        payload.assign(op->data.data(), std::min(op->data.size(), payload.max_size()));
+        ws_.async_ping(
+            payload, [on_done = std::move(on_done)](beast::error_code ec) mutable { on_done(ec); });
+        break;
+      }
+      case Op::kClose: {
+        websocket::close_reason reason;
+        reason.code = static_cast<std::uint16_t>(op->code);
+        reason.reason.assign(op->data.data(), std::min(op->data.size(), reason.reason.max_size()));
+        ws_.async_close(
+            reason, [on_done = std::move(on_done)](beast::error_code ec) mutable { on_done(ec); });
+        break;
+      }
+    }
+  }
+
+  // io thread: the read loop, which also answers pings and sees the peer's close.
+  void ReadNext() {
+    ws_.async_read(read_buf_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnRead(ec);
+    });
+  }
+
+  void OnRead(const beast::error_code& ec) {
+    if (!ec) {
+      WsMessage m;
+      m.kind = ws_.got_text() ? WsMessage::Kind::kText : WsMessage::Kind::kBinary;
+      m.data = beast::buffers_to_string(read_buf_.data());
+      read_buf_.consume(read_buf_.size());
+      {
+        const std::lock_guard lock(mu_);
+        inbox_.push_back(std::move(m));
+      }
+      cv_.notify_all();
+      ReadNext();
+      return;
+    }
+    {
+      const std::lock_guard lock(mu_);
+      if (ec == websocket::error::closed) {
+        const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+        events_.push_back({WsEvent::Kind::kCloseReceived,
+                           std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                           code});
+        end_error_ = base::Wrap(base::kClosed, fmt::format("websocket closed by peer ({})", code));
+      } else {
+        events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
+        end_error_ = base::Wrap(base::kClosed, "websocket connection ended: " + ec.message());
+      }
+      ended_ = true;
+    }
+    cv_.notify_all();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).close(ignored);
+  }
+
+  // io thread only.
+  websocket::stream<Next> ws_;
+  beast::flat_buffer read_buf_;
+  std::deque<std::shared_ptr<Op>> out_;
+
+  const Request upgrade_;
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<WsMessage> inbox_;
+  std::vector<WsEvent> events_;
+  bool ended_ = false;
+  base::Error end_error_;
+};
+
+}  // namespace
+
+struct FakeService::Impl {
+  asio::io_context ioc;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::thread io_thread;
+  internal::ConnSet conns;
+
+  // Guards everything below up to the lifecycle fields.
+  mutable std::mutex mu;
+  mutable std::condition_variable log_cv;
+  std::vector<Request> log;
+  struct Route {
+    std::string method;
+    std::string pattern;
+    Handler handler;
+  };
+  std::vector<Route> routes;
+  struct Scripted {
+    std::string method;
+    std::string pattern;
+    std::deque<Response> answers;
+  };
+  std::vector<Scripted> scripts;
+  struct WsRoute {
+    std::string pattern;
+    WsHandler handler;
+    WsDecider decide;
+  };
+  std::vector<WsRoute> ws_routes;
+  std::string required_token;
+  std::string plovet_version;
+  std::string issued_token;
+  int exec_probe_status = 200;
+  std::function<void(const Request&, int)> on_served;
+  int open_ws = 0;
+  std::vector<std::weak_ptr<WsSessionBase>> sessions;
+
+  // Set by Start and StartUnix, read-only afterwards.
+  std::mutex start_mu;
+  bool started_tcp = false;
+  bool tls_mode = false;
+  std::uint16_t port = 0;
+  std::optional<ssl::context> tls;
+  std::string ca_pem;
+  std::string ca_dir;
+  std::string ca_path;
+  std::optional<tcp::acceptor> tcp_acceptor;
+  std::optional<unix_socket::acceptor> unix_acceptor;
+  std::string unix_path;
+  bool stopped = false;
+
+  Impl() {
+    work.emplace(asio::make_work_guard(ioc));
+    io_thread = std::thread([this] { ioc.run(); });
+    Builtins();
+  }
+
+  void Builtins() {
+    routes.push_back({"HEAD", "/v1/plovets/*/exec", [this](const Request&) {
+                        Response r;
+                        const std::lock_guard lock(mu);
+                        r.status = exec_probe_status;
+                        return r;
+                      }});
+    routes.push_back({"POST", std::string(kTokenRoute), [this](const Request&) {
+                        std::string token;
+                        {
+                          const std::lock_guard lock(mu);
+                          token = CurrentIssuedToken();
+                        }
+                        return TokenAnswer(token);
+                      }});
+  }
+
+  static Response TokenAnswer(const std::string& token);
+
+  std::string CurrentIssuedToken() const {
+    if (!issued_token.empty()) return issued_token;
+    if (!required_token.empty()) return required_token;
+    return "plovet-test-token";
+  }
+
+  // The answer of the authorisation check, or nullopt when the request may pass.
+  std::optional<Response> CheckAuth(const Request& req, std::string_view path) const {
+    if (req.listener == "unix" || !HasPrefix(path, "/v1/")) return std::nullopt;
+    const std::string auth = req.Header("Authorization").value_or("");
+    if (MatchPattern(kTokenRoute, path)) {
+      if (HasPrefix(auth, "ZamV1 ") && auth.size() > 6) return std::nullopt;
+      return ErrorResponse(401, "unauthorized", "missing or malformed platform token");
+    }
+    if (!HasPrefix(auth, "Bearer ") || auth.size() == 7) {
+      return ErrorResponse(401, "unauthorized", "missing bearer token");
+    }
+    if (!required_token.empty() && auth.substr(7) != required_token) {
+      return ErrorResponse(401, "unauthorized", "invalid token");
+    }
+    return std::nullopt;
+  }
+
+  static bool MethodMatches(const std::string& want, const std::string& got) {
+    return want == "*" || want == got;
+  }
+
+  // What to do with one request, chosen under `mu`.
+  struct Decision {
+    std::optional<Response> answer;
+    Handler handler;
+    const WsRoute* ws = nullptr;
+    WsHandler ws_handler;
+    WsDecider ws_decide;
+  };
+
+  Decision Decide(Request& req, bool upgrade, bool ws_capable) {
+    Decision d;
+    const std::string path = req.Path();
+    const std::lock_guard lock(mu);
+    if (auto refused = CheckAuth(req, path)) {
+      d.answer = std::move(refused);
+    }
+    for (auto it = scripts.rbegin(); !d.answer && it != scripts.rend(); ++it) {
+      if (it->answers.empty() || !MethodMatches(it->method, req.method)) continue;
+      if (auto m = MatchPattern(it->pattern, path)) {
+        req.wildcards = std::move(*m);
+        d.answer = std::move(it->answers.front());
+        it->answers.pop_front();
+      }
+    }
+    if (!d.answer && upgrade && ws_capable && req.method == "GET") {
+      for (auto it = ws_routes.rbegin(); it != ws_routes.rend(); ++it) {
+        if (auto m = MatchPattern(it->pattern, path)) {
+          req.wildcards = std::move(*m);
+          d.ws_handler = it->handler;
+          d.ws_decide = it->decide;
+          d.ws = &*it;
+          break;
+        }
+      }
+    }
+    if (!d.answer && d.ws == nullptr) {
+      for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        if (!MethodMatches(it->method, req.method)) continue;
+        if (auto m = MatchPattern(it->pattern, path)) {
+          req.wildcards = std::move(*m);
+          d.handler = it->handler;
+          break;
+        }
+      }
+      if (!d.handler) {
+        d.answer = ErrorResponse(404, "not_found", "no route for " + req.method + " " + path);
+      }
+    }
+    log.push_back(req);
+    log_cv.notify_all();
+    return d;
+  }
+
+  void Finish(Response& res) {
+    const std::lock_guard lock(mu);
+    if (!plovet_version.empty() && !FindHeader(res.headers, "Plovet-Version")) {
+      res.headers.push_back({"Plovet-Version", plovet_version});
+    }
+  }
+
+  void Served(const Request& req, int status) {
+    std::function<void(const Request&, int)> cb;
+    {
+      const std::lock_guard lock(mu);
+      cb = on_served;
+    }
+    if (cb) cb(req, status);
+  }
+
+  static Response RunHandler(const Handler& h, const Request& req) {
+    try {
+      return h(req);
+    } catch (const std::exception& e) {
+      return ErrorResponse(500, "internal", std::string("handler failed: ") + e.what());
+    }
+  }
+
+  // Writes `res`; false when the connection must end (dropped, aborted, closing or failed).
+  template <class Stream>
+  bool Write(Stream& stream, const Request& req, Response& res) {
+    if (res.delay.count() > 0 && conns.WaitStop(res.delay)) return false;
+    if (res.drop) return false;
+    const bool head = req.method == "HEAD";
+    bool close = req.close_requested;
+    if (auto c = FindHeader(res.headers, "Connection")) {
+      close = close || beast::iequals(*c, "close");
+    }
+    beast::error_code ec;
+    if (res.chunked) {
+      http::response<http::empty_body> msg;
+      msg.version(req.version);
+      msg.result(static_cast<unsigned>(res.status));
+      for (const auto& h : res.headers)
+        msg.insert(h.name, h.value);
+      msg.chunked(true);
+      msg.keep_alive(!close);
+      http::response_serializer<http::empty_body> sr{msg};
+      http::write_header(stream, sr, ec);
+      if (ec) return false;
+      if (head) return !close;
+      for (auto& c : res.chunks) {
+        if (c.delay.count() > 0 && conns.WaitStop(c.delay)) return false;
+        if (c.before) c.before();
+        if (c.data.empty()) continue;  // an empty chunk would end the body
+        asio::write(stream, http::make_chunk(asio::buffer(c.data)), ec);
+        if (ec) return false;
+      }
+      if (res.abort_mid_body) return false;
+      asio::write(stream, http::make_chunk_last(), ec);
+      return !ec && !close;
+    }
+    http::response<http::string_body> msg;
+    msg.version(req.version);
+    msg.result(static_cast<unsigned>(res.status));
+    for (const auto& h : res.headers)
+      msg.insert(h.name, h.value);
+    const bool bodiless = res.status / 100 == 1 || res.status == 204 || res.status == 304;
+    if (!FindHeader(res.headers, "Content-Length") && !(bodiless && res.body.empty())) {
+      msg.content_length(res.body.size());
+    }
+    msg.keep_alive(!close);
+    if (head || res.abort_mid_body) {
+      http::response<http::empty_body> hdr{msg.base()};
+      http::response_serializer<http::empty_body> sr{hdr};
+      http::write_header(stream, sr, ec);
+      if (ec || head) return !ec && !close;
+      asio::write(stream, asio::buffer(res.body.data(), res.body.size() / 2), ec);
+      return false;
+    }
+    msg.body() = res.body;
+    http::write(stream, msg, ec);
+    return !ec && !close;
+  }
+
+  // Serves requests on one connection until it ends. For TCP streams a WebSocket upgrade hands
+  // the stream over to a session.
+  template <class Stream>
+  void Serve(Stream& stream, const std::string& listener, internal::Tracked& tracked) {
+    constexpr bool kWsCapable = !std::is_same_v<Stream, unix_socket::socket>;
+    beast::flat_buffer buf;
+    while (true) {
+      http::request_parser<http::string_body> parser;
+      parser.header_limit(1024 * 1024);
+      parser.body_limit(64 * 1024 * 1024);
+      beast::error_code ec;
+      http::read(stream, buf, parser, ec);
+      if (ec) {
+        if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message) {
+          Request bad;
+          bad.version = 11;
+          bad.close_requested = true;
+          Response res = ErrorResponse(400, "bad_request", ec.message());
+          Write(stream, bad, res);
+        }
+        return;
+      }
+      auto& msg = parser.get();
+      Request req;
+      req.method = std::string(msg.method_string());
+      req.target = std::string(msg.target());
+      for (const auto& f : msg) {
+        req.headers.push_back({std::string(f.name_string()), std::string(f.value())});
+      }
+      req.body = std::move(msg.body());
+      req.version = msg.version();
+      req.close_requested = !msg.keep_alive();
+      req.listener = listener;
+      Decision d = Decide(req, websocket::is_upgrade(msg), kWsCapable);
+
+      if constexpr (kWsCapable) {
+        if (d.ws != nullptr) {
+          WsUpgrade up;
+          if (d.ws_decide) up = d.ws_decide(req);
+          if (up.refuse) {
+            Finish(*up.refuse);
+            const bool keep = Write(stream, req, *up.refuse);
+            Served(req, up.refuse->status);
+            if (!keep) return;
+            continue;
+          }
+          RunWebSocket(stream, msg, req, std::move(up.accept_headers), d.ws_handler, tracked);
+          return;
+        }
+      }
+      Response res = d.answer ? std::move(*d.answer) : RunHandler(d.handler, req);
+      Finish(res);
+      const bool keep = Write(stream, req, res);
+      Served(req, res.status);
+      if (!keep) return;
+    }
+  }
+
+  template <class Stream>
+  void RunWebSocket(Stream& stream, const http::request<http::string_body>& msg, const Request& req,
+                    Headers accept_headers, const WsHandler& handler, internal::Tracked& tracked) {
+    websocket::stream<Stream> ws(std::move(stream));
+    std::string version;
+    {
+      const std::lock_guard lock(mu);
+      version = plovet_version;
+    }
+    ws.set_option(websocket::stream_base::decorator(
+        [hdrs = std::move(accept_headers), version](websocket::response_type& res) {
+          for (const auto& h : hdrs)
+            res.insert(h.name, h.value);
+          if (!version.empty() && res.find("Plovet-Version") == res.end()) {
+            res.set("Plovet-Version", version);
+          }
+        }));
+    beast::error_code ec;
+    ws.accept(msg, ec);
+    Served(req, ec ? 400 : 101);
+    if (ec) return;
+    auto session = std::make_shared<WsSession<Stream>>(std::move(ws), req);
+    {
+      // The session owns the socket now; stopping reaches it through `sessions`.
+      tracked.Release();
+      const std::lock_guard lock(mu);
+      sessions.push_back(session);
+      ++open_ws;
+    }
+    session->Start();
+    if (conns.Stopping()) session->Drop();
+    try {
+      if (handler) handler(*session);
+    } catch (const std::exception&) {
+      session->Drop();
+    }
+    if (!session->Ended()) (void)session->Close(1000, {}, Millis{2000});
+    if (!session->Ended()) session->Drop();
+    {
+      const std::lock_guard lock(mu);
+      --open_ws;
+      std::erase_if(sessions, [&](const auto& w) {
+        auto s = w.lock();
+        return !s || s == session;
+      });
+    }
+  }
+
+  void AcceptTCP() {
+    while (true) {
+      tcp::socket sock(ioc);
+      beast::error_code ec;
+      tcp_acceptor->accept(sock, ec);
+      if (conns.Stopping()) return;
+      if (ec) {
+        if (conns.WaitStop(Millis{10})) return;
+        continue;
+      }
+      auto shared = std::make_shared<tcp::socket>(std::move(sock));
+      conns.Spawn([this, shared] { RunTCP(std::move(*shared)); });
+    }
+  }
+
+  void RunTCP(tcp::socket sock) {
+    if (tls_mode) {
+      ssl::stream<tcp::socket> stream(std::move(sock), *tls);
+      internal::Tracked tracked(conns, conns.Track(stream.next_layer().native_handle()));
+      if (!tracked.ok()) return;
+      beast::error_code ec;
+      stream.handshake(ssl::stream_base::server, ec);
+      if (ec) return;
+      Serve(stream, "https", tracked);
+    } else {
+      internal::Tracked tracked(conns, conns.Track(sock.native_handle()));
+      if (!tracked.ok()) return;
+      Serve(sock, "http", tracked);
+    }
+  }
+
+  void AcceptUnix() {
+    while (true) {
+      unix_socket::socket sock(ioc);
+      beast::error_code ec;
+      unix_acceptor->accept(sock, ec);
+      if (conns.Stopping()) return;
+      if (ec) {
+        if (conns.WaitStop(Millis{10})) return;
+        continue;
+      }
+      auto shared = std::make_shared<unix_socket::socket>(std::move(sock));
+      conns.Spawn([this, shared] {
+        unix_socket::socket s(std::move(*shared));
+        internal::Tracked tracked(conns, conns.Track(s.native_handle()));
+        if (!tracked.ok()) return;
+        Serve(s, "unix", tracked);
+      });
+    }
+  }
+
+  void Stop() {
+    {
+      const std::lock_guard lock(start_mu);
+      if (stopped) return;
+      stopped = true;
+    }
+    std::vector<std::shared_ptr<WsSessionBase>> live;
+    {
+      const std::lock_guard lock(mu);
+      for (auto& w : sessions) {
+        if (auto s = w.lock()) live.push_back(std::move(s));
+      }
+    }
+    // Wakes accepts and blocked reads; WebSocket handlers see their connection end.
+    std::thread dropper([&live] {
+      for (auto& s : live)
+        s->Drop();
+    });
+    conns.StopAll();
+    dropper.join();
+    live.clear();
+    work.reset();
+    ioc.stop();
+    if (io_thread.joinable()) io_thread.join();
+    beast::error_code ignored;
+    if (tcp_acceptor) tcp_acceptor->close(ignored);
+    if (unix_acceptor) unix_acceptor->close(ignored);
+    if (!unix_path.empty()) ::unlink(unix_path.c_str());
+    if (!ca_dir.empty()) {
+      std::error_code fs_ignored;
+      std::filesystem::remove_all(ca_dir, fs_ignored);
+    }
+  }
+};
+
+Response FakeService::Impl::TokenAnswer(const std::string& token) {
+  nlohmann::ordered_json j;
+  j["token"] = token;
+  return JSONResponse(201, j.dump());
+}
+
+FakeService::FakeService() : impl_(std::make_shared<Impl>()) {}
+
+FakeService::~FakeService() {
+  Stop();
+}
+
+void FakeService::Stop() {
+  impl_->Stop();
+}
+
+base::Error FakeService::Start(const StartOptions& options) {
+  Impl& im = *impl_;
+  const std::lock_guard lock(im.start_mu);
+  if (im.stopped) return base::New("fake service: already stopped");
+  if (im.started_tcp) return base::New("fake service: already started");
+  if (options.tls) {
+    auto certs = MakeTestCertificates(options.tls_hosts);
+    if (!certs.ok()) return base::Wrap(certs.error(), "fake service: certificates");
+    try {
+      im.tls.emplace(ssl::context::tls_server);
+      im.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                          ssl::context::no_sslv3);
+      im.tls->use_certificate_chain(asio::buffer(certs.value().cert_pem));
+      im.tls->use_private_key(asio::buffer(certs.value().key_pem), ssl::context::pem);
+    } catch (const std::exception& e) {
+      return base::Errorf("fake service: TLS setup: {}", e.what());
+    }
+    char dir[] = "/tmp/plovet-fake-ca-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return base::Wrap(base::FromErrno(errno), "fake service");
+    im.ca_dir = dir;
+    im.ca_path = im.ca_dir + "/ca.pem";
+    std::ofstream out(im.ca_path, std::ios::binary);
+    out << certs.value().ca_pem;
+    if (!out.flush()) return base::New("fake service: failed to write the CA file");
+    im.ca_pem = certs.value().ca_pem;
+    im.tls_mode = true;
+  }
+  beast::error_code ec;
+  im.tcp_acceptor.emplace(im.ioc);
+  const tcp::endpoint ep(asio::ip::make_address_v4("127.0.0.1"), options.port);
+  im.tcp_acceptor->open(ep.protocol(), ec);
+  if (!ec) im.tcp_acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) im.tcp_acceptor->bind(ep, ec);
+  if (!ec) im.tcp_acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    im.tcp_acceptor.reset();
+    return CodeError(fmt::format("fake service: listen on 127.0.0.1:{}", options.port), ec);
+  }
+  im.port = im.tcp_acceptor->local_endpoint().port();
+  if (!im.conns.Track(im.tcp_acceptor->native_handle())) {
+    return base::New("fake service: stopping");
+  }
+  im.started_tcp = true;
+  im.conns.Spawn([&im] { im.AcceptTCP(); });
+  return {};
+}
+
+base::Error FakeService::StartUnix(const std::string& path) {
+  Impl& im = *impl_;
+  const std::lock_guard lock(im.start_mu);
+  if (im.stopped) return base::New("fake service: already stopped");
+  if (im.unix_acceptor) return base::New("fake service: Unix listener already started");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path.c_str());
+  beast::error_code ec;
+  im.unix_acceptor.emplace(im.ioc);
+  const unix_socket::endpoint ep(path);
+  im.unix_acceptor->open(ep.protocol(), ec);
+  if (!ec) im.unix_acceptor->bind(ep, ec);
+  if (!ec) im.unix_acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    im.unix_acceptor.reset();
+    return CodeError("fake service: listen on " + path, ec);
+  }
+  im.unix_path = path;
+  if (!im.conns.Track(im.unix_acceptor->native_handle())) {
+    return base::New("fake service: stopping");
+  }
+  im.conns.Spawn([&im] { im.AcceptUnix(); });
+  return {};
+}
+
+std::string FakeService::BaseURL() const {
+  const std::lock_guard lock(impl_->start_mu);
+  if (!impl_->started_tcp) return {};
+  return fmt::format("{}://127.0.0.1:{}", impl_->tls_mode ? "https" : "http", impl_->port);
+}
+
+std::string FakeService::WsURL() const {
+  const std::lock_guard lock(impl_->start_mu);
+  if (!impl_->started_tcp) return {};
+  return fmt::format("{}://127.0.0.1:{}", impl_->tls_mode ? "wss" : "ws", impl_->port);
+}
+
+std::uint16_t FakeService::Port() const {
+  const std::lock_guard lock(impl_->start_mu);
+  return impl_->port;
+}
+
+std::string FakeService::CACertPEMPath() const {
+  const std::lock_guard lock(impl_->start_mu);
+  return impl_->ca_path;
+}
+
+std::string FakeService::CACertPEM() const {
+  const std::lock_guard lock(impl_->start_mu);
+  return impl_->ca_pem;
+}
+
+void FakeService::Handle(std::string method, std::string pattern, Handler handler) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->routes.push_back({std::move(method), std::move(pattern), std::move(handler)});
+}
+
+void FakeService::PushResponse(std::string method, std::string pattern, Response response) {
+  const std::lock_guard lock(impl_->mu);
+  for (auto& s : impl_->scripts) {
+    if (s.method == method && s.pattern == pattern) {
+      s.answers.push_back(std::move(response));
+      return;
+    }
+  }
+  impl_->scripts.push_back({std::move(method), std::move(pattern), {}});
+  impl_->scripts.back().answers.push_back(std::move(response));
+}
+
+void FakeService::Script(std::string method, std::string pattern, std::vector<Response> responses) {
+  for (auto& r : responses)
+    PushResponse(method, pattern, std::move(r));
+}
+
+void FakeService::HandleWebSocket(std::string pattern, WsHandler handler, WsDecider decide) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->ws_routes.push_back({std::move(pattern), std::move(handler), std::move(decide)});
+}
+
+void FakeService::RequireToken(std::string token) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->required_token = std::move(token);
+}
+
+void FakeService::SetPlovetVersion(std::string version) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->plovet_version = std::move(version);
+}
+
+void FakeService::SetExecProbeStatus(int status) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->exec_probe_status = status;
+}
+
+void FakeService::SetIssuedToken(std::string token) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->issued_token = std::move(token);
+}
+
+std::string FakeService::IssuedToken() const {
+  const std::lock_guard lock(impl_->mu);
+  return impl_->CurrentIssuedToken();
+}
+
+std::vector<Request> FakeService::Requests() const {
+  const std::lock_guard lock(impl_->mu);
+  return impl_->log;
+}
+
+bool FakeService::WaitForRequests(std::size_t n, Millis timeout) const {
+  std::unique_lock lock(impl_->mu);
+  return impl_->log_cv.wait_for(lock, timeout, [&] { return impl_->log.size() >= n; });
+}
+
+void FakeService::ClearRequests() {
+  const std::lock_guard lock(impl_->mu);
+  impl_->log.clear();
+}
+
+void FakeService::OnRequestServed(std::function<void(const Request&, int)> callback) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->on_served = std::move(callback);
+}
+
+int FakeService::OpenWebSockets() const {
+  const std::lock_guard lock(impl_->mu);
+  return impl_->open_ws;
+}
+
+}  // namespace plovet::fakeservice

@@ -1,0 +1,106 @@
+// plovet-fake-service: runs the local stand-in for the hosted service until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "testing/fakeservice/fake_service.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(Usage: plovet-fake-service [--port N] [--tls] [--require-token TOKEN] [--unix PATH]
+
+A local stand-in for the plovets service, for tests and demos. It is not a real service:
+it keeps nothing, runs nothing remotely and listens on 127.0.0.1 only.
+
+It prints its base URL (http://127.0.0.1:PORT, or https:// with --tls) as the first line of
+standard output, then one line per request on standard error, and runs until interrupted.
+
+  --port N                 listen on port N (default: a free port)
+  --tls                    serve https with a throwaway test CA; its file is printed on stderr
+  --require-token TOKEN    accept only this bearer token (default: any non-empty token)
+  --unix PATH              also serve HTTP on a Unix-domain socket at PATH
+  --help                   show this help
+)";
+
+int UsageError(const std::string& msg) {
+  std::cerr << "plovet-fake-service: " << msg << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plovet::fakeservice::StartOptions options;
+  std::string require_token;
+  std::string unix_path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--tls") {
+      options.tls = true;
+    } else if (arg == "--port") {
+      if (!value(v)) return UsageError("--port needs a value");
+      char* end = nullptr;
+      const long port = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || port < 0 || port > 65535) {
+        return UsageError("invalid port: " + v);
+      }
+      options.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--require-token") {
+      if (!value(require_token) || require_token.empty()) {
+        return UsageError("--require-token needs a non-empty value");
+      }
+    } else if (arg == "--unix") {
+      if (!value(unix_path) || unix_path.empty()) return UsageError("--unix needs a path");
+    } else {
+      return UsageError("unknown argument: " + std::string(arg));
+    }
+  }
+
+  // Block the stop signals in every thread; the main thread waits for them below.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  plovet::fakeservice::FakeService service;
+  if (!require_token.empty()) service.RequireToken(require_token);
+  service.OnRequestServed([](const plovet::fakeservice::Request& req, int status) {
+    // Method, target and status only: header values may carry tokens.
+    std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.target.c_str(), status);
+    std::fflush(stderr);
+  });
+  if (auto err = service.Start(options)) {
+    std::cerr << "plovet-fake-service: " << err.Message() << "\n";
+    return 1;
+  }
+  if (!unix_path.empty()) {
+    if (auto err = service.StartUnix(unix_path)) {
+      std::cerr << "plovet-fake-service: " << err.Message() << "\n";
+      return 1;
+    }
+  }
+  std::cout << service.BaseURL() << std::endl;
+  if (options.tls) std::cerr << "test CA certificate: " << service.CACertPEMPath() << std::endl;
+  if (!unix_path.empty()) std::cerr << "unix socket: " << unix_path << std::endl;
+
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  service.Stop();
+  return 0;
+}
