@@ -12,6 +12,7 @@
 
 #include "lib/base/context.h"
 #include "lib/base/error.h"
+#include "lib/base/tuning.h"
 #include "lib/net/http_header.h"
 #include "lib/net/proxy_env.h"
 
@@ -123,8 +124,8 @@ struct PooledTransportOptions {
   EnvLookup env = ProcessEnv();
   /// Whether to use the proxy the environment names.
   bool proxy_from_env = true;
-  /// Time to open the TCP connection (and the TLS session), and the TLS handshake alone.
-  base::Clock::duration connect_timeout = std::chrono::seconds(30);
+  /// Time to open the TCP connection, and the TLS handshake after it.
+  base::Clock::duration connect_timeout = base::GetTuning().connect_timeout;
   base::Clock::duration tls_handshake_timeout = std::chrono::seconds(10);
   /// TCP keep-alive probe interval.
   base::Clock::duration tcp_keepalive = std::chrono::seconds(30);

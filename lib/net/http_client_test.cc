@@ -228,6 +228,37 @@ TEST(HttpClient, ClientTimeoutEndsARequestAwaitingHeaders) {
   release.Fire();
 }
 
+TEST(HttpClient, ClientTimeoutCutsTheBodyShort) {
+  base::Event release;
+  TestServer srv([&](const SeenRequest&, ServerConn& c) {
+    c.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
+    release.WaitFor(std::chrono::seconds(10));
+    c.Close();
+  });
+  HttpClient client = NewClient();
+  client.SetTimeout(std::chrono::milliseconds(100));
+  auto resp = client.Do(Context::Background(), Request{.url = srv.url()});
+  release.Fire();
+  ASSERT_TRUE(resp.ok()) << resp.error().Message();
+  EXPECT_EQ(resp->body, "part");
+  EXPECT_EQ(
+      resp->body_error.Message(),
+      "context deadline exceeded (Client.Timeout or context cancellation while reading body)");
+  EXPECT_TRUE(base::Is(resp->body_error, base::kDeadlineExceeded));
+}
+
+TEST(HttpClient, GivesUpOnAStalledTlsHandshake) {
+  // A plain TCP listener that never answers the client's hello.
+  TestServer srv([](const SeenRequest&, ServerConn&) {});
+  HttpClient client = NewClient({.tls_handshake_timeout = std::chrono::milliseconds(100)});
+  const std::string url = "https://127.0.0.1:" + std::to_string(srv.port()) + "/";
+  auto resp = client.Do(Context::Background(), Request{.url = url});
+  ASSERT_FALSE(resp.ok());
+  EXPECT_EQ(resp.error().Message(), "Get \"" + url + "\": net/http: TLS handshake timeout");
+  EXPECT_TRUE(base::IsTimeout(resp.error()));
+  EXPECT_TRUE(base::IsTemporary(resp.error()));
+}
+
 TEST(HttpClient, CancellingTheContextAbortsTheRequest) {
   base::Event arrived;
   base::Event release;

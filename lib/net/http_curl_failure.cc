@@ -87,10 +87,17 @@ bool LooksLikeIp(const std::string& host) {
   return !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
 }
 
+bool Contains(const std::string& s, std::string_view what) {
+  return s.find(what) != std::string::npos;
+}
+
 std::string X509Text(const CurlFailure& f) {
-  switch (f.verify_result) {
+  // curl checks the name itself after OpenSSL trusted the chain.
+  const bool name_mismatch = f.verify_result == 62 || f.verify_result == 64 ||
+                             Contains(f.message, "subject name") ||
+                             Contains(f.message, "target host name");
+  switch (name_mismatch ? 0 : f.verify_result) {
     case 0: {
-      // The chain was trusted, so the name did not match.
       if (LooksLikeIp(f.host)) {
         if (f.cert_ip_names.empty()) {
           return "x509: cannot validate certificate for " + f.host +
@@ -116,10 +123,6 @@ std::string X509Text(const CurlFailure& f) {
       return "x509: " + (f.verify_text.empty() ? std::string("certificate verification failed")
                                                : f.verify_text);
   }
-}
-
-bool Contains(const std::string& s, std::string_view what) {
-  return s.find(what) != std::string::npos;
 }
 
 base::Error ProxyRefused(long code) {

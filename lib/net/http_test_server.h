@@ -3,7 +3,9 @@
 // answers that stall, stop half-way or reset the connection.
 #pragma once
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -217,6 +220,70 @@ class TestServer {
   std::vector<int> open_fds_;
   std::vector<std::thread> conn_threads_;
   std::vector<SeenRequest> seen_;
+};
+
+/// A CONNECT proxy on 127.0.0.1: records each CONNECT, answers 407 unless Proxy-Authorization
+/// matches when one is required, and tunnels to the port a target is mapped to.
+class TestConnectProxy {
+ public:
+  TestConnectProxy() : server_([this](const SeenRequest& r, ServerConn& c) { Serve(r, c); }) {}
+
+  [[nodiscard]] std::string url() const { return server_.url(); }
+  void MapTarget(std::string host_port, int port) {
+    const std::lock_guard lock(mu_);
+    targets_[std::move(host_port)] = port;
+  }
+  void RequireAuthorization(std::string value) {
+    const std::lock_guard lock(mu_);
+    auth_ = std::move(value);
+  }
+  [[nodiscard]] std::vector<SeenRequest> seen() const { return server_.seen(); }
+
+ private:
+  void Serve(const SeenRequest& r, ServerConn& c) {
+    int port = 0;
+    std::string auth;
+    {
+      const std::lock_guard lock(mu_);
+      auth = auth_;
+      if (auto it = targets_.find(r.target); it != targets_.end()) port = it->second;
+    }
+    c.Close();
+    if (r.method != "CONNECT" || port == 0) return c.Reply(502);
+    if (!auth.empty() && r.Get("Proxy-Authorization") != auth) return c.Reply(407);
+    const int up = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(up);
+      return c.Reply(502);
+    }
+    c.Write("HTTP/1.1 200 Connection established\r\n\r\n");
+    pollfd fds[2] = {{c.fd(), POLLIN, 0}, {up, POLLIN, 0}};
+    char buf[16384];
+    while (::poll(fds, 2, 10000) > 0) {
+      bool done = false;
+      for (int i = 0; i < 2 && !done; ++i) {
+        if (fds[i].revents == 0) continue;
+        const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          done = true;
+          break;
+        }
+        ServerConn to(fds[1 - i].fd);
+        done = !to.Write(std::string_view(buf, static_cast<std::size_t>(n)));
+      }
+      if (done) break;
+    }
+    ::close(up);
+  }
+
+  mutable std::mutex mu_;
+  std::map<std::string, int> targets_;
+  std::string auth_;
+  TestServer server_;  // last: its threads stop before the fields above go
 };
 
 }  // namespace plovet::net::testing

@@ -3,6 +3,7 @@
 // threads except the DNS and TLS-session caches, which are locked. Idle multi handles, and the
 // connections they cache, are kept in a small pool for the next request.
 #include <netdb.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -172,6 +173,8 @@ class Transfer {
  private:
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* self);
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t n, void* self);
+  static curl_socket_t OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* addr);
+  bool TcpConnected();
   void HeaderLine(std::string_view line);
   void CollectDone();
   std::optional<Clock::time_point> HandshakeDeadline();
@@ -198,8 +201,9 @@ class Transfer {
   bool paused_ = false;
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
+  // Sockets this transfer opened (none for a reused connection), to see when TCP is up.
+  std::vector<int> sockets_;
   std::optional<Clock::time_point> tcp_connected_at_;
-  bool tls_timed_out_ = false;
 };
 
 Error Transfer::Setup(const Request& req, const UrlParts& url) {
@@ -222,6 +226,8 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(e, CURLOPT_CERTINFO, 1L);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
   // curl's own connect time-out covers TCP and TLS; the TLS part is watched separately in Pump so
   // that its own error comes first.
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
@@ -363,6 +369,26 @@ std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t n, void*
   return size * n;
 }
 
+curl_socket_t Transfer::OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
+  const int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
+  if (fd < 0) return CURL_SOCKET_BAD;
+  static_cast<Transfer*>(self)->sockets_.push_back(fd);
+  return fd;
+}
+
+bool Transfer::TcpConnected() {
+  if (tcp_connected_at_) return true;
+  for (int fd : sockets_) {
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
+      tcp_connected_at_ = Clock::now();
+      return true;
+    }
+  }
+  return false;
+}
+
 void Transfer::ResumeIfPaused() {
   if (paused_ && data_.size() < kMaxBuffered && easy_ != nullptr) {
     paused_ = false;
@@ -385,12 +411,7 @@ std::optional<Clock::time_point> Transfer::HandshakeDeadline() {
   curl_off_t app = 0;
   curl_easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &app);
   if (app > 0) return std::nullopt;
-  if (!tcp_connected_at_) {
-    curl_off_t tcp = 0;
-    curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &tcp);
-    if (tcp == 0) return std::nullopt;
-    tcp_connected_at_ = Clock::now();
-  }
+  if (!TcpConnected()) return std::nullopt;
   return *tcp_connected_at_ + opts_.tls_handshake_timeout;
 }
 
@@ -429,7 +450,6 @@ Error Transfer::Pump(std::initializer_list<const Context*> ctxs,
     }
     if (auto hs = HandshakeDeadline()) {
       if (Clock::now() >= *hs) {
-        tls_timed_out_ = true;
         err = detail::TlsHandshakeTimeout();
         break;
       }
@@ -474,7 +494,8 @@ Error Transfer::Failure() {
   curl_easy_getinfo(easy_, CURLINFO_LOCAL_PORT, &f.local_port);
   curl_off_t tcp = 0;
   curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &tcp);
-  f.tcp_connected = tcp > 0;
+  f.tcp_connected = tcp > 0 || tcp_connected_at_.has_value() ||
+                    f.message.find("SSL connection timeout") != std::string::npos;
   curl_easy_getinfo(easy_, CURLINFO_SSL_VERIFYRESULT, &f.verify_result);
   curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &f.connect_code);
   f.headers_done = headers_done_;
