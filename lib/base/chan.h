@@ -84,12 +84,11 @@ class Event final : public Selectable {
  public:
   /// Fires the event; true for the call that fired it.
   bool Fire() {
-    {
-      const std::lock_guard lock(mu_);
-      if (fired_) return false;
-      fired_ = true;
-      wakers_.NotifyAll();
-    }
+    // Notifies under the lock: a waiter may destroy the event as soon as it sees it fired.
+    const std::lock_guard lock(mu_);
+    if (fired_) return false;
+    fired_ = true;
+    wakers_.NotifyAll();
     cv_.notify_all();
     return true;
   }

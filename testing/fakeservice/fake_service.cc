@@ -189,6 +189,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       return base::Wrap(base::kDeadlineExceeded, "websocket write");
     }
     const beast::error_code ec = fut.get();
+    if (ec == asio::error::not_connected) {
+      const std::lock_guard lock(mu_);
+      return end_error_;
+    }
     if (ec) return CodeError("websocket write", ec);
     return {};
   }
@@ -198,10 +202,17 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     if (out_.empty()) return;
     auto op = out_.front();
     auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
+      if (op->kind == Op::kClose) self->OnCloseDone(ec);
       op->done.set_value(ec);
       self->out_.pop_front();
       self->WriteNext();
     };
+    if (read_done_) {
+      // Nothing can be sent once the connection ended.
+      on_done(asio::error::not_connected);
+      return;
+    }
+    if (op->kind == Op::kClose) close_started_ = true;
     switch (op->kind) {
       case Op::kText:
       case Op::kBinary:
@@ -233,6 +244,20 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     });
   }
 
+  // io thread: a close we started completes once the peer's close arrived (or failed).
+  void OnCloseDone(const beast::error_code& ec) {
+    const std::lock_guard lock(mu_);
+    if (!ec) {
+      const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+      events_.push_back({WsEvent::Kind::kCloseReceived,
+                         std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                         code});
+    } else {
+      events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
+    }
+    cv_.notify_all();
+  }
+
   void OnRead(const beast::error_code& ec) {
     if (!ec) {
       WsMessage m;
@@ -247,9 +272,13 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       ReadNext();
       return;
     }
+    read_done_ = true;
     {
       const std::lock_guard lock(mu_);
-      if (ec == websocket::error::closed) {
+      if (close_started_) {
+        // OnCloseDone records how the close we started ended.
+        end_error_ = base::Wrap(base::kClosed, "websocket closed");
+      } else if (ec == websocket::error::closed) {
         const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
         events_.push_back({WsEvent::Kind::kCloseReceived,
                            std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
@@ -270,6 +299,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   websocket::stream<Next> ws_;
   beast::flat_buffer read_buf_;
   std::deque<std::shared_ptr<Op>> out_;
+  bool read_done_ = false;
+  bool close_started_ = false;
 
   const Request upgrade_;
   mutable std::mutex mu_;
@@ -388,7 +419,7 @@ struct FakeService::Impl {
   struct Decision {
     std::optional<Response> answer;
     Handler handler;
-    const WsRoute* ws = nullptr;
+    bool ws = false;
     WsHandler ws_handler;
     WsDecider ws_decide;
   };
@@ -414,12 +445,12 @@ struct FakeService::Impl {
           req.wildcards = std::move(*m);
           d.ws_handler = it->handler;
           d.ws_decide = it->decide;
-          d.ws = &*it;
+          d.ws = true;
           break;
         }
       }
     }
-    if (!d.answer && d.ws == nullptr) {
+    if (!d.answer && !d.ws) {
       for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
         if (!MethodMatches(it->method, req.method)) continue;
         if (auto m = MatchPattern(it->pattern, path)) {
@@ -555,7 +586,7 @@ struct FakeService::Impl {
       Decision d = Decide(req, websocket::is_upgrade(msg), kWsCapable);
 
       if constexpr (kWsCapable) {
-        if (d.ws != nullptr) {
+        if (d.ws) {
           WsUpgrade up;
           if (d.ws_decide) up = d.ws_decide(req);
           if (up.refuse) {
@@ -594,17 +625,25 @@ struct FakeService::Impl {
             res.set("Plovet-Version", version);
           }
         }));
+    {
+      // Counted before the 101 goes out, so a client that got it sees the count.
+      const std::lock_guard lock(mu);
+      ++open_ws;
+    }
     beast::error_code ec;
     ws.accept(msg, ec);
     Served(req, ec ? 400 : 101);
-    if (ec) return;
+    if (ec) {
+      const std::lock_guard lock(mu);
+      --open_ws;
+      return;
+    }
     auto session = std::make_shared<WsSession<Stream>>(std::move(ws), req);
     {
       // The session owns the socket now; stopping reaches it through `sessions`.
       tracked.Release();
       const std::lock_guard lock(mu);
       sessions.push_back(session);
-      ++open_ws;
     }
     session->Start();
     if (conns.Stopping()) session->Drop();

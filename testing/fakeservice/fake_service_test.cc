@@ -335,5 +335,64 @@ TEST(FakeService, ServesTheSameRoutesOnAUnixSocket) {
   ::rmdir(dir);
 }
 
+class ConnectProxyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(svc_.Start({.tls = true, .tls_hosts = {"api.plovet.test"}}));
+    ASSERT_FALSE(plain_.Start());
+    ASSERT_FALSE(proxy_.Start());
+  }
+  FakeService svc_;
+  FakeService plain_;
+  ConnectProxy proxy_;
+};
+
+TEST_F(ConnectProxyTest, TunnelsConnectAndRecordsTheTargetAndCredentials) {
+  proxy_.MapTarget("api.plovet.test:443", "127.0.0.1:" + std::to_string(svc_.Port()));
+  const auto r =
+      testing::CurlVia(proxy_.URL(),
+                       "-o /dev/null -w '%{http_code}' -I "
+                       "-H 'Authorization: Bearer t' --proxy-user u:p --cacert " +
+                           svc_.CACertPEMPath() + " https://api.plovet.test/v1/plovets/box/exec");
+  EXPECT_EQ(r.out, "200");
+  ASSERT_EQ(proxy_.Entries().size(), 1u);
+  const auto e = proxy_.Entries()[0];
+  EXPECT_EQ(e.method, "CONNECT");
+  EXPECT_EQ(e.target, "api.plovet.test:443");
+  EXPECT_EQ(e.proxy_authorization, "Basic dTpw");
+  ASSERT_EQ(svc_.Requests().size(), 1u);
+  EXPECT_EQ(svc_.Requests()[0].target, "/v1/plovets/box/exec");
+}
+
+TEST_F(ConnectProxyTest, ForwardsAbsoluteFormRequests) {
+  proxy_.MapTarget("svc.plovet.test:80", "127.0.0.1:" + std::to_string(plain_.Port()));
+  const auto r = testing::CurlVia(
+      proxy_.URL(),
+      "-i -H 'Authorization: Bearer t' 'http://svc.plovet.test/v1/plovets/box/exec?x=1'");
+  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 404"));
+  ASSERT_EQ(proxy_.Entries().size(), 1u);
+  EXPECT_EQ(proxy_.Entries()[0].method, "GET");
+  EXPECT_EQ(proxy_.Entries()[0].target, "http://svc.plovet.test/v1/plovets/box/exec?x=1");
+  ASSERT_EQ(plain_.Requests().size(), 1u);
+  EXPECT_EQ(plain_.Requests()[0].target, "/v1/plovets/box/exec?x=1");
+  EXPECT_FALSE(plain_.Requests()[0].Header("Proxy-Authorization").has_value());
+}
+
+TEST_F(ConnectProxyTest, RefusesOutsideTargetsAndMissingCredentials) {
+  {
+    RawConn c(proxy_.Port());
+    ASSERT_TRUE(c.Send("CONNECT 192.0.2.1:443 HTTP/1.1\r\nHost: 192.0.2.1:443\r\n\r\n"));
+    EXPECT_THAT(c.ReadAll(), StartsWith("HTTP/1.1 502"));
+  }
+  proxy_.RequireAuthorization("Basic dTpw");
+  {
+    RawConn c(proxy_.Port());
+    const std::string target = "127.0.0.1:" + std::to_string(plain_.Port());
+    ASSERT_TRUE(c.Send("CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n\r\n"));
+    EXPECT_THAT(c.ReadAll(), StartsWith("HTTP/1.1 407"));
+  }
+  EXPECT_EQ(proxy_.Entries().size(), 2u);
+}
+
 }  // namespace
 }  // namespace plovet::fakeservice

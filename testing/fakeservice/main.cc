@@ -95,9 +95,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::cout << service.BaseURL() << std::endl;
+  // Written before the URL line, so a caller that has read the URL finds these too.
   if (options.tls) std::cerr << "test CA certificate: " << service.CACertPEMPath() << std::endl;
   if (!unix_path.empty()) std::cerr << "unix socket: " << unix_path << std::endl;
+  std::cout << service.BaseURL() << std::endl;
 
   int sig = 0;
   sigwait(&stop_signals, &sig);

@@ -112,4 +112,9 @@ inline CommandResult Curl(const std::string& args) {
   return RunCommand("curl -sS --noproxy '*' --max-time 20 " + args + " 2>&1");
 }
 
+/// curl through the given proxy.
+inline CommandResult CurlVia(const std::string& proxy, const std::string& args) {
+  return RunCommand("curl -sS --max-time 20 -x " + proxy + " " + args + " 2>&1");
+}
+
 }  // namespace plovet::fakeservice::testing

@@ -1,0 +1,141 @@
+// Tests of the plovet-fake-service executable as a user starts it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/fakeservice/test_client.h"
+
+extern char** environ;
+
+namespace plovet::fakeservice {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+// The executable running in the background, its first stdout line read.
+class Running {
+ public:
+  explicit Running(std::vector<std::string> args) {
+    char tmpl[] = "/tmp/plovet-fake-stderr-XXXXXX";
+    const int err_fd = ::mkstemp(tmpl);
+    stderr_path_ = tmpl;
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err_fd, 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    args.insert(args.begin(), PLOVET_FAKE_SERVICE_BIN);
+    std::vector<char*> argv;
+    for (auto& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    ::close(err_fd);
+    out_ = ::fdopen(out[0], "r");
+    char line[512];
+    if (out_ != nullptr && std::fgets(line, sizeof line, out_) != nullptr) first_line_ = line;
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+  ~Running() {
+    if (pid_ > 0) Terminate();
+    if (out_ != nullptr) std::fclose(out_);
+    ::unlink(stderr_path_.c_str());
+  }
+  // Sends SIGTERM and gives the exit status.
+  int Terminate() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  [[nodiscard]] std::string URL() const {
+    return first_line_.empty() ? "" : first_line_.substr(0, first_line_.size() - 1);
+  }
+  [[nodiscard]] const std::string& first_line() const { return first_line_; }
+  [[nodiscard]] std::string Stderr() const {
+    std::ifstream in(stderr_path_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+  std::string first_line_;
+  std::string stderr_path_;
+};
+
+TEST(PlovetFakeService, PrintsItsURLFirstAndLogsRequestsUntilTerminated) {
+  Running svc({"--require-token", "sekrit"});
+  ASSERT_THAT(svc.first_line(), MatchesRegex("http://127\\.0\\.0\\.1:[0-9]+\n"));
+  const auto ok =
+      testing::Curl("-o /dev/null -w '%{http_code}' -I -H 'Authorization: Bearer sekrit' '" +
+                    svc.URL() + "/v1/plovets/box/exec'");
+  EXPECT_EQ(ok.out, "200");
+  const auto bad =
+      testing::Curl("-o /dev/null -w '%{http_code}' -I -H 'Authorization: Bearer other' '" +
+                    svc.URL() + "/v1/plovets/box/exec'");
+  EXPECT_EQ(bad.out, "401");
+  EXPECT_EQ(svc.Terminate(), 0);
+  const std::string log = svc.Stderr();
+  EXPECT_THAT(log, HasSubstr("HEAD /v1/plovets/box/exec 200\n"));
+  EXPECT_THAT(log, HasSubstr("HEAD /v1/plovets/box/exec 401\n"));
+  EXPECT_THAT(log, Not(HasSubstr("sekrit")));
+}
+
+TEST(PlovetFakeService, ServesTLSAndAUnixSocketWhenAsked) {
+  char dir[] = "/tmp/plovet-fake-main-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string sock = std::string(dir) + "/s";
+  {
+    Running svc({"--tls", "--unix", sock});
+    ASSERT_THAT(svc.first_line(), MatchesRegex("https://127\\.0\\.0\\.1:[0-9]+\n"));
+    const std::string err = svc.Stderr();
+    const auto at = err.find("test CA certificate: ");
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string ca = err.substr(at + 21, err.find('\n', at) - at - 21);
+    const auto tls = testing::Curl("-o /dev/null -w '%{http_code}' --cacert " + ca + " '" +
+                                   svc.URL() + "/nothing'");
+    EXPECT_EQ(tls.out, "404");
+    const auto local = testing::Curl("-o /dev/null -w '%{http_code}' -I --unix-socket " + sock +
+                                     " http://localhost/v1/plovets/box/exec");
+    EXPECT_EQ(local.out, "200");
+    EXPECT_EQ(svc.Terminate(), 0);
+  }
+  ::rmdir(dir);
+}
+
+TEST(PlovetFakeService, HelpSaysItIsATestToolAndBadArgumentsFail) {
+  const auto help = testing::RunCommand(std::string(PLOVET_FAKE_SERVICE_BIN) + " --help");
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_THAT(help.out, HasSubstr("for tests and demos"));
+  EXPECT_THAT(help.out, HasSubstr("not a real service"));
+  for (const char* args : {"--port", "--port 70000", "--bogus", "--require-token ''"}) {
+    SCOPED_TRACE(args);
+    const auto r = testing::RunCommand(std::string(PLOVET_FAKE_SERVICE_BIN) + " " + args + " 2>&1");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_THAT(r.out, HasSubstr("Usage: plovet-fake-service"));
+  }
+}
+
+}  // namespace
+}  // namespace plovet::fakeservice
