@@ -2,11 +2,16 @@
 // can be used.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/base/context.h"
+#include "lib/base/timefmt.h"
+#include "sdk/plovet_records.h"
 
 namespace plovet::plovets {
 
@@ -36,6 +41,23 @@ class Plovet {
   /// Whether the probe found control connections usable; false until it ran.
   [[nodiscard]] bool ControlAvailable() const;
   [[nodiscard]] bool ControlProbed() const;
+
+  // What the service reported, filled by GetPlovetWithOrg and ListAllPlovetsResult ("created"
+  // Status only after CreatePlovetWithOrg). Written once when the handle is made.
+  std::string ID{};
+  std::string OrganizationName{};
+  std::string Status{};
+  std::optional<PlovetConfig> Config{};
+  std::map<std::string, std::string> Environment{};
+  base::Time CreatedAt{};
+  base::Time UpdatedAt{};
+  std::string BucketName{};
+  std::string PrimaryRegion{};
+  std::string URL{};
+  std::optional<plovets::URLSettings> URLSettings{};
+  std::vector<std::string> Labels{};
+  std::optional<base::Time> LastRunningAt{};
+  std::optional<base::Time> LastWarmingAt{};
 
  private:
   std::string name_;
