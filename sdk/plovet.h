@@ -11,6 +11,7 @@
 
 #include "lib/base/context.h"
 #include "lib/base/timefmt.h"
+#include "sdk/filesystem.h"
 #include "sdk/plovet_records.h"
 
 namespace plovet::plovets {
@@ -41,6 +42,9 @@ class Plovet {
   /// Whether the probe found control connections usable; false until it ran.
   [[nodiscard]] bool ControlAvailable() const;
   [[nodiscard]] bool ControlProbed() const;
+
+  /// The plovet's file system with `dir` as the working directory; makes no request.
+  [[nodiscard]] PlovetFS FilesystemAt(std::string dir) const;
 
   // What the service reported, filled by GetPlovetWithOrg and ListAllPlovetsResult ("created"
   // Status only after CreatePlovetWithOrg). Written once when the handle is made.
