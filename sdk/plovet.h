@@ -2,11 +2,17 @@
 // can be used.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/base/context.h"
+#include "lib/base/timefmt.h"
+#include "sdk/filesystem.h"
+#include "sdk/plovet_records.h"
 
 namespace plovet::plovets {
 
@@ -36,6 +42,26 @@ class Plovet {
   /// Whether the probe found control connections usable; false until it ran.
   [[nodiscard]] bool ControlAvailable() const;
   [[nodiscard]] bool ControlProbed() const;
+
+  /// The plovet's file system with `dir` as the working directory; makes no request.
+  [[nodiscard]] PlovetFS FilesystemAt(std::string dir) const;
+
+  // What the service reported, filled by GetPlovetWithOrg and ListAllPlovetsResult ("created"
+  // Status only after CreatePlovetWithOrg). Written once when the handle is made.
+  std::string ID{};
+  std::string OrganizationName{};
+  std::string Status{};
+  std::optional<PlovetConfig> Config{};
+  std::map<std::string, std::string> Environment{};
+  base::Time CreatedAt{};
+  base::Time UpdatedAt{};
+  std::string BucketName{};
+  std::string PrimaryRegion{};
+  std::string URL{};
+  std::optional<plovets::URLSettings> URLSettings{};
+  std::vector<std::string> Labels{};
+  std::optional<base::Time> LastRunningAt{};
+  std::optional<base::Time> LastWarmingAt{};
 
  private:
   std::string name_;
