@@ -2,6 +2,7 @@
 // can be used.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,11 @@ class Plovet {
   [[nodiscard]] bool ControlAvailable() const;
   [[nodiscard]] bool ControlProbed() const;
 
+  /// Whether attaches through this handle use the older query form of the exec endpoint. Set
+  /// once an attach found the path form missing; it stays set for the handle's life.
+  [[nodiscard]] bool UseLegacyExecEndpoint() const { return use_legacy_exec_endpoint_.load(); }
+  void SetUseLegacyExecEndpoint() { use_legacy_exec_endpoint_.store(true); }
+
   /// The plovet's file system with `dir` as the working directory; makes no request.
   [[nodiscard]] PlovetFS FilesystemAt(std::string dir) const;
 
@@ -70,6 +76,7 @@ class Plovet {
   mutable std::mutex mu_;
   bool control_probed_ = false;
   bool control_available_ = false;
+  std::atomic<bool> use_legacy_exec_endpoint_{false};
 };
 
 /// Decides whether a plovet's control connections can be used. The control pool implements it;
