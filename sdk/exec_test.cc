@@ -36,10 +36,9 @@ class PipeInput {
     write_fd_ = fds[1];
     reader = FdReader(read_fd_);
   }
-  ~PipeInput() {
-    CloseWrite();
-    ::close(read_fd_);
-  }
+  // The read end stays open: the session's input task may still be reading it, and sees the
+  // end of input once the write end is closed.
+  ~PipeInput() { CloseWrite(); }
   PipeInput(const PipeInput&) = delete;
   PipeInput& operator=(const PipeInput&) = delete;
   PipeInput(PipeInput&&) = delete;
