@@ -69,6 +69,11 @@ std::shared_ptr<Cmd> AttachSessionContext(const std::shared_ptr<Client>& client,
   return cmd;
 }
 
+std::shared_ptr<Cmd> AttachSessionContext(const std::shared_ptr<Plovet>& plovet,
+                                          const base::Context& ctx, const std::string& id) {
+  return AttachSessionContext(plovet->Client(), ctx, plovet->Name(), id, plovet->Org());
+}
+
 void Cmd::SetTTY(bool on) {
   const std::lock_guard lock(mu_);
   if (started_) Fatal("plovet: SetTTY after process started");

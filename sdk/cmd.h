@@ -128,4 +128,8 @@ std::shared_ptr<Cmd> AttachSessionContext(const std::shared_ptr<Client>& client,
                                           const std::string& id,
                                           std::shared_ptr<const OrganizationInfo> org = nullptr);
 
+/// The same on the handle's plovet and client; the attach works on a fresh handle.
+std::shared_ptr<Cmd> AttachSessionContext(const std::shared_ptr<Plovet>& plovet,
+                                          const base::Context& ctx, const std::string& id);
+
 }  // namespace plovet::plovets

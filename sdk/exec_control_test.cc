@@ -1,4 +1,5 @@
 // The engine over a lent control connection, with a stand-in that plays the service's side.
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,59 @@ TEST(WsCmdControl, AttachKeepsOutputSentBeforeTheSessionInfo) {
     EXPECT_EQ(start_message,
               R"(control:{"args":{"cmd":[""],"id":"7","path":""},"op":"exec","type":"op.start"})");
   }
+  svc.Stop();
+}
+
+// Gives its chunks one per read, then the end of input.
+class ChunkReader final : public Reader {
+ public:
+  explicit ChunkReader(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    if (next_ == chunks_.size()) return base::Error(base::kEOF);
+    const std::string& c = chunks_[next_++];
+    const std::size_t k = std::min(n, c.size());
+    std::copy_n(c.data(), k, buf);
+    return k;
+  }
+
+ private:
+  std::vector<std::string> chunks_;
+  std::size_t next_ = 0;
+};
+
+TEST(WsCmdControl, LoneEndOfInputByteIsNeverSentAsAChunkOfItsOwn) {
+  fs::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  std::vector<std::string> got;
+  std::mutex mu;
+  svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
+    for (;;) {
+      auto m = ws.ReadMessage(fs::Millis{5000});
+      if (!m.ok()) return;
+      if (m->kind == fs::WsMessage::Kind::kText) continue;  // the start message
+      const std::lock_guard lock(mu);
+      got.push_back(m->data);
+      if (m->data == "\x04") break;
+    }
+    (void)ws.WriteText(R"({"type":"exit"})");
+    (void)ws.ReadMessage(fs::Millis{2000});
+  });
+  auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
+  ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
+  ExecSessionConfig cfg;
+  cfg.Control = std::make_shared<TestControlConn>(*dialed);
+  cfg.Path = "cat";
+  cfg.Args = {"cat"};
+  cfg.Stdin = std::make_shared<ChunkReader>(std::vector<std::string>{"\x04", "ab", "c"});
+  cfg.Stdout = std::make_shared<BufferWriter>();
+  auto engine = WsCmd::Create({}, cfg);
+  ASSERT_FALSE(engine->Start());
+  ASSERT_FALSE(engine->Wait());
+  EXPECT_EQ(engine->ExitCode(), 0);
+  const std::lock_guard lock(mu);
+  EXPECT_EQ(got, (std::vector<std::string>{"\x04"
+                                           "ab",
+                                           "c", "\x04"}));
   svc.Stop();
 }
 
