@@ -102,7 +102,7 @@ std::shared_ptr<WsCmd> WsCmd::Create(const base::Context& ctx, ExecSessionConfig
 }
 
 WsCmd::WsCmd(const base::Context& ctx, ExecSessionConfig config)
-    : ctx_(ctx), cfg_(std::move(config)) {
+    : ctx_(ctx), tuning_(base::GetTuning()), cfg_(std::move(config)) {
   stdout_ = cfg_.Stdout ? cfg_.Stdout : FdWriter(STDOUT_FILENO);
   stderr_ = cfg_.Stderr ? cfg_.Stderr : FdWriter(STDERR_FILENO);
   tty_ = cfg_.Tty;
@@ -144,7 +144,7 @@ base::Error WsCmd::Signal(const std::string& name) {
 
 base::Error WsCmd::Close() {
   if (cfg_.Control || !conn_) return {};
-  (void)conn_->WriteClose(net::kCloseNormalClosure, {}, base::GetTuning().close_write_deadline);
+  (void)conn_->WriteClose(net::kCloseNormalClosure, {}, tuning_.close_write_deadline);
   conn_->Close();
   return {};
 }
@@ -178,7 +178,7 @@ void WsCmd::RecordExit(std::int64_t code) {
 }
 
 void WsCmd::RenewDeadline() {
-  conn_->SetReadDeadline(base::Clock::now() + base::GetTuning().read_deadline);
+  conn_->SetReadDeadline(base::Clock::now() + tuning_.read_deadline);
 }
 
 base::Error WsCmd::Connect() {
@@ -193,7 +193,7 @@ base::Error WsCmd::Connect() {
   }
   net::DialOptions opts;
   opts.headers = cfg_.Headers;
-  opts.handshake_timeout = base::GetTuning().handshake_timeout;
+  opts.handshake_timeout = tuning_.handshake_timeout;
   opts.read_buffer_size = kDialBuffer;
   opts.write_buffer_size = kDialBuffer;
   opts.dial = cfg_.Dial;
@@ -221,7 +221,7 @@ base::Error WsCmd::Connect() {
 
 base::Error WsCmd::WaitForSessionInfo() {
   Dbg("plovets: waitForSessionInfo starting");
-  const auto limit = base::Clock::now() + base::GetTuning().session_info_timeout;
+  const auto limit = base::Clock::now() + tuning_.session_info_timeout;
   auto& queue = cfg_.Control->ReadQueue();
   for (;;) {
     const auto now = base::Clock::now();
@@ -267,15 +267,16 @@ void WsCmd::Run() {
     }
   }
   const bool tty = Tty();
-  auto adapter = std::make_shared<WsAdapter>(conn_, tty);
+  auto adapter =
+      std::make_shared<WsAdapter>(conn_, tty, tuning_.ping_period, tuning_.ping_write_deadline);
   {
     const std::lock_guard lock(mu_);
     adapter_ = adapter;
   }
   if (tty) {
     std::weak_ptr<WsCmd> weak = weak_from_this();
-    std::thread([weak] {
-      std::this_thread::sleep_for(base::GetTuning().resize_delay);
+    std::thread([weak, delay = tuning_.resize_delay] {
+      std::this_thread::sleep_for(delay);
       auto self = weak.lock();
       if (!self || !base::IsTerminal(STDIN_FILENO)) return;
       struct winsize ws {};
@@ -287,7 +288,7 @@ void WsCmd::Run() {
   adapter->Stop();
   (void)Close();
   if (cfg_.Control) {
-    (void)cfg_.Control->ReadQueue().RecvFor(ctx_, base::GetTuning().control_tail_wait);
+    (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
   }
   done_.Fire();
 }
@@ -310,18 +311,18 @@ base::Result<net::Message> WsCmd::NextMessage() {
 }
 
 void WsCmd::ReadLoop() {
-  const auto& tuning = base::GetTuning();
+  const base::Clock::duration deadline = tuning_.read_deadline;
   RenewDeadline();
   std::weak_ptr<net::WsConn> weak = conn_;
-  conn_->SetPongHandler([weak, &tuning](std::string_view) {
+  conn_->SetPongHandler([weak, deadline](std::string_view) {
     if (auto c = weak.lock()) {
-      c->SetReadDeadline(base::Clock::now() + tuning.read_deadline);
+      c->SetReadDeadline(base::Clock::now() + deadline);
       base::LogDebug("ws pong received, resetting deadline");
     }
   });
-  conn_->SetPingHandler([weak, &tuning](std::string_view) {
+  conn_->SetPingHandler([weak, deadline](std::string_view) {
     if (auto c = weak.lock()) {
-      c->SetReadDeadline(base::Clock::now() + tuning.read_deadline);
+      c->SetReadDeadline(base::Clock::now() + deadline);
       base::LogDebug("ws ping received, resetting deadline");
     }
   });

@@ -15,6 +15,7 @@
 #include "lib/base/chan.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
+#include "lib/base/tuning.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/exec_io.h"
 #include "sdk/exec_writer.h"
@@ -106,6 +107,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   [[nodiscard]] std::shared_ptr<WsAdapter> Adapter() const;
 
   base::Context ctx_;
+  // Taken when the engine is made, so the session's tasks never read the process's record.
+  base::Tuning tuning_;
   ExecSessionConfig cfg_;
   std::shared_ptr<net::WsConn> conn_;
   std::shared_ptr<Writer> stdout_;

@@ -17,7 +17,15 @@ std::string EncodeControlMessage(const ControlMessage& msg) {
 }
 
 WsAdapter::WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty)
-    : conn_(std::move(conn)), pty_(pty) {
+    : WsAdapter(std::move(conn), pty, base::GetTuning().ping_period,
+                base::GetTuning().ping_write_deadline) {}
+
+WsAdapter::WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty, base::Clock::duration ping_period,
+                     base::Clock::duration ping_write_deadline)
+    : conn_(std::move(conn)),
+      pty_(pty),
+      ping_period_(ping_period),
+      ping_write_deadline_(ping_write_deadline) {
   auto [ctx, cancel] = base::WithCancel(base::Context::Background());
   stop_ctx_ = ctx;
   stop_ = cancel;
@@ -78,16 +86,15 @@ base::Error WsAdapter::WriteRaw(std::string_view data) {
 }
 
 void WsAdapter::WriteLoop() {
-  const base::Tuning& tuning = base::GetTuning();
-  auto next_tick = base::Clock::now() + tuning.ping_period;
+  auto next_tick = base::Clock::now() + ping_period_;
   for (;;) {
     const auto now = base::Clock::now();
     const auto wait = next_tick > now ? next_tick - now : base::Clock::duration::zero();
     auto got = queue_.RecvFor(stop_ctx_, wait);
     if (!got) {
-      next_tick = base::Clock::now() + tuning.ping_period;
+      next_tick = base::Clock::now() + ping_period_;
       base::LogDebug("ws sending ping");
-      if (base::Error err = conn_->WritePing({}, tuning.ping_write_deadline)) {
+      if (base::Error err = conn_->WritePing({}, ping_write_deadline_)) {
         base::LogDebug("ws ping send failed", {{"err", err.Message()}});
         conn_->Close();
         return;

@@ -42,7 +42,10 @@ inline constexpr base::Sentinel kAdapterClosed{"adapter closed"};
 class WsAdapter {
  public:
   /// Starts the writer task on `conn`; `pty` selects terminal mode (raw bytes, no stream numbers).
+  /// Pings go out every `ping_period`, each with `ping_write_deadline`.
   WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty);
+  WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty, base::Clock::duration ping_period,
+            base::Clock::duration ping_write_deadline);
   WsAdapter(const WsAdapter&) = delete;
   WsAdapter& operator=(const WsAdapter&) = delete;
   WsAdapter(WsAdapter&&) = delete;
@@ -79,6 +82,8 @@ class WsAdapter {
 
   std::shared_ptr<net::WsConn> conn_;
   bool pty_ = false;
+  base::Clock::duration ping_period_{};
+  base::Clock::duration ping_write_deadline_{};
   base::Chan<WriteRequest> queue_{100};
   base::Context stop_ctx_{};
   base::Canceler stop_{};
