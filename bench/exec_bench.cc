@@ -125,7 +125,7 @@ void RunTcp(benchmark::State& state, char which, const std::string& input) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(r.port);
     ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    (void)::write(c, &which, 1);
+    if (::write(c, &which, 1) != 1) state.SkipWithError("write failed");
     std::thread writer([&] {
       std::size_t off = 0;
       while (off < input.size()) {

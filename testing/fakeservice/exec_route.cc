@@ -114,7 +114,8 @@ void PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, E
                const std::function<void(unsigned, unsigned)>& on_resize,
                const std::function<void(int)>& on_signal) {
   while (!finished.load()) {
-    auto m = ws.ReadMessage(Millis{50});
+    // A short poll: the pump must notice the end of the process promptly.
+    auto m = ws.ReadMessage(Millis{2});
     if (!m.ok()) {
       if (base::Is(m.error(), base::kDeadlineExceeded)) continue;
       ::kill(pid, SIGKILL);
