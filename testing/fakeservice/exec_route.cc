@@ -54,21 +54,21 @@ class Sender {
   std::mutex mu_;
 };
 
-struct ChildSpec {
+struct ChildPlan {
   std::vector<std::string> argv;
   std::vector<std::string> envp;
   std::string dir;
 };
 
-ChildSpec MakeSpec(const ExecRequest& r) {
-  ChildSpec spec;
-  spec.argv = r.argv;
+ChildPlan MakePlan(const ExecRequest& r) {
+  ChildPlan plan;
+  plan.argv = r.argv;
   for (char** e = environ; *e != nullptr; ++e)
-    spec.envp.emplace_back(*e);
+    plan.envp.emplace_back(*e);
   for (const auto& e : r.env)
-    spec.envp.push_back(e);
-  spec.dir = r.dir;
-  return spec;
+    plan.envp.push_back(e);
+  plan.dir = r.dir;
+  return plan;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& v) {
@@ -81,8 +81,8 @@ std::vector<char*> Pointers(std::vector<std::string>& v) {
 }
 
 // Runs in the child after fork: only async-signal-safe calls.
-[[noreturn]] void ExecChild(const ChildSpec& spec, char* const* argv, char* const* envp) {
-  if (!spec.dir.empty() && ::chdir(spec.dir.c_str()) != 0) ::_exit(126);
+[[noreturn]] void ExecChild(const ChildPlan& plan, char* const* argv, char* const* envp) {
+  if (!plan.dir.empty() && ::chdir(plan.dir.c_str()) != 0) ::_exit(126);
   ::execvpe(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -139,9 +139,9 @@ void PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, E
 
 void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
               ExecLog* log) {
-  ChildSpec spec = MakeSpec(req);
-  auto argv = Pointers(spec.argv);
-  auto envp = Pointers(spec.envp);
+  ChildPlan plan = MakePlan(req);
+  auto argv = Pointers(plan.argv);
+  auto envp = Pointers(plan.envp);
   int in[2];
   int o[2];
   int e[2];
@@ -154,7 +154,7 @@ void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
     ::dup2(in[0], 0);
     ::dup2(o[1], 1);
     ::dup2(e[1], 2);
-    ExecChild(spec, argv.data(), envp.data());
+    ExecChild(plan, argv.data(), envp.data());
   }
   ::close(in[0]);
   ::close(o[1]);
@@ -215,15 +215,15 @@ void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
 
 void RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
             ExecLog* log) {
-  ChildSpec spec = MakeSpec(req);
-  auto argv = Pointers(spec.argv);
-  auto envp = Pointers(spec.envp);
+  ChildPlan plan = MakePlan(req);
+  auto argv = Pointers(plan.argv);
+  auto envp = Pointers(plan.envp);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(req.rows != 0 ? req.rows : 24);
   size.ws_col = static_cast<unsigned short>(req.cols != 0 ? req.cols : 80);
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) ExecChild(spec, argv.data(), envp.data());
+  if (pid == 0) ExecChild(plan, argv.data(), envp.data());
   if (pid < 0) {
     out.Text(ExitText(255));
     return;
