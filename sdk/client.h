@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "lib/net/http_client.h"
 #include "sdk/clientsignals/clientsignals.h"
 #include "sdk/plovet.h"
+#include "sdk/plovet_records.h"
 
 namespace plovet::plovets {
 
@@ -85,6 +87,33 @@ class Client : public std::enable_shared_from_this<Client> {
   base::Error FetchVersion(const base::Context& ctx, std::string_view name);
   /// SupportsPathAttach of the captured version.
   [[nodiscard]] bool SupportsPathAttach() const;
+
+  // Plovet management. Each call is one request with the bearer token through HTTPClient();
+  // answers of status 400 or more give the service's APIError. Blocks; thread-safe.
+
+  /// POST /v1/plovets; 201 gives a handle with the answered name and Status "created" (no
+  /// control probe). Other statuses: APIError or "failed to create plovet (status N): body".
+  base::Result<std::shared_ptr<plovets::Plovet>> CreatePlovetWithOrg(
+      const base::Context& ctx, std::string_view name, std::optional<PlovetConfig> config,
+      std::shared_ptr<const OrganizationInfo> org, std::vector<std::string> labels = {});
+  /// GET /v1/plovets/{name}; a handle with every reported field. 404: "plovet not found: name".
+  base::Result<std::shared_ptr<plovets::Plovet>> GetPlovetWithOrg(
+      const base::Context& ctx, std::string_view name, std::shared_ptr<const OrganizationInfo> org);
+  /// One page of GET /v1/plovets; no options means 100 per page.
+  base::Result<PlovetList> ListPlovets(const base::Context& ctx,
+                                       const std::optional<ListPlovetsOptions>& options = {});
+  /// Every page, following continuation tokens while the service says there are more. The
+  /// handles carry no labels. The first failing page's error ends the call.
+  base::Result<ListResult> ListAllPlovetsResult(const base::Context& ctx, std::string_view prefix,
+                                                std::shared_ptr<const OrganizationInfo> org);
+  /// DELETE /v1/plovets/{name}; 200 and 204 are success.
+  base::Error DeletePlovet(const base::Context& ctx, std::string_view name);
+  /// PUT /v1/plovets/{name} with {"url_settings": settings or null}.
+  base::Error UpdateURLSettings(const base::Context& ctx, std::string_view name,
+                                const std::optional<plovets::URLSettings>& settings);
+  /// PUT /v1/plovets/{name} with the request as given.
+  base::Error UpdatePlovet(const base::Context& ctx, std::string_view name,
+                           const UpdatePlovetRequest& request);
 
   [[nodiscard]] const std::string& BaseURL() const { return base_url_; }
   /// The service token; goes only into the Authorization header, never into a log or error.

@@ -45,4 +45,8 @@ bool Plovet::ControlProbed() const {
   return control_probed_;
 }
 
+PlovetFS Plovet::FilesystemAt(std::string dir) const {
+  return PlovetFS(client_, name_, std::move(dir));
+}
+
 }  // namespace plovet::plovets

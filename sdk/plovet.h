@@ -2,11 +2,18 @@
 // can be used.
 #pragma once
 
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/base/context.h"
+#include "lib/base/timefmt.h"
+#include "sdk/filesystem.h"
+#include "sdk/plovet_records.h"
 
 namespace plovet::plovets {
 
@@ -37,6 +44,31 @@ class Plovet {
   [[nodiscard]] bool ControlAvailable() const;
   [[nodiscard]] bool ControlProbed() const;
 
+  /// Whether attaches through this handle use the older query form of the exec endpoint. Set
+  /// once an attach found the path form missing; it stays set for the handle's life.
+  [[nodiscard]] bool UseLegacyExecEndpoint() const { return use_legacy_exec_endpoint_.load(); }
+  void SetUseLegacyExecEndpoint() { use_legacy_exec_endpoint_.store(true); }
+
+  /// The plovet's file system with `dir` as the working directory; makes no request.
+  [[nodiscard]] PlovetFS FilesystemAt(std::string dir) const;
+
+  // What the service reported, filled by GetPlovetWithOrg and ListAllPlovetsResult ("created"
+  // Status only after CreatePlovetWithOrg). Written once when the handle is made.
+  std::string ID{};
+  std::string OrganizationName{};
+  std::string Status{};
+  std::optional<PlovetConfig> Config{};
+  std::map<std::string, std::string> Environment{};
+  base::Time CreatedAt{};
+  base::Time UpdatedAt{};
+  std::string BucketName{};
+  std::string PrimaryRegion{};
+  std::string URL{};
+  std::optional<plovets::URLSettings> URLSettings{};
+  std::vector<std::string> Labels{};
+  std::optional<base::Time> LastRunningAt{};
+  std::optional<base::Time> LastWarmingAt{};
+
  private:
   std::string name_;
   std::shared_ptr<plovets::Client> client_;
@@ -44,6 +76,7 @@ class Plovet {
   mutable std::mutex mu_;
   bool control_probed_ = false;
   bool control_available_ = false;
+  std::atomic<bool> use_legacy_exec_endpoint_{false};
 };
 
 /// Decides whether a plovet's control connections can be used. The control pool implements it;

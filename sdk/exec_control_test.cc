@@ -1,0 +1,149 @@
+// The engine over a lent control connection, with a stand-in that plays the service's side.
+#include <algorithm>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "sdk/exec_engine.h"
+#include "testing/fakeservice/fake_service.h"
+
+namespace plovet::plovets {
+namespace {
+
+namespace fs = plovet::fakeservice;
+
+// A control connection whose reading task hands every message to the session's queue.
+class TestControlConn final : public ControlConn {
+ public:
+  explicit TestControlConn(std::shared_ptr<net::WsConn> conn) : conn_(std::move(conn)) {
+    reader_ = std::thread([this] {
+      for (;;) {
+        auto m = conn_->ReadMessage({});
+        if (!m.ok() || queue_.Send({}, *m)) break;
+      }
+      closed_.Fire();
+    });
+  }
+  ~TestControlConn() override {
+    conn_->Close();
+    reader_.join();
+  }
+  TestControlConn(const TestControlConn&) = delete;
+  TestControlConn& operator=(const TestControlConn&) = delete;
+  TestControlConn(TestControlConn&&) = delete;
+  TestControlConn& operator=(TestControlConn&&) = delete;
+  const std::shared_ptr<net::WsConn>& Conn() override { return conn_; }
+  base::Chan<net::Message>& ReadQueue() override { return queue_; }
+  base::Event& Closed() override { return closed_; }
+
+ private:
+  std::shared_ptr<net::WsConn> conn_;
+  base::Chan<net::Message> queue_{1000};
+  base::Event closed_;
+  std::thread reader_;
+};
+
+TEST(WsCmdControl, AttachKeepsOutputSentBeforeTheSessionInfo) {
+  fs::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  std::string start_message;
+  std::mutex mu;
+  svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
+    auto m = ws.ReadMessage(fs::Millis{5000});
+    if (!m.ok()) return;
+    {
+      const std::lock_guard lock(mu);
+      start_message = m->data;
+    }
+    (void)ws.WriteBinary("early ");
+    (void)ws.WriteText("control:ack");
+    (void)ws.WriteText(R"({"type":"session_info","session_id":7,"tty":true})");
+    (void)ws.WriteBinary("late");
+    (void)ws.WriteText(R"({"type":"exit","exit_code":2})");
+    (void)ws.ReadMessage(fs::Millis{2000});
+  });
+  auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
+  ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
+  auto control = std::make_shared<TestControlConn>(*dialed);
+  auto out = std::make_shared<BufferWriter>();
+  ExecSessionConfig cfg;
+  cfg.Control = control;
+  cfg.IsAttach = true;
+  cfg.AttachSessionID = "7";
+  cfg.Stdout = out;
+  std::vector<std::string> texts;
+  cfg.TextMessageHandler = [&](std::string_view t) {
+    texts.emplace_back(t);
+  };
+  auto engine = WsCmd::Create({}, cfg);
+  ASSERT_FALSE(engine->Start());
+  ASSERT_FALSE(engine->Wait());
+  EXPECT_EQ(out->Contents(), "early late");
+  EXPECT_EQ(engine->ExitCode(), 2);
+  EXPECT_EQ(engine->SessionID(), "7");
+  EXPECT_TRUE(engine->Tty());
+  ASSERT_EQ(texts.size(), 3U);
+  EXPECT_EQ(texts[0], "control:ack");
+  {
+    const std::lock_guard lock(mu);
+    EXPECT_EQ(start_message,
+              R"(control:{"args":{"cmd":[""],"id":"7","path":""},"op":"exec","type":"op.start"})");
+  }
+  svc.Stop();
+}
+
+// Gives its chunks one per read, then the end of input.
+class ChunkReader final : public Reader {
+ public:
+  explicit ChunkReader(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    if (next_ == chunks_.size()) return base::Error(base::kEOF);
+    const std::string& c = chunks_[next_++];
+    const std::size_t k = std::min(n, c.size());
+    std::copy_n(c.data(), k, buf);
+    return k;
+  }
+
+ private:
+  std::vector<std::string> chunks_;
+  std::size_t next_ = 0;
+};
+
+TEST(WsCmdControl, LoneEndOfInputByteIsNeverSentAsAChunkOfItsOwn) {
+  fs::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  std::vector<std::string> got;
+  std::mutex mu;
+  svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
+    for (;;) {
+      auto m = ws.ReadMessage(fs::Millis{5000});
+      if (!m.ok()) return;
+      if (m->kind == fs::WsMessage::Kind::kText) continue;  // the start message
+      const std::lock_guard lock(mu);
+      got.push_back(m->data);
+      if (m->data == "\x04") break;
+    }
+    (void)ws.WriteText(R"({"type":"exit"})");
+    (void)ws.ReadMessage(fs::Millis{2000});
+  });
+  auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
+  ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
+  ExecSessionConfig cfg;
+  cfg.Control = std::make_shared<TestControlConn>(*dialed);
+  cfg.Path = "cat";
+  cfg.Args = {"cat"};
+  cfg.Stdin = std::make_shared<ChunkReader>(std::vector<std::string>{"\x04", "ab", "c"});
+  cfg.Stdout = std::make_shared<BufferWriter>();
+  auto engine = WsCmd::Create({}, cfg);
+  ASSERT_FALSE(engine->Start());
+  ASSERT_FALSE(engine->Wait());
+  EXPECT_EQ(engine->ExitCode(), 0);
+  const std::lock_guard lock(mu);
+  EXPECT_EQ(got, (std::vector<std::string>{"\x04"
+                                           "ab",
+                                           "c", "\x04"}));
+  svc.Stop();
+}
+
+}  // namespace
+}  // namespace plovet::plovets

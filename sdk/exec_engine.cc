@@ -1,0 +1,466 @@
+#include "sdk/exec_engine.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/base/log.h"
+#include "lib/base/term.h"
+#include "lib/base/tuning.h"
+#include "lib/net/http_client.h"
+#include "lib/net/proxy_env.h"
+#include "sdk/api_error.h"
+#include "sdk/debug.h"
+
+namespace plovet::plovets {
+namespace {
+
+constexpr std::size_t kStdinChunk = 32 * 1024;
+constexpr std::size_t kTtyQueue = 32;
+constexpr std::size_t kDialBuffer = std::size_t{1} << 20;
+constexpr std::string_view kControlPrefix = "control:";
+
+// The fields of a service text message. Each is taken on its own: a field of an unexpected type
+// is left empty instead of making the whole message unreadable.
+struct TextFields {
+  bool json = false;
+  std::string type{};
+  std::string session_id{};
+  std::optional<bool> tty{};
+  std::int64_t exit_code = 0;
+};
+
+std::string IDText(const nlohmann::json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
+  if (v.is_number_unsigned()) return std::to_string(v.get<std::uint64_t>());
+  if (v.is_number_float()) return v.dump();
+  return {};
+}
+
+TextFields DecodeText(std::string_view data) {
+  TextFields f;
+  auto j = nlohmann::json::parse(data, nullptr, false);
+  if (!j.is_object()) return f;
+  f.json = true;
+  if (auto it = j.find("type"); it != j.end() && it->is_string()) f.type = it->get<std::string>();
+  if (auto it = j.find("session_id"); it != j.end()) f.session_id = IDText(*it);
+  if (auto it = j.find("tty"); it != j.end() && it->is_boolean()) f.tty = it->get<bool>();
+  if (auto it = j.find("exit_code"); it != j.end()) {
+    if (it->is_number_integer()) {
+      f.exit_code = it->get<std::int64_t>();
+    } else if (it->is_number_unsigned()) {
+      f.exit_code = static_cast<std::int64_t>(it->get<std::uint64_t>());
+    } else if (it->is_number_float()) {
+      f.exit_code = static_cast<std::int64_t>(it->get<double>());
+    }
+  }
+  return f;
+}
+
+std::string StartMessage(const ExecSessionConfig& c) {
+  nlohmann::json args = nlohmann::json::object();
+  args["cmd"] = c.IsAttach ? std::vector<std::string>{""} : c.Args;
+  if (!c.Dir.empty()) args["dir"] = c.Dir;
+  if (!c.Env.empty()) args["env"] = c.Env;
+  if (c.IsAttach) args["id"] = c.AttachSessionID;
+  args["path"] = c.IsAttach ? std::string() : c.Path;
+  if (c.Stdin) args["stdin"] = "true";
+  if (c.Tty) args["tty"] = "true";
+  const nlohmann::json msg = {{"args", args}, {"op", "exec"}, {"type", "op.start"}};
+  return std::string(kControlPrefix) + msg.dump();
+}
+
+base::Error DialError(const base::Error& err) {
+  if (const auto* hs = base::As<net::HandshakeError>(err)) {
+    const net::HandshakeResponse& r = hs->response;
+    if (!r.body.empty() && r.status >= 400) {
+      net::Response resp;
+      resp.status = r.status;
+      for (const auto& h : r.headers)
+        resp.headers.Add(h.name, h.value);
+      resp.body = r.body;
+      if (auto api = ParseAPIError(resp, r.body)) return base::Error(api);
+    }
+    return base::Errorf("failed to connect: {} (HTTP {})", err.Message(), r.status);
+  }
+  return base::Errorf("failed to connect: {}", err.Message());
+}
+
+}  // namespace
+
+std::string SessionIDFromJSON(std::string_view text) {
+  return DecodeText(text).session_id;
+}
+
+std::shared_ptr<WsCmd> WsCmd::Create(const base::Context& ctx, ExecSessionConfig config) {
+  return std::make_shared<WsCmd>(ctx, std::move(config));
+}
+
+WsCmd::WsCmd(const base::Context& ctx, ExecSessionConfig config)
+    : ctx_(ctx), tuning_(base::GetTuning()), cfg_(std::move(config)) {
+  stdout_ = cfg_.Stdout ? cfg_.Stdout : FdWriter(STDOUT_FILENO);
+  stderr_ = cfg_.Stderr ? cfg_.Stderr : FdWriter(STDERR_FILENO);
+  tty_ = cfg_.Tty;
+}
+
+base::Error WsCmd::Start() {
+  {
+    const std::lock_guard lock(mu_);
+    if (started_) return base::New("plovets: engine already started");
+    started_ = true;
+  }
+  auto self = shared_from_this();
+  std::thread([self] { self->Run(); }).detach();
+  auto r = start_chan_.Recv(ctx_);
+  if (!r.ok()) return r.error();
+  return r->err;
+}
+
+base::Error WsCmd::Wait() {
+  return done_.Wait(ctx_);
+}
+
+std::shared_ptr<WsAdapter> WsCmd::Adapter() const {
+  const std::lock_guard lock(mu_);
+  return adapter_;
+}
+
+base::Error WsCmd::Resize(std::uint16_t cols, std::uint16_t rows) {
+  auto adapter = Adapter();
+  if (!adapter || !Tty()) return {};
+  return adapter->WriteControl(ControlMessage{"resize", cols, rows, {}});
+}
+
+base::Error WsCmd::Signal(const std::string& name) {
+  auto adapter = Adapter();
+  if (!adapter) return base::New("websocket not connected");
+  return adapter->WriteControl(ControlMessage{"signal", 0, 0, name});
+}
+
+base::Error WsCmd::Close() {
+  if (cfg_.Control || !conn_) return {};
+  (void)conn_->WriteClose(net::kCloseNormalClosure, {}, tuning_.close_write_deadline);
+  conn_->Close();
+  return {};
+}
+
+bool WsCmd::HasCapability(std::string_view name) const {
+  const std::lock_guard lock(mu_);
+  auto it = capabilities_.find(name);
+  return it != capabilities_.end() && it->second;
+}
+
+std::string WsCmd::SessionID() const {
+  const std::lock_guard lock(mu_);
+  return session_id_;
+}
+
+std::int64_t WsCmd::ExitCode() const {
+  const std::lock_guard lock(mu_);
+  return received_exit_ ? exit_code_ : -1;
+}
+
+bool WsCmd::Tty() const {
+  const std::lock_guard lock(mu_);
+  return tty_;
+}
+
+void WsCmd::RecordExit(std::int64_t code) {
+  const std::lock_guard lock(mu_);
+  if (received_exit_) return;
+  received_exit_ = true;
+  exit_code_ = code;
+}
+
+void WsCmd::RenewDeadline() {
+  conn_->SetReadDeadline(base::Clock::now() + tuning_.read_deadline);
+}
+
+base::Error WsCmd::Connect() {
+  if (cfg_.Control) {
+    conn_ = cfg_.Control->Conn();
+    const std::string msg = StartMessage(cfg_);
+    Dbg("plovets: sending control op.start", {{"len", msg.size()}});
+    if (base::Error err = conn_->WriteText(ctx_, msg)) {
+      return base::Wrap(err, "failed to send operation start message");
+    }
+    return {};
+  }
+  net::DialOptions opts;
+  opts.headers = cfg_.Headers;
+  opts.handshake_timeout = tuning_.handshake_timeout;
+  opts.read_buffer_size = kDialBuffer;
+  opts.write_buffer_size = kDialBuffer;
+  opts.dial = cfg_.Dial;
+  opts.proxy = net::ProxyFromEnvironment(net::ProcessEnv(), cfg_.URL).value_or("");
+  auto conn = net::WsConn::Dial(ctx_, cfg_.URL, opts);
+  if (!conn.ok()) {
+    if (ctx_.Err()) return conn.error();
+    return DialError(conn.error());
+  }
+  conn_ = *conn;
+  std::string caps = conn_->Response().Get("X-Plovet-Capabilities");
+  const std::lock_guard lock(mu_);
+  std::size_t pos = 0;
+  while (pos <= caps.size()) {
+    std::size_t comma = caps.find(',', pos);
+    if (comma == std::string::npos) comma = caps.size();
+    std::string item = caps.substr(pos, comma - pos);
+    const auto b = item.find_first_not_of(" \t");
+    const auto e = item.find_last_not_of(" \t");
+    if (b != std::string::npos) capabilities_[item.substr(b, e - b + 1)] = true;
+    pos = comma + 1;
+  }
+  return {};
+}
+
+base::Error WsCmd::WaitForSessionInfo() {
+  Dbg("plovets: waitForSessionInfo starting");
+  const auto limit = base::Clock::now() + tuning_.session_info_timeout;
+  auto& queue = cfg_.Control->ReadQueue();
+  for (;;) {
+    const auto now = base::Clock::now();
+    if (now >= limit) break;
+    auto got = queue.RecvFor(ctx_, limit - now);
+    if (!got) break;
+    if (!got->ok()) return got->error();
+    net::Message& m = **got;
+    if (m.type == net::MessageType::kBinary) {
+      // Output can come before the session information; it is kept for the reading loop.
+      Dbg("plovets: waitForSessionInfo received binary", {{"len", m.data.size()}});
+      pending_.push_back(std::move(m));
+      continue;
+    }
+    Dbg("plovets: waitForSessionInfo received text");
+    const TextFields f = m.data.starts_with(kControlPrefix) ? TextFields{} : DecodeText(m.data);
+    if (f.json && f.type == "session_info") {
+      {
+        const std::lock_guard lock(mu_);
+        if (f.tty) tty_ = *f.tty;
+        if (!f.session_id.empty()) session_id_ = f.session_id;
+      }
+      Dbg("plovets: waitForSessionInfo got session_info");
+      if (cfg_.TextMessageHandler) cfg_.TextMessageHandler(m.data);
+      return {};
+    }
+    if (cfg_.TextMessageHandler) cfg_.TextMessageHandler(m.data);
+  }
+  Dbg("plovets: waitForSessionInfo timeout (no session_info received)");
+  return base::New("timeout waiting for session_info");
+}
+
+void WsCmd::Run() {
+  auto finish = [this](base::Error err) {
+    (void)start_chan_.TrySend(StartOutcome{std::move(err)});
+    done_.Fire();
+  };
+  if (base::Error err = Connect()) return finish(err);
+  if (cfg_.Control && cfg_.IsAttach) {
+    if (base::Error err = WaitForSessionInfo()) {
+      conn_->Close();
+      return finish(base::Wrap(err, "failed to get session info"));
+    }
+  }
+  const bool tty = Tty();
+  auto adapter =
+      std::make_shared<WsAdapter>(conn_, tty, tuning_.ping_period, tuning_.ping_write_deadline);
+  {
+    const std::lock_guard lock(mu_);
+    adapter_ = adapter;
+  }
+  if (tty) {
+    std::weak_ptr<WsCmd> weak = weak_from_this();
+    std::thread([weak, delay = tuning_.resize_delay] {
+      std::this_thread::sleep_for(delay);
+      auto self = weak.lock();
+      if (!self || !base::IsTerminal(STDIN_FILENO)) return;
+      struct winsize ws {};
+      if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) == 0) (void)self->Resize(ws.ws_col, ws.ws_row);
+    }).detach();
+  }
+  (void)start_chan_.TrySend(StartOutcome{});
+  ReadLoop();
+  adapter->Stop();
+  (void)Close();
+  if (cfg_.Control) {
+    (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
+  }
+  done_.Fire();
+}
+
+base::Result<net::Message> WsCmd::NextMessage() {
+  if (!pending_.empty()) {
+    net::Message m = std::move(pending_.front());
+    pending_.pop_front();
+    return m;
+  }
+  if (!cfg_.Control) return conn_->ReadMessage(ctx_);
+  auto& queue = cfg_.Control->ReadQueue();
+  auto& closed = cfg_.Control->Closed();
+  for (;;) {
+    if (auto m = queue.TryRecv()) return std::move(*m);
+    if (closed.IsSet()) return base::Error(base::kNetClosed);
+    auto r = base::Select(ctx_, {&queue, &closed});
+    if (!r.ok()) return r.error();
+  }
+}
+
+void WsCmd::ReadLoop() {
+  const base::Clock::duration deadline = tuning_.read_deadline;
+  RenewDeadline();
+  std::weak_ptr<net::WsConn> weak = conn_;
+  conn_->SetPongHandler([weak, deadline](std::string_view) {
+    if (auto c = weak.lock()) {
+      c->SetReadDeadline(base::Clock::now() + deadline);
+      base::LogDebug("ws pong received, resetting deadline");
+    }
+  });
+  conn_->SetPingHandler([weak, deadline](std::string_view) {
+    if (auto c = weak.lock()) {
+      c->SetReadDeadline(base::Clock::now() + deadline);
+      base::LogDebug("ws ping received, resetting deadline");
+    }
+  });
+  StartStdinPumps(Adapter());
+  const bool tty = Tty();
+  for (;;) {
+    auto m = NextMessage();
+    if (!m.ok()) {
+      if (tty) base::LogDebug("ws read error", {{"err", m.error().Message()}});
+      return;
+    }
+    RenewDeadline();
+    const bool ended =
+        m->type == net::MessageType::kText ? HandleText(m->data) : HandleBinary(m->data);
+    if (ended) return;
+  }
+}
+
+bool WsCmd::HandleText(const std::string& data) {
+  const bool tty = Tty();
+  if (data.size() >= kControlPrefix.size() && data.starts_with(kControlPrefix)) {
+    Dbg(tty ? "plovets: pty received control message"
+            : "plovets: non-pty received control message");
+    return false;
+  }
+  const TextFields f = DecodeText(data);
+  if (!f.json) {
+    Dbg(tty ? "plovets: pty received non-json text message"
+            : "plovets: non-pty received non-json text message");
+    if (cfg_.TextMessageHandler) cfg_.TextMessageHandler(data);
+    return false;
+  }
+  Dbg(tty ? "plovets: pty received text message" : "plovets: non-pty received text message",
+      {{"type", f.type}});
+  if (f.type == "exit") {
+    Dbg(tty ? "plovets: pty exit" : "plovets: non-pty exit", {{"code", f.exit_code}});
+    if (cfg_.TextMessageHandler) cfg_.TextMessageHandler(data);
+    RecordExit(f.exit_code);
+    return true;
+  }
+  if (f.type == "session_info" && !f.session_id.empty()) {
+    const std::lock_guard lock(mu_);
+    session_id_ = f.session_id;
+  }
+  if (cfg_.TextMessageHandler) cfg_.TextMessageHandler(data);
+  return false;
+}
+
+bool WsCmd::HandleBinary(const std::string& data) {
+  if (Tty()) {
+    (void)stdout_->Write(data);
+    return false;
+  }
+  if (data.empty()) return false;
+  const std::string_view rest = std::string_view(data).substr(1);
+  switch (static_cast<StreamID>(data[0])) {
+    case StreamID::kStdout:
+      (void)stdout_->Write(rest);
+      return false;
+    case StreamID::kStderr:
+      (void)stderr_->Write(rest);
+      return false;
+    case StreamID::kExit:
+      Dbg("plovets: observed exit");
+      RecordExit(rest.empty() ? 0 : static_cast<unsigned char>(rest[0]));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
+  auto in = cfg_.Stdin;
+  const bool control = static_cast<bool>(cfg_.Control);
+  if (Tty()) {
+    if (!in) return;
+    auto queue = std::make_shared<base::Chan<std::string>>(kTtyQueue);
+    std::thread([in, queue, adapter] {
+      std::string buf(kStdinChunk, '\0');
+      while (!adapter->Stopped()) {
+        auto n = in->Read(buf.data(), buf.size());
+        if (!n.ok()) break;
+        if (queue->Send(base::Context::Background(), buf.substr(0, *n))) break;
+      }
+      queue->Close();
+    }).detach();
+    std::thread([queue, adapter] {
+      for (;;) {
+        auto chunk = queue->Recv(base::Context::Background());
+        if (!chunk.ok()) return;
+        if (adapter->Write(*chunk)) {
+          queue->Close();
+          return;
+        }
+      }
+    }).detach();
+    return;
+  }
+  if (!in) {
+    if (!control) {
+      std::thread([adapter] { (void)adapter->WriteStream(StreamID::kStdinEOF, {}); }).detach();
+    }
+    return;
+  }
+  std::thread([in, adapter, control] {
+    std::string buf(kStdinChunk, '\0');
+    std::size_t total = 0;
+    // Over a control connection input goes unprefixed, where a lone byte 4 would read as the
+    // end of input: such a chunk waits to go out together with the next one.
+    std::string held;
+    for (;;) {
+      auto n = in->Read(buf.data(), buf.size());
+      if (!n.ok()) break;
+      std::string_view chunk(buf.data(), *n);
+      base::Error err;
+      if (control) {
+        std::string data = held + std::string(chunk);
+        held.clear();
+        if (data == "\x04") {
+          held = data;
+          continue;
+        }
+        err = adapter->WriteRaw(data);
+      } else {
+        err = adapter->WriteStream(StreamID::kStdin, chunk);
+      }
+      if (err) break;
+      total += *n;
+    }
+    if (control) {
+      Dbg("plovets: sent stdin bytes", {{"bytes", total}});
+      (void)adapter->WriteRaw("\x04");
+      Dbg("plovets: sent stdin EOF");
+    } else {
+      Dbg("plovets: sent stdin bytes (legacy)", {{"bytes", total}});
+      (void)adapter->WriteStream(StreamID::kStdinEOF, {});
+    }
+  }).detach();
+}
+
+}  // namespace plovet::plovets

@@ -1,0 +1,87 @@
+#include "sdk/exec_io.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace plovet::plovets {
+namespace {
+
+class StringReaderImpl final : public Reader {
+ public:
+  explicit StringReaderImpl(std::string data) : data_(std::move(data)) {}
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    if (pos_ >= data_.size()) return base::Error(base::kEOF);
+    const std::size_t k = std::min(n, data_.size() - pos_);
+    std::memcpy(buf, data_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+};
+
+class FdReaderImpl final : public Reader {
+ public:
+  explicit FdReaderImpl(int fd) : fd_(fd) {}
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    for (;;) {
+      const ssize_t r = ::read(fd_, buf, n);
+      if (r > 0) return static_cast<std::size_t>(r);
+      if (r == 0) return base::Error(base::kEOF);
+      if (errno == EINTR) continue;
+      return base::FromErrno(errno);
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+class FdWriterImpl final : public Writer {
+ public:
+  explicit FdWriterImpl(int fd) : fd_(fd) {}
+  base::Error Write(std::string_view data) override {
+    while (!data.empty()) {
+      const ssize_t r = ::write(fd_, data.data(), data.size());
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return base::FromErrno(errno);
+      }
+      data.remove_prefix(static_cast<std::size_t>(r));
+    }
+    return {};
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::shared_ptr<Reader> StringReader(std::string data) {
+  return std::make_shared<StringReaderImpl>(std::move(data));
+}
+std::shared_ptr<Reader> FdReader(int fd) {
+  return std::make_shared<FdReaderImpl>(fd);
+}
+std::shared_ptr<Writer> FdWriter(int fd) {
+  return std::make_shared<FdWriterImpl>(fd);
+}
+
+base::Error BufferWriter::Write(std::string_view data) {
+  const std::lock_guard lock(mu_);
+  data_.append(data);
+  return {};
+}
+
+std::string BufferWriter::Contents() const {
+  const std::lock_guard lock(mu_);
+  return data_;
+}
+
+}  // namespace plovet::plovets

@@ -1,0 +1,57 @@
+// Byte sources and sinks for the standard streams of a remote command.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "lib/base/error.h"
+
+namespace plovet::plovets {
+
+/// A source of bytes. Read fills up to `n` bytes and gives how many (at least one), or an error
+/// once no more bytes come: base::kEOF at the normal end. May block; called from one task.
+class Reader {
+ public:
+  Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  Reader(Reader&&) = delete;
+  Reader& operator=(Reader&&) = delete;
+  virtual ~Reader() = default;
+  virtual base::Result<std::size_t> Read(char* buf, std::size_t n) = 0;
+};
+
+/// A sink of bytes; Write takes all of `data` or fails.
+class Writer {
+ public:
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  Writer(Writer&&) = delete;
+  Writer& operator=(Writer&&) = delete;
+  virtual ~Writer() = default;
+  virtual base::Error Write(std::string_view data) = 0;
+};
+
+/// Reads the bytes of `data`, then kEOF.
+std::shared_ptr<Reader> StringReader(std::string data);
+/// Reads from the file descriptor (not owned); end of file gives kEOF.
+std::shared_ptr<Reader> FdReader(int fd);
+/// Writes everything to the file descriptor (not owned), retrying short writes.
+std::shared_ptr<Writer> FdWriter(int fd);
+
+/// Collects what is written; safe to read from another task while writing goes on.
+class BufferWriter final : public Writer {
+ public:
+  base::Error Write(std::string_view data) override;
+  [[nodiscard]] std::string Contents() const;
+
+ private:
+  mutable std::mutex mu_;
+  std::string data_;
+};
+
+}  // namespace plovet::plovets

@@ -1,0 +1,166 @@
+// The session writer against a real WebSocket of the stand-in.
+#include "sdk/exec_writer.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "lib/base/tuning.h"
+#include "testing/fakeservice/fake_service.h"
+
+namespace plovet::plovets {
+namespace {
+
+namespace fs = plovet::fakeservice;
+
+TEST(EncodeControlMessage, LeavesOutZeroSizesAndEmptySignal) {
+  EXPECT_EQ(EncodeControlMessage({"resize", 120, 40, {}}),
+            R"({"type":"resize","cols":120,"rows":40})");
+  EXPECT_EQ(EncodeControlMessage({"resize", 0, 40, {}}), R"({"type":"resize","rows":40})");
+  EXPECT_EQ(EncodeControlMessage({"signal", 0, 0, "TERM"}), R"({"type":"signal","signal":"TERM"})");
+}
+
+class Writer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = base::GetTuning();
+    ASSERT_FALSE(service_.Start());
+    service_.HandleWebSocket("/ws", [this](fs::WsConnection& ws) {
+      for (;;) {
+        auto m = ws.ReadMessage(fs::Millis{5000});
+        if (!m.ok()) break;
+        const std::lock_guard lock(mu_);
+        got_.push_back(*m);
+      }
+      const std::lock_guard lock(mu_);
+      events_ = ws.Events();
+    });
+  }
+  void TearDown() override {
+    service_.Stop();
+    base::GetTuning() = saved_;
+  }
+  std::shared_ptr<net::WsConn> Dial() {
+    auto c = net::WsConn::Dial({}, service_.WsURL() + "/ws");
+    EXPECT_TRUE(c.ok()) << c.error().Message();
+    return c.ok() ? *c : nullptr;
+  }
+  std::vector<fs::WsMessage> Got(std::size_t n) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        const std::lock_guard lock(mu_);
+        if (got_.size() >= n) return got_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::lock_guard lock(mu_);
+    return got_;
+  }
+
+  base::Tuning saved_{};
+  fs::FakeService service_;
+  std::mutex mu_;
+  std::vector<fs::WsMessage> got_;
+  std::vector<fs::WsEvent> events_;
+};
+
+TEST_F(Writer, FramesStreamsInStreamModeAndSendsRawBytesInTerminalMode) {
+  struct Case {
+    bool pty;
+    std::vector<std::string> want;
+  };
+  for (const auto& c : {Case{false, {std::string("\0in", 3), "\x04", "raw", "\x04"}},
+                        Case{true, {"in", "", "raw", "\x04"}}}) {
+    {
+      const std::lock_guard lock(mu_);
+      got_.clear();
+    }
+    auto conn = Dial();
+    WsAdapter w(conn, c.pty);
+    EXPECT_FALSE(w.WriteStream(StreamID::kStdin, "in"));
+    EXPECT_FALSE(w.WriteStream(StreamID::kStdinEOF, {}));
+    EXPECT_FALSE(w.WriteRaw("raw"));
+    EXPECT_FALSE(w.WriteRaw("\x04"));
+    const base::Error err = w.Write("x");
+    EXPECT_EQ(static_cast<bool>(err), !c.pty);
+    if (err) {
+      EXPECT_EQ(err.Message(), "Write only supported in PTY mode");
+    }
+    auto got = Got(c.want.size() + (c.pty ? 1 : 0));
+    ASSERT_GE(got.size(), c.want.size());
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(got[i].kind, fs::WsMessage::Kind::kBinary);
+      EXPECT_EQ(got[i].data, c.want[i]) << i;
+    }
+    (void)w.Close();
+  }
+}
+
+TEST_F(Writer, EveryWriteFailsAfterTheStopWithoutBlocking) {
+  auto conn = Dial();
+  WsAdapter w(conn, true);
+  ASSERT_FALSE(w.WriteControl({"resize", 80, 24, {}}));
+  w.Stop();
+  EXPECT_EQ(w.Write("a").Message(), "adapter closed");
+  EXPECT_EQ(w.WriteRaw("a").Message(), "adapter closed");
+  EXPECT_EQ(w.WriteStream(StreamID::kStdin, "a").Message(), "adapter closed");
+  EXPECT_EQ(w.WriteControl({"signal", 0, 0, "INT"}).Message(), "adapter closed");
+  auto got = Got(1);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_EQ(got[0].data, R"({"type":"resize","cols":80,"rows":24})");
+}
+
+TEST_F(Writer, PingsWhileIdle) {
+  base::GetTuning().ping_period = std::chrono::milliseconds(20);
+  auto conn = Dial();
+  int pongs = 0;
+  std::mutex mu;
+  std::condition_variable cv;
+  conn->SetPongHandler([&](std::string_view) {
+    const std::lock_guard lock(mu);
+    ++pongs;
+    cv.notify_all();
+  });
+  // Pongs only arrive while someone reads.
+  std::thread reader([conn] { (void)conn->ReadMessage({}); });
+  WsAdapter w(conn, false);
+  {
+    std::unique_lock lock(mu);
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return pongs >= 3; }));
+  }
+  (void)w.Close();
+  reader.join();
+}
+
+TEST_F(Writer, SubmittersKeepTheirOwnOrder) {
+  auto conn = Dial();
+  WsAdapter w(conn, false);
+  constexpr int kEach = 50;
+  std::thread a([&] {
+    for (int i = 0; i < kEach; ++i)
+      (void)w.WriteRaw("a" + std::to_string(i));
+  });
+  std::thread b([&] {
+    for (int i = 0; i < kEach; ++i)
+      (void)w.WriteRaw("b" + std::to_string(i));
+  });
+  a.join();
+  b.join();
+  auto got = Got(2 * kEach);
+  ASSERT_EQ(got.size(), std::size_t{2 * kEach});
+  int next_a = 0;
+  int next_b = 0;
+  for (const auto& m : got) {
+    if (m.data[0] == 'a') {
+      EXPECT_EQ(m.data, "a" + std::to_string(next_a++));
+    } else {
+      EXPECT_EQ(m.data, "b" + std::to_string(next_b++));
+    }
+  }
+  (void)w.Close();
+}
+
+}  // namespace
+}  // namespace plovet::plovets

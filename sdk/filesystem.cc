@@ -1,0 +1,245 @@
+// The remote file system over the service's file endpoints.
+#include "sdk/filesystem.h"
+
+#include <fmt/core.h>
+
+#include "lib/base/json.h"
+#include "lib/base/url.h"
+#include "sdk/client.h"
+#include "sdk/plovet.h"
+
+namespace plovet::plovets {
+namespace {
+
+inline constexpr base::Sentinel kUnsupported{"operation not supported"};
+
+struct FsEntry {
+  static constexpr std::string_view kJsonType = "fsEntry";
+  std::string Name{};
+  std::int64_t Size = 0;
+  std::string Mode{};
+  base::Time ModTime{};
+  bool IsDir = false;
+};
+
+struct FsListResponse {
+  static constexpr std::string_view kJsonType = "fsListResponse";
+  std::vector<FsEntry> Entries{};
+};
+
+void ReadJson(base::JsonReader& r, FsEntry& out) {
+  r.Get("name", out.Name).Get("size", out.Size).Get("mode", out.Mode);
+  r.Get("modTime", out.ModTime).Get("isDir", out.IsDir);
+}
+
+void ReadJson(base::JsonReader& r, FsListResponse& out) {
+  r.Get("entries", out.Entries);
+}
+
+base::Error PathErr(std::string_view op, std::string_view path, base::Error cause) {
+  return base::Make<PathError>(std::string(op), std::string(path), std::move(cause));
+}
+
+// The service's "error" text, else "HTTP <status>".
+base::Error AnswerCause(const net::Response& resp) {
+  if (!resp.body_error) {
+    if (auto body = base::JsonParse(resp.body); body.ok() && body->is_object()) {
+      if (auto it = body->find("error"); it != body->end() && it->is_string()) {
+        if (const auto& text = it->get_ref<const std::string&>(); !text.empty()) {
+          return base::New(text);
+        }
+      }
+    }
+  }
+  return base::Errorf("HTTP {}", resp.status);
+}
+
+// The last element of a path: trailing slashes dropped, "." for nothing, "/" for only slashes.
+std::string BaseName(std::string_view name) {
+  if (name.empty()) return ".";
+  while (name.size() > 1 && name.ends_with('/'))
+    name.remove_suffix(1);
+  if (name == "/") return "/";
+  const auto slash = name.rfind('/');
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+struct Call {
+  std::string_view op;
+  std::string_view endpoint;
+  std::string_view method = "GET";
+};
+
+}  // namespace
+
+FileMode ParseMode(std::string_view text, bool is_dir) {
+  std::uint64_t v = 0;
+  bool ok = !text.empty();
+  for (const char c : text) {
+    if (c < '0' || c > '7') {
+      ok = false;
+      break;
+    }
+    v = v * 8 + static_cast<std::uint64_t>(c - '0');
+    if (v > 0xFFFFFFFFU) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) return is_dir ? (kModeDir | 0755) : 0644;
+  auto mode = static_cast<FileMode>(v);
+  return is_dir ? (mode | kModeDir) : mode;
+}
+
+namespace {
+
+// Sends one file request. The base URL's scheme, host, port and query stay; its path is kept as
+// a prefix, so a client whose base URL carries a path (the local socket's per-organisation base)
+// reaches the same service as its other calls.
+base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
+                                 std::string_view plovet, const Call& call, std::string_view name,
+                                 std::string_view working_dir, base::Values extra,
+                                 std::string body = {}) {
+  auto url = base::ParseUrl(client.BaseURL());
+  if (!url.ok()) return PathErr(call.op, name, url.error());
+  std::string prefix = url->path;
+  while (prefix.ends_with('/'))
+    prefix.pop_back();
+  url->path = prefix + "/v1/plovets/" + base::PathEscape(plovet) + std::string(call.endpoint);
+  base::Values query = url->Query();
+  for (const auto& [k, vs] : extra.map()) {
+    for (const auto& v : vs)
+      query.Set(k, v);
+  }
+  query.Set("path", name);
+  query.Set("workingDir", working_dir);
+  url->raw_query = query.Encode();
+
+  net::Request req{.method = std::string(call.method), .url = url->String()};
+  req.headers.Set("Authorization", "Bearer " + client.Token());
+  if (call.method == "PUT") {
+    req.headers.Set("Content-Type", "application/octet-stream");
+    req.body = std::move(body);
+  }
+  auto resp = client.HTTPClient()->Do(ctx, std::move(req));
+  if (!resp.ok()) return PathErr(call.op, name, resp.error());
+  return resp;
+}
+
+base::Result<FsListResponse> List(const base::Context& ctx, const Client& client,
+                                  std::string_view plovet, std::string_view op,
+                                  std::string_view name, std::string_view working_dir) {
+  auto resp = Send(ctx, client, plovet, {.op = op, .endpoint = "/fs/list"}, name, working_dir, {});
+  if (!resp.ok()) return resp.error();
+  if (resp->status == 404) return PathErr(op, name, base::kNotExist);
+  if (resp->status != 200) return PathErr(op, name, AnswerCause(*resp));
+  if (resp->body_error) return PathErr(op, name, resp->body_error);
+  FsListResponse list;
+  if (base::Error err = base::DecodeJson(resp->body, list)) return PathErr(op, name, err);
+  return list;
+}
+
+}  // namespace
+
+base::Result<PlovetFileInfo> PlovetFS::StatContext(const base::Context& ctx,
+                                                   std::string_view name) {
+  auto list = List(ctx, *client_, plovet_name_, "stat", name, working_dir_);
+  if (!list.ok()) return list.error();
+  if (list->Entries.empty()) return PathErr("stat", name, base::kNotExist);
+  const FsEntry& e = list->Entries.front();
+  return PlovetFileInfo(BaseName(e.Name), e.Size, ParseMode(e.Mode, e.IsDir), e.ModTime, e.IsDir);
+}
+
+base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDirContext(const base::Context& ctx,
+                                                                   std::string_view name) {
+  auto list = List(ctx, *client_, plovet_name_, "readdir", name, working_dir_);
+  if (!list.ok()) return list.error();
+  std::vector<PlovetDirEntry> out;
+  out.reserve(list->Entries.size());
+  for (const FsEntry& e : list->Entries) {
+    const FileMode mode = ParseMode(e.Mode, e.IsDir);
+    out.emplace_back(e.Name, e.IsDir, mode,
+                     PlovetFileInfo(e.Name, e.Size, mode, e.ModTime, e.IsDir));
+  }
+  return out;
+}
+
+base::Result<std::string> PlovetFS::ReadFileContext(const base::Context& ctx,
+                                                    std::string_view name) {
+  auto resp = Send(ctx, *client_, plovet_name_, {.op = "read", .endpoint = "/fs/read"}, name,
+                   working_dir_, {});
+  if (!resp.ok()) return resp.error();
+  if (resp->status == 200 || resp->status == 206) {
+    if (resp->body_error) return resp->body_error;
+    return std::move(resp->body);
+  }
+  if (resp->status == 404) return PathErr("read", name, base::kNotExist);
+  return PathErr("read", name, AnswerCause(*resp));
+}
+
+base::Error PlovetFS::WriteFileContext(const base::Context& ctx, std::string_view name,
+                                       std::string_view data, FileMode mode) {
+  base::Values extra;
+  extra.Set("mode", fmt::format("{:04o}", mode));
+  extra.Set("mkdirParents", "true");
+  auto resp =
+      Send(ctx, *client_, plovet_name_, {.op = "write", .endpoint = "/fs/write", .method = "PUT"},
+           name, working_dir_, std::move(extra), std::string(data));
+  if (!resp.ok()) return resp.error();
+  if (resp->status == 200 || resp->status == 201) return {};
+  return PathErr("write", name, AnswerCause(*resp));
+}
+
+base::Result<PlovetFileInfo> PlovetFS::Stat(std::string_view name) {
+  return StatContext(base::Context::Background(), name);
+}
+base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDir(std::string_view name) {
+  return ReadDirContext(base::Context::Background(), name);
+}
+base::Result<std::string> PlovetFS::ReadFile(std::string_view name) {
+  return ReadFileContext(base::Context::Background(), name);
+}
+base::Error PlovetFS::WriteFile(std::string_view name, std::string_view data, FileMode mode) {
+  return WriteFileContext(base::Context::Background(), name, data, mode);
+}
+
+base::Error PlovetFS::Chmod(std::string_view name, FileMode /*mode*/) {
+  return PathErr("chmod", name, kUnsupported);
+}
+base::Error PlovetFS::ChmodContext(const base::Context& /*ctx*/, std::string_view name,
+                                   FileMode /*mode*/) {
+  return PathErr("chmod", name, kUnsupported);
+}
+base::Error PlovetFS::Copy(std::string_view src, std::string_view /*dst*/) {
+  return PathErr("copy", src, kUnsupported);
+}
+base::Error PlovetFS::CopyContext(const base::Context& /*ctx*/, std::string_view src,
+                                  std::string_view /*dst*/) {
+  return PathErr("copy", src, kUnsupported);
+}
+base::Error PlovetFS::Mkdir(std::string_view name, FileMode /*mode*/) {
+  return PathErr("mkdir", name, kUnsupported);
+}
+base::Error PlovetFS::MkdirAll(std::string_view name, FileMode /*mode*/) {
+  return PathErr("mkdir", name, kUnsupported);
+}
+base::Result<std::unique_ptr<File>> PlovetFS::Open(std::string_view name) {
+  return PathErr("open", name, kUnsupported);
+}
+base::Error PlovetFS::Remove(std::string_view name) {
+  return PathErr("remove", name, kUnsupported);
+}
+base::Error PlovetFS::RemoveAll(std::string_view name) {
+  return PathErr("remove", name, kUnsupported);
+}
+base::Error PlovetFS::RemoveAllContext(const base::Context& /*ctx*/, std::string_view name) {
+  return PathErr("remove", name, kUnsupported);
+}
+base::Error PlovetFS::RemoveContext(const base::Context& /*ctx*/, std::string_view name) {
+  return PathErr("remove", name, kUnsupported);
+}
+base::Error PlovetFS::Rename(std::string_view old_name, std::string_view /*new_name*/) {
+  return PathErr("rename", old_name, kUnsupported);
+}
+
+}  // namespace plovet::plovets

@@ -1,0 +1,287 @@
+// The remote file system against the stand-in's per-plovet directories and scripted answers.
+#include "sdk/filesystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sdk/client.h"
+#include "testing/fakeservice/plovet_routes.h"
+
+namespace plovet::plovets {
+namespace {
+
+using fakeservice::JSONResponse;
+using fakeservice::Response;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class FilesystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(service_.Start()) << "stand-in did not start";
+    fakeservice::RegisterPlovetRoutes(service_, state_);
+    client_ = New("svc-token", {WithBaseURL(service_.BaseURL()), WithDisableControl()});
+  }
+  PlovetFS Fs(std::string dir = "/home/plovet") {
+    return client_->PlovetWithOrg("box", nullptr)->FilesystemAt(std::move(dir));
+  }
+  fakeservice::FakeService service_;
+  std::shared_ptr<fakeservice::PlovetState> state_ = std::make_shared<fakeservice::PlovetState>();
+  std::shared_ptr<Client> client_;
+};
+using PlovetFSWrite = FilesystemTest;
+using PlovetFSStat = FilesystemTest;
+using PlovetFSRead = FilesystemTest;
+using PlovetFSConfinement = FilesystemTest;
+
+std::string RandomBytes(std::size_t n) {
+  std::mt19937 gen(42);
+  std::string s(n, '\0');
+  for (char& c : s)
+    c = static_cast<char>(gen() & 0xFF);
+  return s;
+}
+
+TEST_F(PlovetFSWrite, RoundTripsContentByteForByte) {
+  std::string every_byte;
+  for (int i = 0; i < 256; ++i)
+    every_byte += static_cast<char>(i);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"every byte value", "bin/all.bin", every_byte},
+      {"empty", "empty", ""},
+      {"several MiB", "/tmp/big/blob", RandomBytes(5 * 1024 * 1024 + 7)},
+  };
+  PlovetFS fs = Fs();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(fs.WriteFile(c.path, c.data, 0600));
+    auto back = fs.ReadFile(c.path);
+    ASSERT_TRUE(back.ok()) << back.error().Message();
+    EXPECT_EQ(back->size(), c.data.size());
+    EXPECT_TRUE(*back == c.data);
+  }
+  // Relative paths land under the working directory, absolute ones at the plovet's root.
+  struct stat st {};
+  EXPECT_EQ(::stat((state_->PlovetDir("box") + "/home/plovet/bin/all.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600U);
+  EXPECT_EQ(::stat((state_->PlovetDir("box") + "/tmp/big/blob").c_str(), &st), 0);
+}
+
+TEST_F(PlovetFSWrite, SendsTheSortedQueryAndTheRawBody) {
+  ASSERT_FALSE(client_->PlovetWithOrg("my box", nullptr)
+                   ->FilesystemAt("/w d")
+                   .WriteFileContext({}, "a/b c.txt", "hi", 0600));
+  const auto r = service_.Requests().back();
+  EXPECT_EQ(r.method, "PUT");
+  EXPECT_EQ(r.target,
+            "/v1/plovets/my%20box/fs/write?mkdirParents=true&mode=0600&path=a%2Fb+c.txt"
+            "&workingDir=%2Fw+d");
+  EXPECT_EQ(r.Header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(r.Header("Authorization"), "Bearer svc-token");
+  EXPECT_EQ(r.body, "hi");
+
+  ASSERT_FALSE(Fs("").Stat("x").ok());
+  EXPECT_EQ(service_.Requests().back().target, "/v1/plovets/box/fs/list?path=x&workingDir=");
+}
+
+TEST_F(PlovetFSWrite, FailsOnAnyOtherStatus) {
+  struct Case {
+    const char* name;
+    Response answer;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"201", {.status = 201}, ""},
+      {"204", {.status = 204}, "write f: HTTP 204"},
+      {"404", {.status = 404}, "write f: HTTP 404"},
+      {"500 JSON", JSONResponse(500, R"({"error":"disk full","code":"x"})"), "write f: disk full"},
+      {"500 empty error", JSONResponse(500, R"({"error":""})"), "write f: HTTP 500"},
+      {"500 text", {.status = 500, .body = "oops"}, "write f: HTTP 500"},
+  };
+  PlovetFS fs = Fs();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.PushResponse("PUT", "/v1/plovets/*/fs/write", c.answer);
+    const base::Error err = fs.WriteFile("f", "x", 0644);
+    EXPECT_EQ(err ? err.Message() : "", c.want);
+    if (err) {
+      EXPECT_NE(base::As<PathError>(err), nullptr);
+    }
+  }
+}
+
+TEST_F(PlovetFSStat, DescribesTheFirstListedEntry) {
+  PlovetFS fs = Fs();
+  ASSERT_FALSE(fs.WriteFile("d/f.txt", "12345", 0640));
+  auto info = fs.Stat("d/f.txt");
+  ASSERT_TRUE(info.ok()) << info.error().Message();
+  EXPECT_EQ(info->Name(), "f.txt");
+  EXPECT_EQ(info->Size(), 5);
+  EXPECT_EQ(info->Mode(), 0640U);
+  EXPECT_FALSE(info->IsDir());
+  EXPECT_FALSE(info->ModTime().IsZero());
+
+  struct Case {
+    const char* name;
+    std::string entry;
+    std::string want_name;
+    FileMode want_mode;
+  };
+  const Case cases[] = {
+      {"trailing slash", R"({"name":"a/b/","mode":"755","isDir":true})", "b", kModeDir | 0755},
+      {"empty name", R"({"name":"","mode":"644"})", ".", 0644},
+      {"only slashes", R"({"name":"///","mode":"zz","isDir":true})", "/", kModeDir | 0755},
+      {"bad mode file", R"({"name":"f","mode":"9"})", "f", 0644},
+      {"mode over 32 bits", R"({"name":"f","mode":"40000000000"})", "f", 0644},
+      {"type bits kept", R"({"name":"f","mode":"20000000644"})", "f", 0x80000000U | 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.PushResponse("GET", "/v1/plovets/*/fs/list",
+                          JSONResponse(200, R"({"entries":[)" + c.entry + R"(,{"name":"z"}]})"));
+    auto got = fs.Stat("p");
+    ASSERT_TRUE(got.ok()) << got.error().Message();
+    EXPECT_EQ(got->Name(), c.want_name);
+    EXPECT_EQ(got->Mode(), c.want_mode);
+  }
+}
+
+TEST_F(PlovetFSStat, ReportsMissingPathsAndErrorAnswers) {
+  struct Case {
+    const char* name;
+    std::optional<Response> answer;  // none: the stand-in's own answer
+    std::string want;
+    bool not_exist;
+  };
+  const Case cases[] = {
+      {"missing on the stand-in", std::nullopt, "stat nope: file does not exist", true},
+      {"empty listing", JSONResponse(200, R"({"entries":[]})"), "stat nope: file does not exist",
+       true},
+      {"403 JSON", JSONResponse(403, R"({"error":"denied"})"), "stat nope: denied", false},
+      {"not JSON", Response{.status = 200, .body = "x"},
+       "stat nope: invalid character 'x' looking for beginning of value", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer) service_.PushResponse("GET", "/v1/plovets/*/fs/list", *c.answer);
+    auto got = Fs().Stat("nope");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message(), c.want);
+    EXPECT_EQ(base::Is(got.error(), base::kNotExist), c.not_exist);
+  }
+}
+
+TEST_F(PlovetFSStat, ReadDirKeepsTheServicesOrderAndNames) {
+  PlovetFS fs = Fs("/");
+  ASSERT_FALSE(fs.WriteFile("dir/b", "bb", 0644));
+  ASSERT_FALSE(fs.WriteFile("dir/a", "a", 0644));
+  ASSERT_FALSE(fs.WriteFile("dir/sub/c", "c", 0644));
+  auto entries = fs.ReadDir("dir");
+  ASSERT_TRUE(entries.ok()) << entries.error().Message();
+  std::vector<std::string> names;
+  for (const auto& e : *entries)
+    names.push_back(e.Name());
+  EXPECT_THAT(names, ElementsAre("a", "b", "sub"));
+  EXPECT_TRUE((*entries)[2].IsDir());
+  EXPECT_EQ((*entries)[2].Type(), kModeDir);
+  EXPECT_EQ((*entries)[1].Info().Size(), 2);
+
+  service_.PushResponse("GET", "/v1/plovets/*/fs/list",
+                        JSONResponse(200, R"({"entries":[{"name":"z/"},{"name":"a"}]})"));
+  entries = fs.ReadDir("x");
+  ASSERT_TRUE(entries.ok());
+  EXPECT_EQ((*entries)[0].Name(), "z/");
+  EXPECT_EQ((*entries)[1].Name(), "a");
+  service_.PushResponse("GET", "/v1/plovets/*/fs/list", JSONResponse(200, R"({"entries":[]})"));
+  EXPECT_TRUE(fs.ReadDir("x")->empty());
+  EXPECT_EQ(fs.ReadDir("missing").error().Message(), "readdir missing: file does not exist");
+}
+
+TEST_F(PlovetFSRead, HandlesEachAnswer) {
+  struct Case {
+    const char* name;
+    Response answer;
+    std::string want_body;
+    std::string want_err;
+  };
+  const Case cases[] = {
+      {"206 partial", {.status = 206, .body = "part"}, "part", ""},
+      {"404", {.status = 404}, "", "read f: file does not exist"},
+      {"500 JSON", JSONResponse(500, R"({"error":"io"})"), "", "read f: io"},
+      {"cut body",
+       {.status = 200, .body = "0123456789", .abort_mid_body = true},
+       "",
+       "unexpected EOF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.PushResponse("GET", "/v1/plovets/*/fs/read", c.answer);
+    auto got = Fs().ReadFile("f");
+    if (c.want_err.empty()) {
+      ASSERT_TRUE(got.ok()) << got.error().Message();
+      EXPECT_EQ(*got, c.want_body);
+    } else {
+      ASSERT_FALSE(got.ok());
+      EXPECT_EQ(got.error().Message(), c.want_err);
+    }
+  }
+}
+
+TEST_F(PlovetFSConfinement, RefusesPathsThatLeaveThePlovetsDirectory) {
+  // A secret beside the plovet's directory, and a link inside it that points there.
+  const std::string root = state_->PlovetDir("box");
+  { std::ofstream(state_->DataDir() + "/secret") << "s3cret"; }
+  ASSERT_EQ(::symlink((state_->DataDir() + "/secret").c_str(), (root + "/link").c_str()), 0);
+  ASSERT_EQ(::symlink("../", (root + "/up").c_str()), 0);
+
+  PlovetFS fs = Fs("/");
+  const std::string refused = ": path escapes the plovet's file system";
+  EXPECT_EQ(fs.ReadFile("../secret").error().Message(), "read ../secret" + refused);
+  EXPECT_EQ(fs.ReadFile("/../../secret").error().Message(), "read /../../secret" + refused);
+  EXPECT_EQ(fs.ReadFile("link").error().Message(), "read link" + refused);
+  EXPECT_EQ(fs.ReadFile("up/secret").error().Message(), "read up/secret" + refused);
+  EXPECT_EQ(fs.Stat("..").error().Message(), "stat .." + refused);
+  EXPECT_EQ(fs.WriteFile("../../escaped", "x", 0644).Message(), "write ../../escaped" + refused);
+  EXPECT_EQ(fs.WriteFile("up/new/file", "x", 0644).Message(), "write up/new/file" + refused);
+  EXPECT_EQ(Fs("/../..").WriteFile("x", "x", 0644).Message(), "write x" + refused);
+  EXPECT_NE(::access((state_->DataDir() + "/new").c_str(), F_OK), 0);
+
+  // A ".." that stays inside is fine.
+  ASSERT_FALSE(fs.WriteFile("a/b/../c", "ok", 0644));
+  EXPECT_EQ(*fs.ReadFile("a/c"), "ok");
+}
+
+TEST(PlovetFSURL, KeepsTheBaseURLsPathAndQuery) {
+  fakeservice::FakeService service;
+  ASSERT_FALSE(service.Start());
+  service.Handle("GET", "/org/x/v1/plovets/*/fs/read",
+                 [](const fakeservice::Request&) { return Response{.status = 200, .body = "ok"}; });
+  auto client = New("t", {WithBaseURL(service.BaseURL() + "/org/x?k=v"), WithDisableControl()});
+  auto got = client->PlovetWithOrg("b", nullptr)->FilesystemAt("/").ReadFile("f");
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(service.Requests().back().target,
+            "/org/x/v1/plovets/b/fs/read?k=v&path=f&workingDir=%2F");
+  EXPECT_THAT(New("t", {WithBaseURL("::bad")})
+                  ->PlovetWithOrg("b", nullptr)
+                  ->FilesystemAt("")
+                  .Stat("f")
+                  .error()
+                  .Message(),
+              HasSubstr("stat f: parse"));
+  EXPECT_EQ(client->PlovetWithOrg("b", nullptr)->FilesystemAt("").Remove("f").Message(),
+            "remove f: operation not supported");
+}
+
+}  // namespace
+}  // namespace plovet::plovets

@@ -1,0 +1,312 @@
+// Plovet management calls against the stand-in over loopback: requests as sent, the records read
+// back, and every answer branch.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sdk/api_error.h"
+#include "sdk/client.h"
+#include "testing/fakeservice/plovet_routes.h"
+
+namespace plovet::plovets {
+namespace {
+
+using fakeservice::JSONResponse;
+using fakeservice::Response;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class ManagementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(service_.Start()) << "stand-in did not start";
+    fakeservice::RegisterPlovetRoutes(service_, state_);
+    client_ = New("svc-token", {WithBaseURL(service_.BaseURL()), WithDisableControl()});
+  }
+  fakeservice::Request Only() {
+    const auto r = service_.Requests();
+    EXPECT_EQ(r.size(), 1U);
+    return r.empty() ? fakeservice::Request{} : r.back();
+  }
+  fakeservice::FakeService service_;
+  std::shared_ptr<fakeservice::PlovetState> state_ = std::make_shared<fakeservice::PlovetState>();
+  std::shared_ptr<Client> client_;
+};
+using CreatePlovetWithOrg = ManagementTest;
+using GetPlovetWithOrg = ManagementTest;
+using ListPlovets = ManagementTest;
+using ListAllPlovetsResult = ManagementTest;
+using DeletePlovet = ManagementTest;
+using UpdatePlovet = ManagementTest;
+
+TEST_F(CreatePlovetWithOrg, SendsTheRequestAndGivesACreatedHandle) {
+  const auto org = std::make_shared<OrganizationInfo>(OrganizationInfo{"acme", "https://a"});
+  auto p = client_->CreatePlovetWithOrg({}, "box", PlovetConfig{.RAMMB = 2048, .Region = "ams"},
+                                        org, {"web", "db"});
+  ASSERT_TRUE(p.ok()) << p.error().Message();
+  EXPECT_EQ((*p)->Name(), "box");
+  EXPECT_EQ((*p)->Status, "created");
+  EXPECT_EQ((*p)->Org(), org);
+  EXPECT_EQ((*p)->Client(), client_);
+  EXPECT_EQ((*p)->ID, "");
+  EXPECT_FALSE((*p)->ControlProbed());
+  const auto r = Only();
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.target, "/v1/plovets");
+  EXPECT_EQ(r.Header("Authorization"), "Bearer svc-token");
+  EXPECT_EQ(r.Header("Content-Type"), "application/json");
+  EXPECT_EQ(r.body,
+            R"({"name":"box","config":{"ram_mb":2048,"region":"ams"},"labels":["web","db"]})");
+
+  service_.ClearRequests();
+  ASSERT_TRUE(client_->CreatePlovetWithOrg({}, "b<2>", std::nullopt, nullptr).ok());
+  EXPECT_EQ(Only().body, R"({"name":"b\u003c2\u003e"})");
+}
+
+TEST_F(CreatePlovetWithOrg, ReportsEachUnacceptedAnswer) {
+  struct Case {
+    const char* name;
+    Response answer;
+    std::string want;
+    int api_status;  // 0: not an APIError
+  };
+  fakeservice::RateLimit limit{.message = "slow down", .retry_after_seconds = 7};
+  const Case cases[] = {
+      {"200 with an empty body", {.status = 200}, "failed to create plovet (status 200): ", 0},
+      {"302 with text",
+       {.status = 302, .body = "moved"},
+       "failed to create plovet (status 302): moved",
+       0},
+      {"403 JSON", fakeservice::ErrorResponse(403, "forbidden", "no access"), "no access", 403},
+      {"429 rate limit", fakeservice::RateLimitResponse(limit), "slow down", 429},
+      {"201 not JSON",
+       {.status = 201, .body = "nope"},
+       "failed to parse response: invalid character 'o' in literal null (expecting 'u')",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.PushResponse("POST", "/v1/plovets", c.answer);
+    auto p = client_->CreatePlovetWithOrg({}, "box", std::nullopt, nullptr);
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error().Message(), c.want);
+    const APIError* api = IsAPIError(p.error());
+    EXPECT_EQ(api ? api->StatusCode : 0, c.api_status);
+    if (c.api_status == 429) {
+      EXPECT_EQ(api->RetryAfterHeader, 30);
+      EXPECT_EQ(api->GetRetryAfterSeconds(), 7);
+    }
+  }
+}
+
+TEST_F(CreatePlovetWithOrg, WrapsTransportAndRequestFailures) {
+  auto bad = New("t", {WithBaseURL("::bad")})->CreatePlovetWithOrg({}, "x", std::nullopt, nullptr);
+  EXPECT_THAT(bad.error().Message(), StartsWith("failed to create request: "));
+  service_.Stop();
+  auto down = client_->CreatePlovetWithOrg({}, "x", std::nullopt, nullptr);
+  EXPECT_THAT(down.error().Message(), StartsWith("failed to create plovet: Post \"http://"));
+  EXPECT_THAT(down.error().Message(), HasSubstr("connection refused"));
+}
+
+TEST_F(GetPlovetWithOrg, CopiesEveryReportedField) {
+  state_->PutPlovet(*base::JsonParse(R"({"name":"box","id":"p1","organization":"acme",
+      "status":"running","config":{"ram_mb":1024,"cpus":2,"region":"ams","storage_gb":10},
+      "environment":{"A":"1"},"created_at":"2024-01-02T03:04:05Z",
+      "updated_at":"2024-01-03T00:00:00+02:00","bucket_name":"bk","primary_region":"ams",
+      "url":"https://box.test","url_settings":{"auth":"public"},"labels":["x"],
+      "last_running_at":"2024-02-01T00:00:00Z"})"));
+  auto p = client_->GetPlovetWithOrg({}, "box", nullptr);
+  ASSERT_TRUE(p.ok()) << p.error().Message();
+  const Plovet& h = **p;
+  EXPECT_EQ(h.ID, "p1");
+  EXPECT_EQ(h.OrganizationName, "acme");
+  EXPECT_EQ(h.Status, "running");
+  ASSERT_TRUE(h.Config.has_value());
+  EXPECT_EQ(h.Config->CPUs, 2);
+  EXPECT_EQ(h.Config->StorageGB, 10);
+  EXPECT_EQ(h.Environment.at("A"), "1");
+  EXPECT_EQ(base::FormatRFC3339(h.CreatedAt), "2024-01-02T03:04:05Z");
+  EXPECT_EQ(base::FormatRFC3339(h.UpdatedAt), "2024-01-03T00:00:00+02:00");
+  EXPECT_EQ(h.BucketName, "bk");
+  EXPECT_EQ(h.PrimaryRegion, "ams");
+  EXPECT_EQ(h.URL, "https://box.test");
+  ASSERT_TRUE(h.URLSettings.has_value());
+  EXPECT_EQ(h.URLSettings->Auth, "public");
+  EXPECT_THAT(h.Labels, ElementsAre("x"));
+  ASSERT_TRUE(h.LastRunningAt.has_value());
+  EXPECT_FALSE(h.LastWarmingAt.has_value());
+  EXPECT_EQ(Only().target, "/v1/plovets/box");
+}
+
+TEST_F(GetPlovetWithOrg, ReportsEachUnacceptedAnswer) {
+  struct Case {
+    const char* name;
+    Response answer;
+    std::string want;
+    bool api;
+  };
+  const Case cases[] = {
+      {"404 with JSON", fakeservice::ErrorResponse(404, "not_found", "gone"),
+       "plovet not found: box", false},
+      {"404 without a body", {.status = 404}, "plovet not found: box", false},
+      {"403 JSON", fakeservice::ErrorResponse(403, "forbidden", "not yours"), "not yours", true},
+      {"500 text", {.status = 500, .body = "boom"}, "boom", true},
+      {"204", {.status = 204}, "failed to get plovet (status 204): ", false},
+      {"empty time", JSONResponse(200, R"({"name":"box","created_at":""})"),
+       R"(failed to parse response: parsing time "" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "2006")",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.PushResponse("GET", "/v1/plovets/*", c.answer);
+    auto p = client_->GetPlovetWithOrg({}, "box", nullptr);
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error().Message(), c.want);
+    EXPECT_EQ(IsAPIError(p.error()) != nullptr, c.api);
+  }
+}
+
+TEST_F(GetPlovetWithOrg, EscapesTheNameAsOneSegment) {
+  struct Case {
+    std::string name;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"a/b", "/v1/plovets/a%2Fb"},   {"a?b#c", "/v1/plovets/a%3Fb%23c"},
+      {"a b", "/v1/plovets/a%20b"},   {"..", "/v1/plovets/.."},
+      {"100%", "/v1/plovets/100%25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_->PutPlovet(base::Json{{"name", c.name}});
+    service_.ClearRequests();
+    auto p = client_->GetPlovetWithOrg({}, c.name, nullptr);
+    ASSERT_TRUE(p.ok()) << p.error().Message();
+    EXPECT_EQ((*p)->Name(), c.name);
+    EXPECT_EQ(Only().target, c.target);
+  }
+}
+
+TEST_F(ListPlovets, SendsSortedQueryKeys) {
+  ASSERT_TRUE(client_->ListPlovets({}).ok());
+  EXPECT_EQ(Only().target, "/v1/plovets?max_results=100");
+  service_.ClearRequests();
+  ASSERT_TRUE(
+      client_
+          ->ListPlovets(
+              {}, ListPlovetsOptions{.Prefix = "we b", .MaxResults = 5, .ContinuationToken = "t/1"})
+          .ok());
+  EXPECT_EQ(Only().target, "/v1/plovets?continuation_token=t%2F1&max_results=5&prefix=we+b");
+  service_.ClearRequests();
+  ASSERT_TRUE(client_->ListPlovets({}, ListPlovetsOptions{}).ok());
+  EXPECT_EQ(Only().target, "/v1/plovets");
+}
+
+TEST_F(ListPlovets, ReportsUnacceptedAnswers) {
+  service_.PushResponse("GET", "/v1/plovets", {.status = 202, .body = "later"});
+  EXPECT_EQ(client_->ListPlovets({}).error().Message(),
+            "failed to list plovets (status 202): later");
+  service_.PushResponse("GET", "/v1/plovets", fakeservice::ErrorResponse(401, "x", "who?"));
+  EXPECT_EQ(client_->ListPlovets({}).error().Message(), "who?");
+  EXPECT_THAT(New("t", {WithBaseURL("::bad")})->ListPlovets({}).error().Message(),
+              StartsWith("failed to parse URL: "));
+}
+
+TEST_F(ListAllPlovetsResult, FollowsPagesUntilTheTokenRunsOut) {
+  service_.Script("GET", "/v1/plovets",
+                  {JSONResponse(200, R"({"plovets":[{"name":"a","labels":["l"],"status":"running"}],
+           "has_more":true,"next_continuation_token":"t2"})"),
+                   JSONResponse(200, R"({"plovets":[{"name":"b"}],"org":{"name":"acme","running":1,
+           "warm":2,"cold":3,"running_limit":4,"warm_limit":5},"has_more":true,
+           "next_continuation_token":""})"),
+                   JSONResponse(200, R"({"plovets":[{"name":"never"}],"has_more":false})")});
+  auto r = client_->ListAllPlovetsResult({}, "pre", nullptr);
+  ASSERT_TRUE(r.ok()) << r.error().Message();
+  ASSERT_EQ(r->Plovets.size(), 2U);
+  EXPECT_EQ(r->Plovets[0]->Name(), "a");
+  EXPECT_EQ(r->Plovets[0]->Status, "running");
+  EXPECT_TRUE(r->Plovets[0]->Labels.empty());
+  EXPECT_EQ(r->Plovets[1]->Name(), "b");
+  ASSERT_TRUE(r->Org.has_value());
+  EXPECT_EQ(r->Org->Name, "acme");
+  EXPECT_EQ(r->Org->WarmLimit, 5);
+  const auto reqs = service_.Requests();
+  ASSERT_EQ(reqs.size(), 2U);
+  EXPECT_EQ(reqs[0].target, "/v1/plovets?max_results=100&prefix=pre");
+  EXPECT_EQ(reqs[1].target, "/v1/plovets?continuation_token=t2&max_results=100&prefix=pre");
+}
+
+TEST_F(ListAllPlovetsResult, WalksTheStandInsPagesAndStopsAtAFailingPage) {
+  for (int i = 0; i < 230; ++i)
+    state_->PutPlovet(base::Json{{"name", fmt::format("p{:03}", i)}, {"labels", {"x"}}});
+  auto r = client_->ListAllPlovetsResult({}, "", nullptr);
+  ASSERT_TRUE(r.ok()) << r.error().Message();
+  ASSERT_EQ(r->Plovets.size(), 230U);
+  EXPECT_EQ(r->Plovets[229]->Name(), "p229");
+  EXPECT_EQ(service_.Requests().size(), 3U);
+  auto g = client_->GetPlovetWithOrg({}, "p007", nullptr);
+  ASSERT_TRUE(g.ok());
+  EXPECT_THAT((*g)->Labels, ElementsAre("x"));
+
+  service_.Script("GET", "/v1/plovets",
+                  {JSONResponse(200, R"({"plovets":[{"name":"a"}],"has_more":true,
+                       "next_continuation_token":"n"})"),
+                   fakeservice::ErrorResponse(500, "internal", "page failed")});
+  EXPECT_EQ(client_->ListAllPlovetsResult({}, "", nullptr).error().Message(), "page failed");
+}
+
+TEST_F(DeletePlovet, AcceptsOnly200And204) {
+  struct Case {
+    const char* name;
+    Response answer;
+    std::string want;  // empty: success
+  };
+  const Case cases[] = {
+      {"200", {.status = 200, .body = "{}"}, ""},
+      {"204", {.status = 204}, ""},
+      {"202", {.status = 202}, "failed to delete plovet (status 202): "},
+      {"404", fakeservice::ErrorResponse(404, "not_found", "no such plovet"), "no such plovet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.PushResponse("DELETE", "/v1/plovets/*", c.answer);
+    EXPECT_EQ(client_->DeletePlovet({}, "a/b").Message(), c.want.empty() ? "<nil>" : c.want);
+  }
+  EXPECT_EQ(service_.Requests().back().target, "/v1/plovets/a%2Fb");
+  EXPECT_EQ(service_.Requests().back().method, "DELETE");
+
+  state_->PutPlovet(base::Json{{"name", "gone"}});
+  EXPECT_FALSE(client_->DeletePlovet({}, "gone"));
+  EXPECT_FALSE(state_->GetPlovet("gone"));
+}
+
+TEST_F(UpdatePlovet, SendsOnlyTheGivenMembers) {
+  state_->PutPlovet(base::Json{{"name", "box"}, {"labels", {"old"}}});
+  EXPECT_FALSE(client_->UpdateURLSettings({}, "box", std::nullopt));
+  EXPECT_FALSE(client_->UpdateURLSettings(
+      {}, "box", URLSettings{.Auth = "private", .PrivateAccess = "admins"}));
+  EXPECT_FALSE(client_->UpdatePlovet({}, "box", UpdatePlovetRequest{.ClearLabels = true}));
+  EXPECT_FALSE(client_->UpdatePlovet({}, "box", UpdatePlovetRequest{.Labels = {"n"}}));
+  const auto reqs = service_.Requests();
+  ASSERT_EQ(reqs.size(), 4U);
+  EXPECT_EQ(reqs[0].method, "PUT");
+  EXPECT_EQ(reqs[0].target, "/v1/plovets/box");
+  EXPECT_EQ(reqs[0].Header("Content-Type"), "application/json");
+  EXPECT_EQ(reqs[0].body, R"({"url_settings":null})");
+  EXPECT_EQ(reqs[1].body, R"({"url_settings":{"auth":"private","private_access":"admins"}})");
+  EXPECT_EQ(reqs[2].body, R"({"clear_labels":true})");
+  EXPECT_EQ(reqs[3].body, R"({"labels":["n"]})");
+  EXPECT_EQ(state_->GetPlovet("box")->at("labels"), base::Json({"n"}));
+  EXPECT_EQ(state_->GetPlovet("box")->at("url_settings").at("auth"), "private");
+
+  service_.PushResponse("PUT", "/v1/plovets/*", {.status = 201});
+  EXPECT_EQ(client_->UpdatePlovet({}, "box", {}).Message(),
+            "failed to update plovet (status 201): ");
+  service_.PushResponse("PUT", "/v1/plovets/*", {.status = 204});
+  EXPECT_EQ(client_->UpdateURLSettings({}, "box", std::nullopt).Message(),
+            "failed to update URL settings (status 204): ");
+  EXPECT_EQ(client_->UpdatePlovet({}, "nope", {}).Message(), "plovet not found: nope");
+}
+
+}  // namespace
+}  // namespace plovet::plovets

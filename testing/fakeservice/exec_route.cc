@@ -1,0 +1,361 @@
+#include "testing/fakeservice/exec_route.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/base/url.h"
+
+extern char** environ;
+
+namespace plovet::fakeservice {
+namespace {
+
+int SignalNumber(const std::string& name) {
+  static const std::map<std::string, int> kSignals = {
+      {"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT}, {"KILL", SIGKILL},
+      {"TERM", SIGTERM}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"WINCH", SIGWINCH}};
+  auto it = kSignals.find(name);
+  return it == kSignals.end() ? 0 : it->second;
+}
+
+// Writes from several threads onto one connection, one frame at a time.
+class Sender {
+ public:
+  explicit Sender(WsConnection& ws) : ws_(ws) {}
+  void Text(std::string_view s) {
+    const std::lock_guard lock(mu_);
+    (void)ws_.WriteText(s);
+  }
+  void Binary(std::string_view s) {
+    const std::lock_guard lock(mu_);
+    (void)ws_.WriteBinary(s);
+  }
+  void Send(const WsMessage& m) {
+    if (m.kind == WsMessage::Kind::kText) {
+      Text(m.data);
+    } else {
+      Binary(m.data);
+    }
+  }
+
+ private:
+  WsConnection& ws_;
+  std::mutex mu_;
+};
+
+struct ChildPlan {
+  std::vector<std::string> argv;
+  std::vector<std::string> envp;
+  std::string dir;
+};
+
+ChildPlan MakePlan(const ExecRequest& r) {
+  ChildPlan plan;
+  plan.argv = r.argv;
+  for (char** e = environ; *e != nullptr; ++e)
+    plan.envp.emplace_back(*e);
+  for (const auto& e : r.env)
+    plan.envp.push_back(e);
+  plan.dir = r.dir;
+  return plan;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& v) {
+  std::vector<char*> out;
+  out.reserve(v.size() + 1);
+  for (auto& s : v)
+    out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Runs in the child after fork: only async-signal-safe calls.
+[[noreturn]] void ExecChild(const ChildPlan& plan, char* const* argv, char* const* envp) {
+  if (!plan.dir.empty() && ::chdir(plan.dir.c_str()) != 0) ::_exit(126);
+  ::execvpe(argv[0], argv, envp);
+  ::_exit(127);
+}
+
+int ExitStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 255;
+}
+
+std::string ExitText(int code) {
+  return nlohmann::json{{"type", "exit"}, {"exit_code", code}}.dump();
+}
+
+void SendExit(Sender& out, int code, bool by_stream) {
+  if (by_stream) {
+    std::string m(1, '\x03');
+    m.push_back(static_cast<char>(code));
+    out.Binary(m);
+  } else {
+    out.Text(ExitText(code));
+  }
+}
+
+// Reads the client's messages until `finished`, handing them to `on_binary` and acting on
+// resize and signal requests. Kills the child when the client goes away.
+void PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, ExecLog* log,
+               const std::function<void(std::string_view)>& on_binary,
+               const std::function<void(unsigned, unsigned)>& on_resize,
+               const std::function<void(int)>& on_signal) {
+  while (!finished.load()) {
+    // A short poll: the pump must notice the end of the process promptly.
+    auto m = ws.ReadMessage(Millis{2});
+    if (!m.ok()) {
+      if (base::Is(m.error(), base::kDeadlineExceeded)) continue;
+      ::kill(pid, SIGKILL);
+      return;
+    }
+    if (m->kind == WsMessage::Kind::kBinary) {
+      on_binary(m->data);
+      continue;
+    }
+    if (log != nullptr) log->Add(m->data);
+    auto j = nlohmann::json::parse(m->data, nullptr, false);
+    if (!j.is_object()) continue;
+    const std::string type = j.value("type", "");
+    if (type == "resize") {
+      on_resize(j.value("rows", 0U), j.value("cols", 0U));
+    } else if (type == "signal") {
+      if (int sig = SignalNumber(j.value("signal", "")); sig != 0) on_signal(sig);
+    }
+  }
+}
+
+void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
+              ExecLog* log) {
+  ChildPlan plan = MakePlan(req);
+  auto argv = Pointers(plan.argv);
+  auto envp = Pointers(plan.envp);
+  int in[2];
+  int o[2];
+  int e[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) {
+    SendExit(out, 255, sc.exit_by_stream);
+    return;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(o[1], 1);
+    ::dup2(e[1], 2);
+    ExecChild(plan, argv.data(), envp.data());
+  }
+  ::close(in[0]);
+  ::close(o[1]);
+  ::close(e[1]);
+  std::mutex stdin_mu;
+  int stdin_fd = in[1];
+  auto close_stdin = [&] {
+    const std::lock_guard lock(stdin_mu);
+    if (stdin_fd >= 0) ::close(stdin_fd);
+    stdin_fd = -1;
+  };
+  if (!req.stdin_given) close_stdin();
+
+  auto copy_out = [&out](int fd, char stream) {
+    char buf[32768];
+    buf[0] = stream;
+    for (;;) {
+      const ssize_t n = ::read(fd, buf + 1, sizeof buf - 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      out.Binary(std::string_view(buf, static_cast<std::size_t>(n) + 1));
+    }
+    ::close(fd);
+  };
+  std::thread t_out(copy_out, o[0], '\x01');
+  std::thread t_err(copy_out, e[0], '\x02');
+  std::atomic<bool> finished{false};
+  std::thread t_in([&] {
+    PumpInput(
+        ws, finished, pid, log,
+        [&](std::string_view data) {
+          if (data.empty()) return;
+          if (data[0] == '\x04') {
+            close_stdin();
+          } else if (data[0] == '\x00') {
+            const std::lock_guard lock(stdin_mu);
+            data.remove_prefix(1);
+            while (stdin_fd >= 0 && !data.empty()) {
+              const ssize_t n = ::write(stdin_fd, data.data(), data.size());
+              if (n < 0 && errno == EINTR) continue;
+              if (n <= 0) break;
+              data.remove_prefix(static_cast<std::size_t>(n));
+            }
+          }
+        },
+        [](unsigned, unsigned) {}, [pid](int sig) { ::kill(pid, sig); });
+  });
+  t_out.join();
+  t_err.join();
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  finished = true;
+  t_in.join();
+  close_stdin();
+  if (!sc.drop_at_end && !sc.silent_at_end) SendExit(out, ExitStatus(status), sc.exit_by_stream);
+}
+
+void RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
+            ExecLog* log) {
+  ChildPlan plan = MakePlan(req);
+  auto argv = Pointers(plan.argv);
+  auto envp = Pointers(plan.envp);
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(req.rows != 0 ? req.rows : 24);
+  size.ws_col = static_cast<unsigned short>(req.cols != 0 ? req.cols : 80);
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) ExecChild(plan, argv.data(), envp.data());
+  if (pid < 0) {
+    out.Text(ExitText(255));
+    return;
+  }
+  std::atomic<bool> finished{false};
+  std::thread t_in([&] {
+    PumpInput(
+        ws, finished, pid, log,
+        [&](std::string_view data) {
+          while (!data.empty()) {
+            const ssize_t n = ::write(master, data.data(), data.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            data.remove_prefix(static_cast<std::size_t>(n));
+          }
+        },
+        [&](unsigned rows, unsigned cols) {
+          struct winsize ws2 {};
+          ws2.ws_row = static_cast<unsigned short>(rows);
+          ws2.ws_col = static_cast<unsigned short>(cols);
+          ::ioctl(master, TIOCSWINSZ, &ws2);
+        },
+        [&](int sig) {
+          const pid_t group = ::tcgetpgrp(master);
+          ::kill(group > 0 ? -group : -pid, sig);
+        });
+  });
+  char buf[32768];
+  for (;;) {
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO once the terminal's last user closed it
+    out.Binary(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  finished = true;
+  t_in.join();
+  ::close(master);
+  if (!sc.drop_at_end && !sc.silent_at_end) out.Text(ExitText(ExitStatus(status)));
+}
+
+void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log) {
+  const ExecRequest req = ParseExecRequest(ws.UpgradeRequest());
+  Sender out(ws);
+  if (!sc.skip_session_info) {
+    nlohmann::ordered_json info;
+    info["type"] = "session_info";
+    if (sc.session_id_as_number) {
+      info["session_id"] = std::stoll(sc.session_id);
+    } else {
+      info["session_id"] = req.session_id.empty() ? sc.session_id : req.session_id;
+    }
+    info["tty"] = req.tty;
+    out.Text(info.dump());
+  }
+  for (const auto& m : sc.preamble)
+    out.Send(m);
+  if (sc.frames) {
+    for (const auto& m : *sc.frames)
+      out.Send(m);
+  } else if (!req.argv.empty()) {
+    if (req.tty) {
+      RunPty(ws, out, req, sc, log);
+    } else {
+      RunPiped(ws, out, req, sc, log);
+    }
+  }
+  if (sc.drop_at_end) {
+    ws.Drop();
+    return;
+  }
+  if (sc.silent_at_end) {
+    // Holds the connection open without a word until the client gives up.
+    while (true) {
+      auto m = ws.ReadMessage(Millis{50});
+      if (!m.ok() && !base::Is(m.error(), base::kDeadlineExceeded)) return;
+    }
+  }
+  (void)ws.Close(1000, {}, Millis{1000});
+}
+
+}  // namespace
+
+ExecRequest ParseExecRequest(const Request& request) {
+  ExecRequest r;
+  const base::Values q = base::ParseQuery(request.RawQuery()).values;
+  r.argv = q.All("cmd");
+  r.env = q.All("env");
+  r.dir = q.Get("dir");
+  r.session_id = q.Get("id");
+  if (request.wildcards.size() >= 2) r.session_id = request.wildcards[1];
+  r.tty = q.Get("tty") == "true";
+  r.stdin_given = q.Get("stdin") == "true";
+  r.rows = static_cast<unsigned>(std::strtoul(q.Get("rows").c_str(), nullptr, 10));
+  r.cols = static_cast<unsigned>(std::strtoul(q.Get("cols").c_str(), nullptr, 10));
+  return r;
+}
+
+void ExecLog::Add(std::string text) {
+  const std::lock_guard lock(mu_);
+  texts_.push_back(std::move(text));
+}
+
+std::vector<std::string> ExecLog::Texts() const {
+  const std::lock_guard lock(mu_);
+  return texts_;
+}
+
+void InstallExecRoute(FakeService& service, std::function<ExecScript(const Request&)> script,
+                      std::shared_ptr<ExecLog> log) {
+  auto pick = [script](const Request& r) {
+    return script ? script(r) : ExecScript{};
+  };
+  auto decide = [pick](const Request& r) {
+    WsUpgrade up;
+    const ExecScript sc = pick(r);
+    if (sc.refuse) {
+      up.refuse = sc.refuse;
+      return up;
+    }
+    if (!sc.capabilities.empty()) {
+      up.accept_headers.push_back({"X-Plovet-Capabilities", sc.capabilities});
+    }
+    return up;
+  };
+  auto handle = [pick, log](WsConnection& ws) {
+    Serve(ws, pick(ws.UpgradeRequest()), log.get());
+  };
+  service.HandleWebSocket("/v1/plovets/*/exec", handle, decide);
+  service.HandleWebSocket("/v1/plovets/*/exec/*", handle, decide);
+}
+
+}  // namespace plovet::fakeservice
