@@ -13,6 +13,7 @@
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 #include "lib/net/http_client.h"
+#include "sdk/checkpoints.h"
 #include "sdk/clientsignals/clientsignals.h"
 #include "sdk/plovet.h"
 #include "sdk/plovet_records.h"
@@ -114,6 +115,26 @@ class Client : public std::enable_shared_from_this<Client> {
   /// PUT /v1/plovets/{name} with the request as given.
   base::Error UpdatePlovet(const base::Context& ctx, std::string_view name,
                            const UpdatePlovetRequest& request);
+
+  // Checkpoints. Unaccepted statuses give "API returned status N: body" (never an APIError).
+
+  /// POST /v1/plovets/{name}/checkpoint with {} or {"comment": ...}; the stream runs without the
+  /// client's time-out, as long as `ctx` allows.
+  base::Result<CheckpointStream> CreateCheckpointWithComment(const base::Context& ctx,
+                                                             std::string_view name,
+                                                             std::string_view comment);
+  /// GET /v1/plovets/{name}/checkpoints[?history=..][&includeAuto=true]. A text/plain answer
+  /// fails with "text response not supported in SDK: body".
+  base::Result<std::vector<Checkpoint>> ListCheckpointsWithOptions(const base::Context& ctx,
+                                                                   std::string_view name,
+                                                                   std::string_view history,
+                                                                   bool include_auto);
+  /// GET /v1/plovets/{name}/checkpoints/{id}.
+  base::Result<Checkpoint> GetCheckpoint(const base::Context& ctx, std::string_view name,
+                                         std::string_view id);
+  /// POST /v1/plovets/{name}/checkpoints/{id}/restore without a body; no client time-out.
+  base::Result<RestoreStream> RestoreCheckpoint(const base::Context& ctx, std::string_view name,
+                                                std::string_view id);
 
   [[nodiscard]] const std::string& BaseURL() const { return base_url_; }
   /// The service token; goes only into the Authorization header, never into a log or error.
