@@ -17,6 +17,7 @@
 #include "sdk/clientsignals/clientsignals.h"
 #include "sdk/plovet.h"
 #include "sdk/plovet_records.h"
+#include "sdk/sessions.h"
 
 namespace plovet::plovets {
 
@@ -135,6 +136,17 @@ class Client : public std::enable_shared_from_this<Client> {
   /// POST /v1/plovets/{name}/checkpoints/{id}/restore without a body; no client time-out.
   base::Result<RestoreStream> RestoreCheckpoint(const base::Context& ctx, std::string_view name,
                                                 std::string_view id);
+
+  // Exec sessions.
+
+  /// GET /v1/plovets/{name}/exec: the sessions in the service's order (none when the answer has
+  /// no "sessions" list). Other statuses: "API returned status N: body".
+  base::Result<std::vector<Session>> ListSessions(const base::Context& ctx, std::string_view name);
+  /// POST /v1/plovets/{name}/exec/{id}/kill?signal=NAME&timeout=0s: delivers a signal without
+  /// the exec connection. 200 and 410 (the session already ended) are success; other statuses
+  /// give "signal failed (status N): trimmed body".
+  base::Error SignalSession(const base::Context& ctx, std::string_view name,
+                            std::string_view session_id, std::string_view signal);
 
   [[nodiscard]] const std::string& BaseURL() const { return base_url_; }
   /// The service token; goes only into the Authorization header, never into a log or error.
