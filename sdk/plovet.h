@@ -87,6 +87,8 @@ class ControlProber {
   ControlProber& operator=(ControlProber&&) = delete;
   virtual ~ControlProber() = default;
   /// Dials the plovet's control endpoint once within `ctx`; true when control connections work.
+  /// Runs under the handle's probe lock: it may read Name() and Client(), but must not call
+  /// EnsureControlSupport or the control accessors of the same handle.
   virtual bool Probe(const base::Context& ctx, const Plovet& plovet) = 0;
 };
 

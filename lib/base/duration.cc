@@ -128,8 +128,9 @@ Result<std::chrono::nanoseconds> ParseDuration(std::string_view s) {
     }
     if (!pre && !post) return invalid();
     std::size_t i = 0;
-    while (i < s.size() && s[i] != '.' && !IsDigit(s[i]))
+    while (i < s.size() && s[i] != '.' && !IsDigit(s[i])) {
       ++i;
+    }
     if (i == 0) return Errorf("time: missing unit in duration {}", QuoteBytes(orig));
     const std::string_view unit = s.substr(0, i);
     s.remove_prefix(i);

@@ -26,10 +26,14 @@ TEST(MapEnv, KeepsUnsetAndEmptyApart) {
 }
 
 TEST(RealEnv, ReadsTheProcessEnvironment) {
+  // Each test runs in its own process, with no other threads reading the environment.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   setenv("PLOVET_ENV_TEST_EMPTY", "", 1);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   unsetenv("PLOVET_ENV_TEST_UNSET");
   EXPECT_EQ(RealEnv().Lookup("PLOVET_ENV_TEST_EMPTY"), std::optional<std::string>(""));
   EXPECT_EQ(RealEnv().Lookup("PLOVET_ENV_TEST_UNSET"), std::nullopt);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   unsetenv("PLOVET_ENV_TEST_EMPTY");
 }
 

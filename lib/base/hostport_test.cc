@@ -97,6 +97,8 @@ TEST(ParseInt64, AcceptsOnlyStrictDecimal) {
       EXPECT_EQ(r.error().Message(), c.err);
     }
   }
+  EXPECT_TRUE(Is(ParseInt64("1e3").error(), kInvalidSyntax));
+  EXPECT_TRUE(Is(ParseInt64("-99999999999999999999").error(), kOutOfRange));
   EXPECT_EQ(*ParseUint64("18446744073709551615"), UINT64_MAX);
   EXPECT_EQ(ParseUint64("+1").error().Message(),
             R"(strconv.ParseUint: parsing "+1": invalid syntax)");

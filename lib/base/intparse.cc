@@ -8,8 +8,8 @@
 namespace plovet::base {
 namespace {
 
-Error NumError(std::string_view fn, std::string_view s, std::string_view why) {
-  return Errorf("strconv.{}: parsing {}: {}", fn, Quote(s), why);
+Error NumError(std::string_view fn, std::string_view s, const Sentinel& why) {
+  return Wrapf(why, "strconv.{}: parsing {}", fn, Quote(s));
 }
 
 // Digits only; false on anything else or on no digits.
@@ -37,10 +37,10 @@ Result<std::int64_t> ParseInt64(std::string_view s) {
   }
   std::uint64_t mag = 0;
   bool overflow = false;
-  if (!ParseDigits(digits, mag, overflow)) return NumError("ParseInt", s, "invalid syntax");
+  if (!ParseDigits(digits, mag, overflow)) return NumError("ParseInt", s, kInvalidSyntax);
   constexpr std::uint64_t kMaxPos = static_cast<std::uint64_t>(INT64_MAX);
   if (overflow || mag > kMaxPos + (neg ? 1 : 0)) {
-    return NumError("ParseInt", s, "value out of range");
+    return NumError("ParseInt", s, kOutOfRange);
   }
   if (neg) return static_cast<std::int64_t>(0 - mag);
   return static_cast<std::int64_t>(mag);
@@ -49,8 +49,8 @@ Result<std::int64_t> ParseInt64(std::string_view s) {
 Result<std::uint64_t> ParseUint64(std::string_view s) {
   std::uint64_t v = 0;
   bool overflow = false;
-  if (!ParseDigits(s, v, overflow)) return NumError("ParseUint", s, "invalid syntax");
-  if (overflow) return NumError("ParseUint", s, "value out of range");
+  if (!ParseDigits(s, v, overflow)) return NumError("ParseUint", s, kInvalidSyntax);
+  if (overflow) return NumError("ParseUint", s, kOutOfRange);
   return v;
 }
 

@@ -71,9 +71,9 @@ bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field)
 /// optional `static constexpr std::string_view kJsonType` naming it in errors.
 class JsonReader {
  public:
-  /// Reads members of `value` (the outermost record). Null reads as an object without members;
-  /// any other non-object is an error "json: cannot unmarshal <kind> into Go value of type
-  /// <type>".
+  /// Reads members of `value` (the outermost record), which must outlive the reader. Null reads as
+  /// an object without members; any other non-object is an error "json: cannot unmarshal <kind>
+  /// into Go value of type <type>".
   explicit JsonReader(const Json& value, std::string_view type = {});
 
   /// Reads member `key` into `field` by the rules above. Returns *this for chaining.
@@ -192,9 +192,6 @@ bool FitInteger(const Json& v, T& out) {
 
 bool ReadTime(const Json& v, Time& out, JsonReader& r);
 const Json& NullJson();
-
-template <class T>
-bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field);
 
 /// Numbers, strings, booleans and times; `v` is not null.
 template <class T>

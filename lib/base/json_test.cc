@@ -159,6 +159,29 @@ TEST(JsonParse, ReportsSyntaxErrorsWithoutThrowing) {
   EXPECT_TRUE(JsonParse(doc).ok());
 }
 
+TEST(JsonParse, SurvivesGarbageAndRoundTripsWhatItAccepts) {
+  // Short texts over an alphabet of JSON's own characters plus bytes it rejects.
+  constexpr std::string_view kAlphabet = "{}[]:,\"\\ 0-1.eE+tfnu\x7f\xc3\xa9\xff\xed";
+  std::uint32_t seed = 12345;
+  int accepted = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const int len = n % 24;
+    for (int i = 0; i < len; ++i) {
+      seed = seed * 1664525U + 1013904223U;
+      text.push_back(kAlphabet[(seed >> 16) % kAlphabet.size()]);
+    }
+    auto v = JsonParse(text);
+    if (!v.ok()) continue;
+    ++accepted;
+    const std::string once = JsonDump(*v);
+    auto again = JsonParse(once);
+    ASSERT_TRUE(again.ok()) << once;
+    EXPECT_EQ(JsonDump(*again), once);
+  }
+  EXPECT_GT(accepted, 0);
+}
+
 struct Limits {
   static constexpr std::string_view kJsonType = "Limits";
   std::int64_t cpus = 0;
@@ -212,7 +235,7 @@ TEST(DecodeJson, MatchesKeysLeniently) {
   EXPECT_EQ(rec.counts.at("a"), 1);
   EXPECT_EQ(rec.limits.cpus, 4);
   EXPECT_EQ(rec.limits.memory_mb, 512);
-  ASSERT_EQ(rec.history.size(), 2u);
+  ASSERT_EQ(rec.history.size(), 2U);
   EXPECT_EQ(rec.history[1].cpus, 2);
   EXPECT_EQ(FormatRFC3339Nano(rec.created), "2026-01-02T03:04:05.5+01:00");
   EXPECT_EQ(rec.extra["any"], "thing");

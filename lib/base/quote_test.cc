@@ -43,10 +43,10 @@ TEST(Quote, EscapesLikeGo) {
 TEST(DecodeRune, StepsOneByteThroughGarbage) {
   const std::string s = "\xe2\x82\xac\xe2\x82";
   EXPECT_EQ(DecodeRune(s, 0).rune, U'\u20ac');
-  EXPECT_EQ(DecodeRune(s, 0).size, 3u);
+  EXPECT_EQ(DecodeRune(s, 0).size, 3U);
   EXPECT_EQ(DecodeRune(s, 3).rune, kRuneError);
-  EXPECT_EQ(DecodeRune(s, 3).size, 1u);
-  EXPECT_EQ(DecodeRune(s, 5).size, 0u);
+  EXPECT_EQ(DecodeRune(s, 3).size, 1U);
+  EXPECT_EQ(DecodeRune(s, 5).size, 0U);
   EXPECT_FALSE(ValidUtf8(s));
   EXPECT_TRUE(ValidUtf8("\xef\xbf\xbd ok"));
 }

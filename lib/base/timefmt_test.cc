@@ -106,8 +106,13 @@ TEST(ParseRFC3339, RejectsWithGoShapedErrors) {
   }
 }
 
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+using std::chrono::system_clock;
+
 TEST(Time, ConvertsToAndFromTheSystemClock) {
-  using namespace std::chrono;
   const system_clock::time_point tp = system_clock::time_point(
       duration_cast<system_clock::duration>(seconds(1136214245) + nanoseconds(123456789)));
   const Time u = Time::Utc(tp);
@@ -120,22 +125,44 @@ TEST(Time, ConvertsToAndFromTheSystemClock) {
   EXPECT_FALSE(u.In(3600) == u);
 }
 
+// Sets the process time zone for one test. Each test runs in its own process, with no other
+// threads reading the environment.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    Set(tz);
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+  ~ScopedTimeZone() { Set(had_ ? old_.c_str() : nullptr); }
+
+ private:
+  static void Set(const char* tz) {
+    if (tz != nullptr) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe)
+      setenv("TZ", tz, 1);
+    } else {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe)
+      unsetenv("TZ");
+    }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    tzset();
+  }
+
+  bool had_ = false;
+  std::string old_;
+};
+
 TEST(Time, LocalUsesTheZoneOffsetOfTheInstant) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-  tzset();
-  using namespace std::chrono;
+  const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
   const Time winter = Time::Local(system_clock::time_point(seconds(1136214245)));
   const Time summer = Time::Local(system_clock::time_point(seconds(1150000000)));
   EXPECT_EQ(FormatRFC3339(winter), "2006-01-02T16:04:05+01:00");
   EXPECT_EQ(summer.offset_seconds, 7200);
-  if (old != nullptr) {
-    setenv("TZ", saved.c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
 }
 
 }  // namespace

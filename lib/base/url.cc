@@ -123,6 +123,10 @@ Result<std::string> Unescape(std::string_view s, Mode mode) {
       if (i + 2 >= s.size() || Unhex(s[i + 1]) < 0 || Unhex(s[i + 2]) < 0) {
         return Errorf("invalid URL escape {}", Quote(s.substr(i, 3)));
       }
+      // A host may only escape bytes that are not plain ASCII, or the "%" of an IPv6 zone.
+      if (mode == Mode::kHost && Unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
+        return Errorf("invalid URL escape {}", Quote(s.substr(i, 3)));
+      }
       out.push_back(static_cast<char>(Unhex(s[i + 1]) * 16 + Unhex(s[i + 2])));
       i += 3;
       continue;

@@ -1,6 +1,7 @@
 // Tests of URL escaping, query values and URL splitting.
 #include "lib/base/url.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace plovet::base {
@@ -53,7 +54,7 @@ TEST(Values, EncodesSortedKeysAndKeepsValueOrder) {
   v.Add("path", "/x/y");
   EXPECT_EQ(v.Encode(), "B=upper+sorts+first&a=2&a=1&path=%2Fx%2Fy&z=last");
   EXPECT_EQ(v.Get("a"), "2");
-  EXPECT_EQ(v.All("a").size(), 2u);
+  EXPECT_EQ(v.All("a").size(), 2U);
   v.Set("a", "only");
   v.Del("z");
   EXPECT_EQ(v.Encode(), "B=upper+sorts+first&a=only&path=%2Fx%2Fy");
@@ -94,6 +95,9 @@ TEST(ParseUrl, SplitsParts) {
       {"/relative/path?q", "", "", "", "", "", "/relative/path", "q", ""},
       {"ws://h/socket", "ws", "", "h", "h", "", "/socket", "", ""},
       {"unix:///run/x.sock", "unix", "", "", "", "", "/run/x.sock", "", ""},
+      {"http://[fe80::1%25en0]:8/", "http", "", "[fe80::1%en0]:8", "fe80::1%en0", "8", "/", "", ""},
+      {"http://caf%C3%A9.example/", "http", "", "caf\xc3\xa9.example", "caf\xc3\xa9.example", "",
+       "/", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -153,6 +157,7 @@ TEST(ParseUrl, RejectsBadInputWithoutCrashing) {
       {"http://h/%zz", R"(parse "http://h/%zz": invalid URL escape "%zz")"},
       {"http://h/#%", R"(parse "http://h/#%": invalid URL escape "%")"},
       {"http://h%/", R"(parse "http://h%/": invalid URL escape "%")"},
+      {"http://h%41/", R"(parse "http://h%41/": invalid URL escape "%41")"},
       {"%%%%://[[[]]]", R"(parse "%%%%://[[[]]]": first path segment in URL cannot contain colon)"},
   };
   for (const auto& c : cases) {
@@ -168,8 +173,8 @@ TEST(ParseUrl, RejectsBadInputWithoutCrashing) {
   // Bytes of every kind, one at a time and doubled, only ever give a value or an error.
   for (int b = 0; b < 256; ++b) {
     const std::string s(2, static_cast<char>(b));
-    (void)ParseUrl("http://" + s + "/" + s + "?" + s + "#" + s);
-    (void)ParseUrl(s + ":" + s);
+    (void)ParseUrl(fmt::format("http://{0}/{0}?{0}#{0}", s));
+    (void)ParseUrl(fmt::format("{0}:{0}", s));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lib/base/quote.h"
 #include "lib/net/http_error.h"
 #include "lib/net/http_url.h"
 
@@ -108,6 +109,43 @@ bool IsSensitive(const std::string& name) {
   return c == "Authorization" || c == "Www-Authenticate" || c == "Cookie" || c == "Cookie2";
 }
 
+// The request that follows a redirect with `status` from `hop` to `url`: 301, 302 and 303 turn
+// anything but GET and HEAD into a GET without a body; 307 and 308 repeat method and body. The
+// headers are the original request's, less credentials once the chain left the first host.
+Request NextHop(const Request& original, const Request& hop, int status, const std::string& url,
+                bool strip_sensitive) {
+  Request next;
+  next.url = url;
+  next.timeout = original.timeout;
+  next.stream = original.stream;
+  next.method = hop.method;
+  if (status == 307 || status == 308) {
+    next.body = original.body;
+  } else if (hop.method != "GET" && hop.method != "HEAD") {
+    next.method = "GET";
+  }
+  for (const auto& [name, value] : original.headers.entries()) {
+    if (strip_sensitive && IsSensitive(name)) continue;
+    next.headers.Add(name, value);
+  }
+  return next;
+}
+
+// The final response keeps the time-out running while its stream is read; a whole body is in,
+// so the time-out ends here.
+void Settle(Response& resp, const base::Canceler& cancel, const TimeoutWatch& watch) {
+  if (resp.stream) {
+    if (watch.deadline) {
+      resp.stream = std::make_unique<TimedBody>(std::move(resp.stream), cancel, watch);
+    }
+    return;
+  }
+  if (resp.body_error && watch.Fired()) {
+    resp.body_error = ClientTimeout(resp.body_error, kReadingBody);
+  }
+  cancel();
+}
+
 void CloseBody(Response& r) {
   if (r.stream) r.stream->Close();
 }
@@ -115,8 +153,10 @@ void CloseBody(Response& r) {
 }  // namespace
 
 std::string Response::Status() const {
-  const std::string_view text = reason.empty() ? StatusText(status) : std::string_view(reason);
-  return std::to_string(status) + (text.empty() ? "" : " " + std::string(text));
+  const std::string_view text = reason.empty() ? StatusText(status) : std::string_view{reason};
+  std::string out = std::to_string(status);
+  if (!text.empty()) out.append(" ").append(text);
+  return out;
 }
 
 std::unique_ptr<BodyReader> NewStringBodyReader(std::string data) {
@@ -185,7 +225,7 @@ void HttpClient::SetTimeout(Clock::duration timeout) {
   timeout_ = timeout;
 }
 
-Result<Response> HttpClient::Do(const Context& ctx, Request req) {
+Result<Response> HttpClient::Do(const Context& ctx, Request req) const {
   std::shared_ptr<Transport> transport = GetTransport();
   if (!transport) transport = DefaultTransport();
   Clock::duration timeout = req.stream ? Clock::duration{} : Timeout();
@@ -221,16 +261,7 @@ Result<Response> HttpClient::Do(const Context& ctx, Request req) {
     const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
     const std::string loc = redirect ? resp.headers.Get("Location") : std::string();
     if (loc.empty()) {
-      if (resp.stream) {
-        if (watch.deadline) {
-          resp.stream = std::make_unique<TimedBody>(std::move(resp.stream), cancel, watch);
-        }
-      } else {
-        if (resp.body_error && watch.Fired()) {
-          resp.body_error = ClientTimeout(resp.body_error, kReadingBody);
-        }
-        cancel();
-      }
+      Settle(resp, cancel, watch);
       return resp;
     }
 
@@ -240,29 +271,14 @@ Result<Response> HttpClient::Do(const Context& ctx, Request req) {
       cancel();
       return base::Make<UrlError>(
           op, RedactURL(hop.url),
-          base::New("failed to parse Location header " + QuoteString(loc) + ": invalid URL"));
+          base::New("failed to parse Location header " + base::Quote(loc) + ": invalid URL"));
     }
     if (sent >= kMaxRedirects) {
       cancel();
       return base::Make<UrlError>(op, RedactURL(loc), base::New("stopped after 10 redirects"));
     }
-
-    Request next;
-    next.url = *next_url;
-    next.timeout = req.timeout;
-    next.stream = req.stream;
-    next.method = hop.method;
-    if (s == 307 || s == 308) {
-      next.body = req.body;
-    } else if (hop.method != "GET" && hop.method != "HEAD") {
-      next.method = "GET";
-    }
-    if (!IsDomainOrSubdomain(LowerHost(next.url), initial_host)) strip_sensitive = true;
-    for (const auto& [name, value] : req.headers.entries()) {
-      if (strip_sensitive && IsSensitive(name)) continue;
-      next.headers.Add(name, value);
-    }
-    hop = std::move(next);
+    if (!IsDomainOrSubdomain(LowerHost(*next_url), initial_host)) strip_sensitive = true;
+    hop = NextHop(req, hop, s, *next_url, strip_sensitive);
   }
 }
 

@@ -157,7 +157,7 @@ class HttpClient {
   /// "context deadline exceeded (Client.Timeout exceeded while awaiting headers)" when the
   /// client's time-out ends it, and kCanceled / kDeadlineExceeded in the chain when `ctx` does.
   /// A status of 400 or more is not an error. Blocks.
-  base::Result<Response> Do(const base::Context& ctx, Request req);
+  base::Result<Response> Do(const base::Context& ctx, Request req) const;
 
   /// The transport set on this client, null when none was (Do then uses DefaultTransport()).
   [[nodiscard]] std::shared_ptr<Transport> GetTransport() const;

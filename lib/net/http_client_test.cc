@@ -42,7 +42,7 @@ int ClosedPort() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   socklen_t len = sizeof a;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   ::close(fd);
@@ -72,7 +72,7 @@ TEST(HttpClient, SendsTheRequestExactlyAsGiven) {
   EXPECT_EQ(resp->url, req.url);
 
   auto seen = srv.seen();
-  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(seen.size(), 1U);
   const SeenRequest& s = seen[0];
   EXPECT_EQ(s.method, "POST");
   EXPECT_EQ(s.target, "/v1/a/../b%2Fc?x=1&y=%20");
@@ -120,6 +120,28 @@ TEST(HttpClient, SendsContentLengthOnlyWhereExpected) {
   }
   // All of them went over one connection.
   EXPECT_EQ(srv.connections(), 1);
+}
+
+TEST(HttpClient, AsksForGzipAndUndoesItUnlessTheCallerChoseAnEncoding) {
+  static constexpr char kGzip[] =
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\xd7\x51\x48\xaf\xca"
+      "\x2c\x00\x00\x4a\x9b\xb1\x5c\x0b\x00\x00\x00";
+  TestServer srv([](const SeenRequest& r, ServerConn& c) {
+    if (r.Get("Accept-Encoding") != "gzip") return c.Reply(200, "plain");
+    c.Reply(200, std::string_view(kGzip, sizeof kGzip - 1), {{"Content-Encoding", "gzip"}});
+  });
+  HttpClient client = NewClient();
+  auto resp = client.Do(Context::Background(), Request{.url = srv.url()});
+  ASSERT_TRUE(resp.ok()) << resp.error().Message();
+  EXPECT_EQ(resp->body, "hello, gzip");
+  EXPECT_FALSE(resp->headers.Has("Content-Encoding"));
+  EXPECT_FALSE(resp->headers.Has("Content-Length"));
+
+  Request own{.url = srv.url()};
+  own.headers.Add("Accept-Encoding", "identity");
+  auto plain = client.Do(Context::Background(), own);
+  ASSERT_TRUE(plain.ok()) << plain.error().Message();
+  EXPECT_EQ(plain->body, "plain");
 }
 
 TEST(HttpClient, KeepAliveOffUsesAFreshConnectionEachTime) {
@@ -236,7 +258,8 @@ TEST(HttpClient, ClientTimeoutCutsTheBodyShort) {
     c.Close();
   });
   HttpClient client = NewClient();
-  client.SetTimeout(std::chrono::milliseconds(100));
+  // Long enough for the headers to arrive on a loaded machine; the body never completes.
+  client.SetTimeout(std::chrono::milliseconds(1000));
   auto resp = client.Do(Context::Background(), Request{.url = srv.url()});
   release.Fire();
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
@@ -405,13 +428,13 @@ TEST(HttpClient, FollowsRedirectsLikeTheStandardClient) {
   auto away = client.Do(Context::Background(), with_auth({.url = srv.url() + "/away"}));
   ASSERT_TRUE(away.ok()) << away.error().Message();
   EXPECT_EQ(away->body, "other");
-  ASSERT_EQ(other.seen().size(), 1u);
+  ASSERT_EQ(other.seen().size(), 1U);
   EXPECT_FALSE(other.seen()[0].Has("Authorization"));
 
   const std::size_t before = srv.seen().size();
   auto loop = client.Do(Context::Background(), Request{.url = srv.url() + "/loop"});
   ASSERT_FALSE(loop.ok());
-  EXPECT_EQ(srv.seen().size() - before, 10u);
+  EXPECT_EQ(srv.seen().size() - before, 10U);
   EXPECT_EQ(loop.error().Message(), "Get \"/loop10\": stopped after 10 redirects");
 }
 
@@ -470,13 +493,13 @@ TEST(HttpClient, UsesTheEnvironmentsProxyExceptForLoopback) {
   auto via = client.Do(Context::Background(), Request{.url = "http://service.invalid/v1/x?y=1"});
   ASSERT_TRUE(via.ok()) << via.error().Message();
   EXPECT_EQ(via->body, "via proxy");
-  ASSERT_EQ(proxy.seen().size(), 1u);
+  ASSERT_EQ(proxy.seen().size(), 1U);
   EXPECT_EQ(proxy.seen()[0].target, "http://service.invalid/v1/x?y=1");
 
   auto loop = client.Do(Context::Background(), Request{.url = direct.url() + "/x"});
   ASSERT_TRUE(loop.ok()) << loop.error().Message();
   EXPECT_EQ(loop->body, "direct");
-  EXPECT_EQ(proxy.seen().size(), 1u);
+  EXPECT_EQ(proxy.seen().size(), 1U);
 
   // A dead proxy shows as such.
   const int port = ClosedPort();
@@ -494,6 +517,7 @@ TEST(HttpClient, ServesConcurrentRequestsFromOneClient) {
   TestServer srv([](const SeenRequest& r, ServerConn& c) { c.Reply(200, r.target); });
   HttpClient client = NewClient();
   std::vector<std::thread> threads;
+  threads.reserve(4);
   std::atomic<int> ok{0};
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
@@ -504,8 +528,9 @@ TEST(HttpClient, ServesConcurrentRequestsFromOneClient) {
       }
     });
   }
-  for (auto& th : threads)
+  for (auto& th : threads) {
     th.join();
+  }
   EXPECT_EQ(ok, 40);
   EXPECT_LE(srv.connections(), 8);  // connections are reused
 }

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "lib/base/hostport.h"
 #include "lib/net/http_error.h"
 #include "lib/net/http_header.h"
 
@@ -22,30 +23,26 @@ class TimeoutText final : public base::ErrorNode {
   std::string text_;
 };
 
-std::string JoinHostPort(const std::string& host, const std::string& port) {
-  if (host.find(':') != std::string::npos) return "[" + host + "]:" + port;
-  return host + ":" + port;
-}
-
 std::string Remote(const CurlFailure& f) {
   if (!f.primary_ip.empty() && f.primary_port > 0) {
-    return JoinHostPort(f.primary_ip, std::to_string(f.primary_port));
+    return base::JoinHostPort(f.primary_ip, std::to_string(f.primary_port));
   }
-  if (f.via_proxy) return JoinHostPort(f.proxy_host, f.proxy_port);
-  return JoinHostPort(f.host, f.port);
+  if (f.via_proxy) return base::JoinHostPort(f.proxy_host, f.proxy_port);
+  return base::JoinHostPort(f.host, f.port);
 }
 
 std::string Local(const CurlFailure& f) {
   if (f.local_ip.empty() || f.local_port <= 0) return {};
-  return JoinHostPort(f.local_ip, std::to_string(f.local_port));
+  return base::JoinHostPort(f.local_ip, std::to_string(f.local_port));
 }
 
 base::Error Dial(const CurlFailure& f, base::Error cause) {
   OpError::Fields fields{.op = "dial", .net = f.unix_socket.empty() ? "tcp" : "unix"};
   fields.addr = f.unix_socket.empty() ? Remote(f) : f.unix_socket;
   base::Error err = base::Make<OpError>(std::move(fields), std::move(cause));
-  if (f.via_proxy)
+  if (f.via_proxy) {
     err = base::Make<OpError>(OpError::Fields{.op = "proxyconnect", .net = "tcp"}, err);
+  }
   return err;
 }
 
@@ -125,7 +122,7 @@ std::string X509Text(const CurlFailure& f) {
   }
 }
 
-base::Error ProxyRefused(long code) {
+base::Error ProxyRefused(std::int64_t code) {
   const std::string_view text = StatusText(static_cast<int>(code));
   if (text.empty()) return base::New("unknown status code");
   return base::New(std::string(text));
@@ -185,8 +182,9 @@ base::Error MapCurlFailure(const CurlFailure& f) {
   }
   std::string text =
       f.message.empty() ? curl_easy_strerror(static_cast<CURLcode>(f.code)) : f.message;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
     text.pop_back();
+  }
   return base::New("net/http: " + text);
 }
 

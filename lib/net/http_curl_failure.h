@@ -2,6 +2,7 @@
 // apart from the transport so that every mapping can be checked without a network.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,16 @@ struct CurlFailure {
   std::string proxy_host{};
   std::string proxy_port{};
   std::string primary_ip{};  // the address curl connected (or tried to connect) to
-  long primary_port = 0;
+  std::int64_t primary_port = 0;
   std::string local_ip{};
-  long local_port = 0;
+  std::int64_t local_port = 0;
   bool tcp_connected = false;
   bool https = false;
-  long verify_result = 0;     // X509_V_* of the peer's chain
-  std::string verify_text{};  // its description
+  std::int64_t verify_result = 0;  // X509_V_* of the peer's chain
+  std::string verify_text{};       // its description
   std::vector<std::string> cert_dns_names{};
   std::vector<std::string> cert_ip_names{};
-  long connect_code = 0;  // the proxy's answer to CONNECT
+  std::int64_t connect_code = 0;  // the proxy's answer to CONNECT
   bool dns_temporary = false;
   bool headers_done = false;
 };

@@ -1,12 +1,13 @@
 // Texts of the HTTP client's typed errors.
 #include "lib/net/http_error.h"
 
+#include "lib/base/quote.h"
 #include "lib/net/http_url.h"
 
 namespace plovet::net {
 
 std::string UrlError::Message() const {
-  return op_ + " " + QuoteString(url_) + ": " + cause_[0].Message();
+  return op_ + " " + base::Quote(url_) + ": " + cause_[0].Message();
 }
 
 std::string OpError::Message() const {

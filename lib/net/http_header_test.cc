@@ -50,13 +50,6 @@ TEST(UrlErrorOp, CapitalisesOnlyTheFirstLetter) {
   EXPECT_EQ(err.Message(), "Get \"http://h/x\": boom");
 }
 
-TEST(QuoteString, EscapesLikeTheErrorTextsNeed) {
-  EXPECT_EQ(QuoteString("a\"b\\c"), R"("a\"b\\c")");
-  EXPECT_EQ(QuoteString("x\r\n\t\x01\x7f"), R"("x\r\n\t\x01\x7f")");
-  EXPECT_EQ(QuoteString("h\xc3\xa9!"), "\"h\xc3\xa9!\"");
-  EXPECT_EQ(QuoteString("bad\xff"), R"("bad\xff")");
-}
-
 TEST(RedactURL, HidesOnlyThePassword) {
   EXPECT_EQ(RedactURL("http://u:secret@h:1/p?q=1"), "http://u:***@h:1/p?q=1");
   EXPECT_EQ(RedactURL("http://u@h/p"), "http://u@h/p");

@@ -3,17 +3,16 @@
 // answers that stall, stop half-way or reset the connection.
 #pragma once
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,10 +31,7 @@ struct SeenRequest {
   int conn = 0;  // which accepted connection carried it, from 1
 
   [[nodiscard]] bool Has(std::string_view name) const {
-    for (const auto& h : headers) {
-      if (h.first == name) return true;
-    }
-    return false;
+    return std::ranges::any_of(headers, [&](const auto& h) { return h.first == name; });
   }
   [[nodiscard]] std::string Get(std::string_view name) const {
     for (const auto& h : headers) {
@@ -48,7 +44,7 @@ struct SeenRequest {
 class ServerConn {
  public:
   explicit ServerConn(int fd) : fd_(fd) {}
-  bool Write(std::string_view data) {
+  bool Write(std::string_view data) const {
     while (!data.empty()) {
       const ssize_t n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
       if (n <= 0) return false;
@@ -58,11 +54,12 @@ class ServerConn {
   }
   /// A complete answer with a Content-Length.
   void Reply(int status, std::string_view body = {},
-             std::vector<std::pair<std::string, std::string>> headers = {}) {
-    std::string out =
-        "HTTP/1.1 " + std::to_string(status) + " " + std::string(StatusText(status)) + "\r\n";
-    for (const auto& [k, v] : headers)
-      out += k + ": " + v + "\r\n";
+             const std::vector<std::pair<std::string, std::string>>& headers = {}) const {
+    std::string out = "HTTP/1.1 " + std::to_string(status) + " ";
+    out.append(StatusText(status)).append("\r\n");
+    for (const auto& [k, v] : headers) {
+      out.append(k).append(": ").append(v).append("\r\n");
+    }
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     out += body;
     Write(out);
@@ -95,7 +92,7 @@ class TestServer {
       sockaddr_in a{};
       a.sin_family = AF_INET;
       a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      Check(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a));
       socklen_t len = sizeof a;
       ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
       port_ = ntohs(a.sin_port);
@@ -105,7 +102,7 @@ class TestServer {
       a.sun_family = AF_UNIX;
       std::strncpy(a.sun_path, unix_path_.c_str(), sizeof a.sun_path - 1);
       ::unlink(unix_path_.c_str());
-      ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      Check(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a));
     }
     ::listen(listen_fd_, 16);
     accept_thread_ = std::thread([this] { AcceptLoop(); });
@@ -119,11 +116,13 @@ class TestServer {
     ::close(listen_fd_);
     {
       const std::lock_guard lock(mu_);
-      for (int fd : open_fds_)
+      for (int fd : open_fds_) {
         ::shutdown(fd, SHUT_RDWR);
+      }
     }
-    for (auto& t : conn_threads_)
+    for (auto& t : conn_threads_) {
       t.join();
+    }
     if (!unix_path_.empty()) ::unlink(unix_path_.c_str());
   }
 
@@ -196,8 +195,9 @@ class TestServer {
       const auto colon = h.find(':');
       if (colon == std::string::npos) continue;
       std::string value = h.substr(colon + 1);
-      while (!value.empty() && value.front() == ' ')
+      while (!value.empty() && value.front() == ' ') {
         value.erase(0, 1);
+      }
       req.headers.emplace_back(h.substr(0, colon), value);
       if (h.substr(0, colon) == "Content-Length") length = std::stoul(value);
     }
@@ -207,6 +207,10 @@ class TestServer {
     req.body = buf.substr(0, length);
     buf.erase(0, length);
     return true;
+  }
+
+  static void Check(int rc) {
+    if (rc != 0) std::abort();  // no loopback port or socket path: nothing to test against
   }
 
   Handler handler_;
@@ -220,70 +224,6 @@ class TestServer {
   std::vector<int> open_fds_;
   std::vector<std::thread> conn_threads_;
   std::vector<SeenRequest> seen_;
-};
-
-/// A CONNECT proxy on 127.0.0.1: records each CONNECT, answers 407 unless Proxy-Authorization
-/// matches when one is required, and tunnels to the port a target is mapped to.
-class TestConnectProxy {
- public:
-  TestConnectProxy() : server_([this](const SeenRequest& r, ServerConn& c) { Serve(r, c); }) {}
-
-  [[nodiscard]] std::string url() const { return server_.url(); }
-  void MapTarget(std::string host_port, int port) {
-    const std::lock_guard lock(mu_);
-    targets_[std::move(host_port)] = port;
-  }
-  void RequireAuthorization(std::string value) {
-    const std::lock_guard lock(mu_);
-    auth_ = std::move(value);
-  }
-  [[nodiscard]] std::vector<SeenRequest> seen() const { return server_.seen(); }
-
- private:
-  void Serve(const SeenRequest& r, ServerConn& c) {
-    int port = 0;
-    std::string auth;
-    {
-      const std::lock_guard lock(mu_);
-      auth = auth_;
-      if (auto it = targets_.find(r.target); it != targets_.end()) port = it->second;
-    }
-    c.Close();
-    if (r.method != "CONNECT" || port == 0) return c.Reply(502);
-    if (!auth.empty() && r.Get("Proxy-Authorization") != auth) return c.Reply(407);
-    const int up = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      ::close(up);
-      return c.Reply(502);
-    }
-    c.Write("HTTP/1.1 200 Connection established\r\n\r\n");
-    pollfd fds[2] = {{c.fd(), POLLIN, 0}, {up, POLLIN, 0}};
-    char buf[16384];
-    while (::poll(fds, 2, 10000) > 0) {
-      bool done = false;
-      for (int i = 0; i < 2 && !done; ++i) {
-        if (fds[i].revents == 0) continue;
-        const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-          done = true;
-          break;
-        }
-        ServerConn to(fds[1 - i].fd);
-        done = !to.Write(std::string_view(buf, static_cast<std::size_t>(n)));
-      }
-      if (done) break;
-    }
-    ::close(up);
-  }
-
-  mutable std::mutex mu_;
-  std::map<std::string, int> targets_;
-  std::string auth_;
-  TestServer server_;  // last: its threads stop before the fields above go
 };
 
 }  // namespace plovet::net::testing

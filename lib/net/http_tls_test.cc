@@ -1,10 +1,16 @@
 // The client against the stand-in service: TLS verification and proxies.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include "lib/net/http_client.h"
-#include "lib/net/http_test_server.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::net {
@@ -56,6 +62,28 @@ TEST(HttpClientTls, TrustsTheCaNamedBySslCertFile) {
                 "signed by unknown authority");
 }
 
+// A CA directory in OpenSSL's hashed layout holding the service's CA.
+std::string HashedCaDir(const std::string& ca_pem) {
+  const std::string dir = ::testing::TempDir() + "plovet-ca-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
+  X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  const std::string name = fmt::format("{:08x}.0", X509_subject_name_hash(cert));
+  X509_free(cert);
+  BIO_free(bio);
+  std::ofstream(dir + "/" + name) << ca_pem;
+  return dir;
+}
+
+TEST(HttpClientTls, TrustsTheCaDirectoryNamedBySslCertDir) {
+  TlsService tls({"localhost"});
+  const std::string dir = HashedCaDir(tls.svc.CACertPEM());
+  auto resp = Probe(FakeEnv({{"SSL_CERT_DIR", dir}}), tls.url("localhost"));
+  ASSERT_TRUE(resp.ok()) << resp.error().Message();
+  EXPECT_EQ(resp->status, 200);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HttpClientTls, RefusesACertificateForAnotherHost) {
   TlsService tls({"other.test"});
   const auto env = FakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()}});
@@ -76,26 +104,27 @@ TEST(HttpClientTls, RefusesACertificateForAnotherHost) {
 
 TEST(HttpClientTls, TunnelsThroughTheHttpsProxy) {
   TlsService tls({"service.test"});
-  testing::TestConnectProxy proxy;
-  proxy.MapTarget("service.test:443", tls.svc.Port());
+  fakeservice::ConnectProxy proxy;
+  ASSERT_FALSE(proxy.Start());
+  proxy.MapTarget("service.test:443", "127.0.0.1:" + std::to_string(tls.svc.Port()));
   const auto env = FakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()},
-                            {"HTTPS_PROXY", proxy.url()},
+                            {"HTTPS_PROXY", proxy.URL()},
                             {"NO_PROXY", "elsewhere.test"}});
   auto resp = Probe(env, "https://service.test");
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
   EXPECT_EQ(resp->headers.Get("Plovet-Version"), "1.2.3");
-  ASSERT_EQ(proxy.seen().size(), 1u);
-  EXPECT_EQ(proxy.seen()[0].method, "CONNECT");
-  EXPECT_EQ(proxy.seen()[0].target, "service.test:443");
+  ASSERT_EQ(proxy.Entries().size(), 1U);
+  EXPECT_EQ(proxy.Entries()[0].method, "CONNECT");
+  EXPECT_EQ(proxy.Entries()[0].target, "service.test:443");
   // The token went inside the tunnel only.
-  EXPECT_FALSE(proxy.seen()[0].Has("Authorization"));
-  ASSERT_EQ(tls.svc.Requests().size(), 1u);
+  EXPECT_FALSE(fakeservice::FindHeader(proxy.Entries()[0].headers, "Authorization"));
+  ASSERT_EQ(tls.svc.Requests().size(), 1U);
   EXPECT_EQ(tls.svc.Requests()[0].target, "/v1/plovets/p1/exec");
 
   // A loopback target is never proxied.
   auto direct = Probe(env, tls.url("localhost"));
   EXPECT_FALSE(direct.ok());  // the certificate is for service.test, but it got there directly
-  EXPECT_EQ(proxy.seen().size(), 1u);
+  EXPECT_EQ(proxy.Entries().size(), 1U);
 
   proxy.RequireAuthorization("Basic nope");
   auto refused = Probe(env, "https://service.test");

@@ -16,6 +16,7 @@
 #include <curl/curl.h>
 
 #include "lib/base/log.h"
+#include "lib/base/quote.h"
 #include "lib/net/http_client.h"
 #include "lib/net/http_curl_failure.h"
 #include "lib/net/http_error.h"
@@ -31,23 +32,25 @@ using base::Error;
 using base::Result;
 
 // A streamed body holds at most this much that the reader has not taken; curl is paused beyond.
-constexpr std::size_t kMaxBuffered = 64 * 1024;
+constexpr std::size_t kMaxBuffered = std::size_t{64} * 1024;
 // Idle multi handles (each with its cached connections) kept per transport.
 constexpr std::size_t kMaxIdleMultis = 8;
-constexpr long kMaxConnectsPerMulti = 8;
+// The integer type of curl's options and information.
+using CurlLong = long;  // NOLINT(google-runtime-int)
+constexpr CurlLong kMaxConnectsPerMulti = 8;
 
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-long Millis(Clock::duration d) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+CurlLong Millis(Clock::duration d) {
+  return static_cast<CurlLong>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
-long Seconds(Clock::duration d) {
-  return std::max<long>(
-      1, static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(d).count()));
+CurlLong Seconds(Clock::duration d) {
+  return std::max<CurlLong>(
+      1, static_cast<CurlLong>(std::chrono::duration_cast<std::chrono::seconds>(d).count()));
 }
 
 // The share of DNS and TLS-session caches, and the idle multi handles of one transport.
@@ -67,8 +70,9 @@ class Pool {
   Pool(Pool&&) = delete;
   Pool& operator=(Pool&&) = delete;
   ~Pool() {
-    for (CURLM* m : idle_)
+    for (CURLM* m : idle_) {
       curl_multi_cleanup(m);
+    }
     curl_share_cleanup(share_);
   }
 
@@ -102,10 +106,10 @@ class Pool {
   }
 
  private:
-  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  static void Lock(CURL* /*handle*/, curl_lock_data data, curl_lock_access /*access*/, void* user) {
     static_cast<Pool*>(user)->locks_.at(static_cast<std::size_t>(data)).lock();
   }
-  static void Unlock(CURL*, curl_lock_data data, void* user) {
+  static void Unlock(CURL* /*handle*/, curl_lock_data data, void* user) {
     static_cast<Pool*>(user)->locks_.at(static_cast<std::size_t>(data)).unlock();
   }
 
@@ -145,6 +149,43 @@ bool ValidMethod(std::string_view m) {
   return !m.empty() && ValidHeaderFieldName(m);
 }
 
+// The names of the peer's certificate, for the text of a host-name mismatch.
+void ReadCertNames(CURL* easy, detail::CurlFailure& f) {
+  curl_certinfo* ci = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_CERTINFO, &ci) != CURLE_OK || ci == nullptr ||
+      ci->num_of_certs <= 0) {
+    return;
+  }
+  constexpr std::string_view kSan = "X509v3 Subject Alternative Name:";
+  for (curl_slist* s = ci->certinfo[0]; s != nullptr; s = s->next) {
+    std::string_view line(s->data);
+    if (!line.starts_with(kSan)) continue;
+    line.remove_prefix(kSan.size());
+    while (!line.empty()) {
+      const auto comma = line.find(',');
+      std::string_view item = line.substr(0, comma);
+      line = comma == std::string_view::npos ? std::string_view{} : line.substr(comma + 1);
+      while (item.starts_with(' ')) {
+        item.remove_prefix(1);
+      }
+      if (item.starts_with("DNS:")) f.cert_dns_names.emplace_back(item.substr(4));
+      if (item.starts_with("IP Address:")) f.cert_ip_names.emplace_back(item.substr(11));
+    }
+  }
+}
+
+// curl does not say why a lookup failed; asking once more tells a missing name from a resolver
+// that is out of reach for now.
+bool LookupIsTemporary(const std::string& name) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  const int rc = getaddrinfo(name.c_str(), nullptr, &hints, &res);
+  if (res != nullptr) freeaddrinfo(res);
+  return rc == EAI_AGAIN;
+}
+
 // One request on one multi handle.
 class Transfer {
  public:
@@ -181,7 +222,7 @@ class Transfer {
 
   std::shared_ptr<Pool> pool_;
   PooledTransportOptions opts_;
-  bool stream_;
+  bool stream_ = false;
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
   curl_slist* headers_list_ = nullptr;
@@ -294,7 +335,10 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
       continue;
     }
     // "Name;" is curl's way to send a header with an empty value.
-    add(value.empty() ? canon + ";" : canon + ": " + value);
+    std::string line = canon;
+    line += value.empty() ? ";" : ": ";
+    line += value;
+    add(line);
   }
   if (!req.headers.Has("Accept")) add("Accept:");
   if (!req.headers.Has("Expect")) add("Expect:");
@@ -321,8 +365,9 @@ std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t n, void
 
 void Transfer::HeaderLine(std::string_view line) {
   if (headers_done_) return;  // trailers
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.remove_suffix(1);
+  }
   if (line.starts_with("HTTP/")) {
     // A new response (after 1xx answers): start over.
     headers_ = Headers();
@@ -346,10 +391,12 @@ void Transfer::HeaderLine(std::string_view line) {
     return;
   }
   auto trim = [](std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
       s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
       s.remove_suffix(1);
+    }
     return s;
   };
   // Folded continuation lines are obsolete; servers of this program do not send them.
@@ -369,7 +416,7 @@ std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t n, void*
   return size * n;
 }
 
-curl_socket_t Transfer::OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
+curl_socket_t Transfer::OnOpenSocket(void* self, curlsocktype /*purpose*/, curl_sockaddr* addr) {
   const int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
   if (fd < 0) return CURL_SOCKET_BAD;
   static_cast<Transfer*>(self)->sockets_.push_back(fd);
@@ -480,58 +527,33 @@ Error Transfer::Failure() {
       if (Lower(p->scheme) == "http" && p->port.empty()) f.proxy_port = "80";
     }
   }
-  long v = 0;
+  CurlLong v = 0;
   curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &v);
   f.os_errno = static_cast<int>(v);
+  auto info_long = [this](CURLINFO what) {
+    CurlLong out = 0;
+    curl_easy_getinfo(easy_, what, &out);
+    return static_cast<std::int64_t>(out);
+  };
   char* ip = nullptr;
   if (curl_easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr) {
     f.primary_ip = ip;
   }
-  curl_easy_getinfo(easy_, CURLINFO_PRIMARY_PORT, &f.primary_port);
+  f.primary_port = info_long(CURLINFO_PRIMARY_PORT);
   if (curl_easy_getinfo(easy_, CURLINFO_LOCAL_IP, &ip) == CURLE_OK && ip != nullptr) {
     f.local_ip = ip;
   }
-  curl_easy_getinfo(easy_, CURLINFO_LOCAL_PORT, &f.local_port);
+  f.local_port = info_long(CURLINFO_LOCAL_PORT);
   curl_off_t tcp = 0;
   curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &tcp);
   f.tcp_connected = tcp > 0 || tcp_connected_at_.has_value() ||
                     f.message.find("SSL connection timeout") != std::string::npos;
-  curl_easy_getinfo(easy_, CURLINFO_SSL_VERIFYRESULT, &f.verify_result);
-  curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &f.connect_code);
+  f.verify_result = info_long(CURLINFO_SSL_VERIFYRESULT);
+  f.connect_code = info_long(CURLINFO_HTTP_CONNECTCODE);
   f.headers_done = headers_done_;
-  if (result_ == CURLE_PEER_FAILED_VERIFICATION) {
-    curl_certinfo* ci = nullptr;
-    if (curl_easy_getinfo(easy_, CURLINFO_CERTINFO, &ci) == CURLE_OK && ci != nullptr &&
-        ci->num_of_certs > 0) {
-      for (curl_slist* s = ci->certinfo[0]; s != nullptr; s = s->next) {
-        std::string_view line(s->data);
-        constexpr std::string_view kSan = "X509v3 Subject Alternative Name:";
-        if (!line.starts_with(kSan)) continue;
-        line.remove_prefix(kSan.size());
-        while (!line.empty()) {
-          const auto comma = line.find(',');
-          std::string_view item = line.substr(0, comma);
-          line = comma == std::string_view::npos ? std::string_view{} : line.substr(comma + 1);
-          while (item.starts_with(' '))
-            item.remove_prefix(1);
-          if (item.starts_with("DNS:")) f.cert_dns_names.emplace_back(item.substr(4));
-          if (item.starts_with("IP Address:")) f.cert_ip_names.emplace_back(item.substr(11));
-        }
-      }
-    }
-  }
-  if (result_ == CURLE_COULDNT_RESOLVE_HOST || result_ == CURLE_COULDNT_RESOLVE_PROXY) {
-    // curl does not say why the lookup failed; ask once more to tell a missing name from a
-    // resolver that is out of reach for now.
-    const std::string name = result_ == CURLE_COULDNT_RESOLVE_HOST ? f.host : f.proxy_host;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    const int rc = getaddrinfo(name.c_str(), nullptr, &hints, &res);
-    if (res != nullptr) freeaddrinfo(res);
-    f.dns_temporary = rc == EAI_AGAIN;
-  }
+  if (result_ == CURLE_PEER_FAILED_VERIFICATION) ReadCertNames(easy_, f);
+  if (result_ == CURLE_COULDNT_RESOLVE_HOST) f.dns_temporary = LookupIsTemporary(f.host);
+  if (result_ == CURLE_COULDNT_RESOLVE_PROXY) f.dns_temporary = LookupIsTemporary(f.proxy_host);
   return detail::MapCurlFailure(f);
 }
 
@@ -616,23 +638,23 @@ class CurlTransport final : public Transport {
   Result<Response> RoundTrip(const Context& ctx, Request& req) override {
     const std::string method = req.method.empty() ? "GET" : req.method;
     if (!ValidMethod(method)) {
-      return base::New("net/http: invalid method " + QuoteString(method));
+      return base::New("net/http: invalid method " + base::Quote(method));
     }
     auto url = SplitURL(req.url);
-    if (!url) return base::New("invalid URL " + QuoteString(RedactURL(req.url)));
+    if (!url) return base::New("invalid URL " + base::Quote(RedactURL(req.url)));
     const std::string scheme = Lower(url->scheme);
     if (scheme != "http" && scheme != "https") {
-      return base::New("unsupported protocol scheme " + QuoteString(url->scheme));
+      return base::New("unsupported protocol scheme " + base::Quote(url->scheme));
     }
     if (url->host.empty()) return base::New("http: no Host in request URL");
     for (const auto& [name, value] : req.headers.entries()) {
       const std::string canon = CanonicalHeaderKey(name);
       if (!ValidHeaderFieldName(name)) {
-        return base::New("net/http: invalid header field name " + QuoteString(canon));
+        return base::New("net/http: invalid header field name " + base::Quote(canon));
       }
       if (!ValidHeaderFieldValue(value)) {
         // Never the value itself: it may be a token.
-        return base::New("net/http: invalid header field value for " + QuoteString(canon));
+        return base::New("net/http: invalid header field value for " + base::Quote(canon));
       }
     }
     if (Error e = ctx.Err()) return e;

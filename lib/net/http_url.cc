@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <curl/curl.h>
-#include <fmt/core.h>
 
 namespace plovet::net {
 namespace {
@@ -90,67 +89,6 @@ std::string RedactURL(std::string_view url) {
   std::string out(url.substr(0, auth_start + colon + 1));
   out += "***";
   out += url.substr(auth_start + at);
-  return out;
-}
-
-std::string QuoteString(std::string_view s) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        continue;
-      case '\\':
-        out += "\\\\";
-        continue;
-      case '\a':
-        out += "\\a";
-        continue;
-      case '\b':
-        out += "\\b";
-        continue;
-      case '\f':
-        out += "\\f";
-        continue;
-      case '\n':
-        out += "\\n";
-        continue;
-      case '\r':
-        out += "\\r";
-        continue;
-      case '\t':
-        out += "\\t";
-        continue;
-      case '\v':
-        out += "\\v";
-        continue;
-      default:
-        break;
-    }
-    if (c < 0x20 || c == 0x7f) {
-      out += fmt::format("\\x{:02x}", c);
-      continue;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    // Keep a well-formed UTF-8 sequence as it is; escape stray bytes.
-    std::size_t len = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c <= 0xdf ? 2 : 0;
-    if (c >= 0xf5) len = 0;
-    bool ok = len > 0 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      ok = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
-    }
-    if (!ok) {
-      out += fmt::format("\\x{:02x}", c);
-      continue;
-    }
-    out += s.substr(i, len);
-    i += len - 1;
-  }
-  out += '"';
   return out;
 }
 

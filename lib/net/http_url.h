@@ -1,5 +1,4 @@
-// URL splitting and redirect resolution for the HTTP client and the proxy rules, plus the quoting
-// used in transport error texts.
+// URL splitting and redirect resolution for the HTTP client and the proxy rules.
 #pragma once
 
 #include <optional>
@@ -28,7 +27,5 @@ std::optional<std::string> ResolveReference(std::string_view base, std::string_v
 std::optional<std::string> WithPort(std::string_view url, std::string_view port);
 /// The URL with any password replaced by "***", for error texts.
 std::string RedactURL(std::string_view url);
-/// Double-quoted with Go's escapes (\n, \t, \xNN, ...), for names and URLs in error texts.
-std::string QuoteString(std::string_view s);
 
 }  // namespace plovet::net

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,10 +29,12 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
     s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
     s.remove_suffix(1);
+  }
   return s;
 }
 
@@ -182,7 +183,7 @@ bool UseProxy(const std::vector<Matcher>& matchers, const std::string& raw_host,
         break;
       case Matcher::Kind::kDomain:
         if (host.ends_with(m.domain) ||
-            (m.match_host && std::string_view(host) == std::string_view(m.domain).substr(1))) {
+            (m.match_host && host == std::string_view{m.domain}.substr(1))) {
           if (m.port.empty() || m.port == port) return false;
         }
         break;
@@ -210,11 +211,12 @@ std::optional<std::string> ParseProxyValue(const std::string& value) {
 }  // namespace
 
 EnvLookup ProcessEnv() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const std::string key(name);
-    const char* v = std::getenv(key.c_str());  // NOLINT(concurrency-mt-unsafe)
-    if (v == nullptr) return std::nullopt;
-    return std::string(v);
+  return LookupIn(base::RealEnv());
+}
+
+EnvLookup LookupIn(const base::Env& env) {
+  return [&env](std::string_view name) {
+    return env.Lookup(name);
   };
 }
 

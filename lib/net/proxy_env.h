@@ -6,13 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "lib/base/env.h"
+
 namespace plovet::net {
 
 /// Reads one environment variable; nullopt when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 
-/// The process environment (getenv).
+/// The process environment (base::RealEnv()).
 EnvLookup ProcessEnv();
+/// Reads `env`, which must outlive every use of the result.
+EnvLookup LookupIn(const base::Env& env);
 
 /// The proxy settings of an environment. Each value is the first non-empty one of the upper-case
 /// and the lower-case variable, upper case first.

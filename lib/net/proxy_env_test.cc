@@ -1,17 +1,16 @@
 #include "lib/net/proxy_env.h"
 
-#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 namespace plovet::net {
 namespace {
 
-EnvLookup FakeEnv(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
-    auto it = vars.find(std::string(name));
-    if (it == vars.end()) return std::nullopt;
-    return it->second;
+EnvLookup FakeEnv(std::initializer_list<std::pair<const std::string, std::string>> vars) {
+  auto env = std::make_shared<base::MapEnv>(vars);
+  return [env](std::string_view name) {
+    return env->Lookup(name);
   };
 }
 

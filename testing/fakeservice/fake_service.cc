@@ -66,7 +66,8 @@ bool HasPrefix(std::string_view s, std::string_view p) {
 // Common face of the WebSocket sessions of both transport kinds.
 class WsSessionBase : public WsConnection {
  public:
-  virtual void Start() = 0;
+  /// Starts the read loop unless `silent`.
+  virtual void Start(bool silent) = 0;
   virtual bool Ended() const = 0;
   virtual bool WaitEnded(Millis timeout) = 0;
 };
@@ -77,7 +78,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   WsSession(websocket::stream<Next> ws, Request upgrade)
       : ws_(std::move(ws)), upgrade_(std::move(upgrade)) {}
 
-  void Start() override {
+  void Start(bool silent) override {
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
       if (kind == websocket::frame_type::ping) {
         Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
@@ -85,6 +86,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
         Record({WsEvent::Kind::kPongReceived, std::string(payload), 0});
       }
     });
+    reading_ = !silent;
+    if (silent) return;
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->ReadNext(); });
   }
 
@@ -121,6 +124,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).close(ignored);
+      // Without a read loop nothing else notices the end.
+      if (!self->reading_) self->MarkEnded("websocket dropped");
     });
     WaitEnded(kIoWait);
   }
@@ -244,8 +249,21 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     });
   }
 
+  // io thread, for a connection without a read loop.
+  void MarkEnded(const char* why) {
+    read_done_ = true;
+    {
+      const std::lock_guard lock(mu_);
+      if (ended_) return;
+      ended_ = true;
+      end_error_ = base::Wrap(base::kClosed, why);
+    }
+    cv_.notify_all();
+  }
+
   // io thread: a close we started completes once the peer's close arrived (or failed).
   void OnCloseDone(const beast::error_code& ec) {
+    if (!reading_) MarkEnded("websocket closed");
     const std::lock_guard lock(mu_);
     if (!ec) {
       const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
@@ -300,6 +318,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   beast::flat_buffer read_buf_;
   std::deque<std::shared_ptr<Op>> out_;
   bool read_done_ = false;
+  // Set before the first post; whether a read loop runs.
+  bool reading_ = false;
   bool close_started_ = false;
 
   const Request upgrade_;
@@ -596,7 +616,7 @@ struct FakeService::Impl {
             if (!keep) return;
             continue;
           }
-          RunWebSocket(stream, msg, req, std::move(up.accept_headers), d.ws_handler, tracked);
+          RunWebSocket(stream, msg, req, std::move(up), d.ws_handler, tracked);
           return;
         }
       }
@@ -610,7 +630,7 @@ struct FakeService::Impl {
 
   template <class Stream>
   void RunWebSocket(Stream& stream, const http::request<http::string_body>& msg, const Request& req,
-                    Headers accept_headers, const WsHandler& handler, internal::Tracked& tracked) {
+                    WsUpgrade up, const WsHandler& handler, internal::Tracked& tracked) {
     websocket::stream<Stream> ws(std::move(stream));
     std::string version;
     {
@@ -618,7 +638,7 @@ struct FakeService::Impl {
       version = plovet_version;
     }
     ws.set_option(websocket::stream_base::decorator(
-        [hdrs = std::move(accept_headers), version](websocket::response_type& res) {
+        [hdrs = std::move(up.accept_headers), version](websocket::response_type& res) {
           for (const auto& h : hdrs)
             res.insert(h.name, h.value);
           if (!version.empty() && res.find("Plovet-Version") == res.end()) {
@@ -645,7 +665,7 @@ struct FakeService::Impl {
       const std::lock_guard lock(mu);
       sessions.push_back(session);
     }
-    session->Start();
+    session->Start(up.silent);
     if (conns.Stopping()) session->Drop();
     try {
       if (handler) handler(*session);

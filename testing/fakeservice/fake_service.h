@@ -175,6 +175,9 @@ class WsConnection {
 struct WsUpgrade {
   std::optional<Response> refuse{};
   Headers accept_headers{};
+  /// Accept, then never read: the peer's messages, pings and close frames stay unanswered
+  /// (ReadMessage times out). Writing, Close and Drop still work.
+  bool silent = false;
 };
 using WsHandler = std::function<void(WsConnection&)>;
 using WsDecider = std::function<WsUpgrade(const Request&)>;
@@ -214,6 +217,7 @@ class FakeService {
   /// there is replaced). May be used with or without Start.
   base::Error StartUnix(const std::string& path);
   /// Closes the listeners and every connection, then waits for their threads. Idempotent.
+  /// Must not be called from a handler.
   void Stop();
 
   /// "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT"; empty before Start.

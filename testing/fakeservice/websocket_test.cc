@@ -244,6 +244,29 @@ TEST_F(WebSocketTest, DropEndsTheTransportWithoutAClose) {
   EXPECT_TRUE(dropped.WaitFor(std::chrono::seconds(10)));
 }
 
+TEST_F(WebSocketTest, SilentConnectionNeverReadsTheClient) {
+  auto client_sent = std::make_shared<base::Event>();
+  auto checked = std::make_shared<base::Event>();
+  svc_.HandleWebSocket(
+      "/ws",
+      [=](WsConnection& c) {
+        EXPECT_FALSE(c.WriteText("hello"));
+        client_sent->WaitFor(std::chrono::seconds(10));
+        EXPECT_TRUE(base::Is(c.ReadMessage(Millis{50}).error(), base::kDeadlineExceeded));
+        EXPECT_TRUE(c.Events().empty());  // the ping was never read, so never answered
+        checked->Fire();
+      },
+      [](const Request&) { return WsUpgrade{.silent = true}; });
+  Client c;
+  ASSERT_FALSE(c.Dial(svc_.Port(), "/ws"));
+  beast::error_code ec;
+  EXPECT_EQ(c.Read(ec), "hello");
+  c.ws.write(asio::buffer(std::string("m1")), ec);
+  c.ws.ping("p", ec);
+  client_sent->Fire();
+  EXPECT_TRUE(checked->WaitFor(std::chrono::seconds(10)));
+}
+
 TEST_F(WebSocketTest, StopEndsHandlersBlockedInRead) {
   base::Event entered;
   base::Error got;

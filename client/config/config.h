@@ -1,0 +1,240 @@
+// The configuration store: the Manager that owns the global file plovets.json and the per-user
+// files below ~/.plovets, with the organisations, users and stored settings they hold.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "client/config/v1/config.h"
+#include "client/keyring/keyring.h"
+#include "lib/base/error.h"
+#include "lib/base/tuning.h"
+
+namespace plovet::config {
+
+class Manager;
+
+/// Keyring services of service tokens.
+inline constexpr std::string_view kKeyringServiceLegacy = "plovets-cli";
+inline constexpr std::string_view kKeyringServiceManual = "plovets-cli:manual-tokens";
+/// "plovets-cli:<user ID>": the tokens one user obtained by logging in.
+std::string UserKeyringService(std::string_view user_id);
+/// "plovets:org:<url>:<name>", the key new tokens are stored under.
+std::string CanonicalKeyringKey(std::string_view url, std::string_view org);
+
+/// An organisation as commands work with it: a name under one service API URL. Not stored.
+struct Organization {
+  std::string name{};
+  /// The service API URL (the key of `urls`), or "unix:///.plovet/api.sock" for the local socket.
+  std::string url{};
+  /// A token already known for the organisation; empty when built from the configuration.
+  std::string token{};
+  bool use_keyring = false;
+  /// The active user's ID and e-mail when the entry comes from the per-user file.
+  std::string user_id{};
+  std::string user_email{};
+  /// "login" (per-user file), "manual" (global file) or empty.
+  std::string token_source{};
+  /// Built from the environment alone; never saved or tracked.
+  bool stateless = false;
+
+  /// The configuration the organisation came from; null for ones built from the environment or
+  /// the local socket. Not owned.
+  Manager* manager = nullptr;
+  /// The entry's keyring_key.
+  std::string keyring_key{};
+
+  [[nodiscard]] const std::string& KeyringKey() const { return keyring_key; }
+  /// "plovets-cli:manual-tokens" for a manual token, else "plovets-cli" without a user and
+  /// "plovets-cli:<user ID>" with one.
+  [[nodiscard]] std::string KeyringService() const;
+};
+
+/// An organisation found by FindOrgWithAlias, with the URL it was found under.
+struct FoundOrg {
+  Organization org{};
+  std::string url{};
+};
+
+/// A path-history entry and the directory it was found under.
+struct PathHistoryMatch {
+  PathEntry entry{};
+  std::string dir{};
+};
+
+/// One organisation's outcome of MigrateTokenKeys.
+struct MigrateTokenKeyResult {
+  std::string org_name{};
+  std::string url{};
+  /// The key the token was found under (the stored key when nothing was found).
+  std::string old_key{};
+  std::string new_key{};
+  std::string service{};
+  bool migrated = false;
+  /// "failed to store token: %w" when storing under the canonical key failed.
+  base::Error error{};
+};
+
+struct ManagerOptions {
+  /// The home directory; the configuration lives in its ".plovets". Null: $HOME.
+  keyring::HomeDirFunc home_dir{};
+  /// Where tokens go; null: keyring::Default(). Not owned.
+  keyring::Keyring* keyring = nullptr;
+  /// Time of token_added_at and last_used; null: the system clock. Not owned.
+  const base::WallClock* clock = nullptr;
+  /// Where migration notices go; null: standard output. Not owned.
+  std::ostream* out = nullptr;
+};
+
+/// The single owner and writer of the configuration files. One lives for the whole process and
+/// is shared by the command's task and the update-check task: every method takes the mutex
+/// (accessors included) and an operation that ends in a save holds it through the save. Keyring
+/// calls made inside an operation run under the mutex.
+class Manager {
+ public:
+  /// Creates ~/.plovets (0700), moves config.json forward on a first start, reads plovets.json
+  /// (migrating and backing up an older schema), loads the current user's file and moves tokens
+  /// found in the files into the keyring. Errors: "failed to get config directory: %w",
+  /// "migration failed: %w", "failed to read plovets.json: %w", "failed to create backup: %w",
+  /// "failed to migrate config: %w", "failed to write migrated config: %w",
+  /// "failed to unmarshal plovets.json: %w".
+  static base::Result<std::unique_ptr<Manager>> New(ManagerOptions options = {});
+
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+  Manager(Manager&&) = delete;
+  Manager& operator=(Manager&&) = delete;
+  ~Manager() = default;
+
+  /// Reads plovets.json again into memory (present members replace, absent ones stay) and saves
+  /// when migration changed the text. A missing file changes nothing.
+  base::Error Load();
+  /// Writes the global file and the loaded per-user file atomically (0600). Tokens still held
+  /// in memory are moved into the keyring first; one whose move fails is kept (in memory and in
+  /// the file) so that it is never lost.
+  base::Error Save();
+
+  /// Adds a user (current when none is) and loads its file; an already listed user only has its
+  /// file loaded. A user ID that would leave the users directory is refused.
+  base::Error AddUser(const std::string& user_id, const std::string& email);
+  std::optional<UserInfo> GetUser(const std::string& user_id);
+  std::optional<UserInfo> GetActiveUser();
+  std::vector<UserInfo> GetAllUsers();
+  /// Deletes the user's tokens from the keyring (best effort), removes the user's file, drops
+  /// the user and saves. Error: "user %s not found".
+  base::Error RemoveUser(const std::string& user_id);
+
+  // Organisations.
+  std::map<std::string, Organization> GetOrgs();
+  std::vector<Organization> GetUserOrgs();
+  std::vector<Organization> GetManualOrgs();
+  std::optional<Organization> GetCurrentOrg();
+  base::Error SetCurrentOrg(const std::string& name);
+  base::Result<Organization> FindOrgAtURL(const std::string& url, const std::string& name);
+  base::Result<FoundOrg> FindOrgWithAlias(const std::string& text);
+  base::Error AddOrgWithUser(const std::string& name, const std::string& token,
+                             const std::string& url, const std::string& user_id,
+                             const std::string& user_email);
+  base::Error AddOrgGlobal(const std::string& name, const std::string& token,
+                           const std::string& url);
+  base::Error AddOrgMetadataOnly(const std::string& name, const std::string& url);
+  base::Error RemoveOrg(const std::string& name);
+
+  // Token storage migrations.
+  base::Error MigrateTokensToKeyring();
+  std::vector<MigrateTokenKeyResult> MigrateTokenKeys();
+
+  // Stored settings, path history and plovet entries.
+  struct ParsedOrg {
+    std::string org{};
+    std::string alias{};
+    bool has_alias = false;
+  };
+  /// Splits at the first ":" into alias (before) and organisation (after).
+  static ParsedOrg ParseOrgWithAlias(std::string_view text);
+  std::vector<std::string> GetAllURLs();
+  base::Error SetPathHistory(const std::string& dir, const std::string& url, const std::string& org,
+                             const std::string& plovet);
+  std::optional<PathHistoryMatch> GetPathHistoryWalkParents(const std::string& dir);
+  std::optional<std::string> GetURLForAlias(const std::string& alias);
+  std::map<std::string, std::string> GetURLAliases();
+  base::Error SetURLAlias(const std::string& alias, const std::string& url);
+  std::optional<CurrentSelection> GetCurrentSelection();
+  /// Replaces the global selection and saves.
+  base::Error SetCurrentSelection(const std::string& url, const std::string& org);
+  bool IsKeyringDisabled();
+  /// Sets disable_keyring and saves.
+  base::Error SetKeyringDisabled(bool disabled);
+  std::string GetChannel();
+  std::string GetLastVersionCheck();
+  std::string GetLatestVersion();
+  std::string GetCurrentVersion();
+  /// These four change memory only; the caller saves.
+  void SetChannel(const std::string& v);
+  void SetLastVersionCheck(const std::string& v);
+  void SetLatestVersion(const std::string& v);
+  void SetCurrentVersion(const std::string& v);
+  base::Error RemovePlovet(const std::string& url, const std::string& org,
+                           const std::string& plovet);
+
+  /// Runs `fn` under the mutex with the global configuration and the loaded per-user one (null
+  /// when none is loaded). Changes stay in memory until a save.
+  void WithConfig(const std::function<void(Config& global, Config* user)>& fn);
+
+  /// The keyring this configuration stores tokens in.
+  keyring::Keyring& Keyring() { return *keyring_; }
+  [[nodiscard]] const std::string& ConfigDir() const { return dir_; }
+  [[nodiscard]] const std::string& ConfigPath() const { return config_path_; }
+  /// The per-user file of a user (creating the users directory), or an error for a user ID
+  /// that is empty, ".", "..", or holds "/" or NUL.
+  base::Result<std::string> UserConfigPath(const std::string& user_id);
+
+ private:
+  explicit Manager(ManagerOptions options, std::string dir);
+
+  base::Error SaveLocked();
+  base::Error SaveUserConfigLocked(const std::string& user_id);
+  base::Error LoadUserConfigLocked(const std::string& user_id);
+  base::Result<Config> ReadUserConfigLocked(const std::string& user_id);
+  base::Error AddUserLocked(const std::string& user_id, const std::string& email);
+  std::optional<UserInfo> GetUserLocked(const std::string& user_id) const;
+  std::optional<UserInfo> GetActiveUserLocked() const;
+  /// The loaded per-user configuration when the active user exists, else null.
+  Config* ActiveUserConfigLocked();
+  base::Error MigrateTokensLocked();
+  /// Moves every token still held in `config` into the keyring; gives how many moved and the
+  /// first failure.
+  std::pair<int, base::Error> MoveTokensLocked(Config& config, const std::string* user_id,
+                                               bool stop_on_failure);
+  base::Error RemovePlovetLocked(const std::string& url, const std::string& org,
+                                 const std::string& plovet);
+  Organization MakeOrg(const std::string& url, const OrgConfig& entry) const;
+  [[nodiscard]] base::Time Now() const;
+
+  std::mutex mu_;
+  ManagerOptions options_;
+  keyring::Keyring* keyring_ = nullptr;
+  std::ostream* out_ = nullptr;
+  std::string dir_{};
+  std::string config_path_{};
+  Config config_{};
+  std::optional<Config> user_config_{};
+  std::string current_user_id_{};
+};
+
+/// The first 16 characters of the lower-case hexadecimal SHA-256 of the user ID.
+std::string HashUserID(std::string_view user_id);
+
+/// Refuses user IDs that would leave the users directory: empty, ".", "..", or holding "/" or
+/// NUL.
+base::Error CheckUserID(std::string_view user_id);
+
+}  // namespace plovet::config

@@ -1,0 +1,397 @@
+// The Manager: construction, reload, save, per-user files and users.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <iostream>
+
+#include <openssl/evp.h>
+
+#include "client/config/config.h"
+#include "client/config/migrate.h"
+#include "lib/base/atomicfile.h"
+#include "lib/base/log.h"
+#include "lib/base/paths.h"
+
+namespace plovet::config {
+
+std::string UserKeyringService(std::string_view user_id) {
+  return std::string(kKeyringServiceLegacy) + ":" + std::string(user_id);
+}
+
+std::string CanonicalKeyringKey(std::string_view url, std::string_view org) {
+  return fmt::format("plovets:org:{}:{}", url, org);
+}
+
+std::string Organization::KeyringService() const {
+  if (token_source == "manual") return std::string(kKeyringServiceManual);
+  if (user_id.empty()) return std::string(kKeyringServiceLegacy);
+  return UserKeyringService(user_id);
+}
+
+std::string HashUserID(std::string_view user_id) {
+  unsigned char sum[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(user_id.data(), user_id.size(), sum, &len, EVP_sha256(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < 8 && i < len; ++i) {
+    out += kHex[sum[i] >> 4];
+    out += kHex[sum[i] & 0xF];
+  }
+  return out;
+}
+
+base::Error CheckUserID(std::string_view user_id) {
+  if (user_id.empty() || user_id == "." || user_id == ".." ||
+      user_id.find('/') != std::string_view::npos || user_id.find('\0') != std::string_view::npos) {
+    return base::Errorf(
+        "invalid user ID \"{}\": it must not be empty, \".\" or \"..\", or contain \"/\" or NUL",
+        std::string(user_id).c_str());
+  }
+  return {};
+}
+
+Manager::Manager(ManagerOptions options, std::string dir)
+    : options_(std::move(options)),
+      keyring_(options_.keyring != nullptr ? options_.keyring : &keyring::Default()),
+      out_(options_.out != nullptr ? options_.out : &std::cout),
+      dir_(std::move(dir)),
+      config_path_(dir_ + "/plovets.json") {}
+
+base::Time Manager::Now() const {
+  return base::Time::Local(options_.clock != nullptr ? options_.clock->Now()
+                                                     : std::chrono::system_clock::now());
+}
+
+base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
+  auto home = options.home_dir ? options.home_dir() : base::HomeDir(base::RealEnv());
+  if (!home.ok()) return base::Wrap(home.error(), "failed to get config directory");
+  std::string dir = *home + "/.plovets";
+  if (base::Error err = base::MkdirAll(dir, 0700)) {
+    return base::Wrap(base::Wrap(err, "failed to create config directory"),
+                      "failed to get config directory");
+  }
+  std::ostream& out = options.out != nullptr ? *options.out : std::cout;
+  if (base::Error err = PerformMigrationIfNeeded(dir, out)) {
+    return base::Wrap(err, "migration failed");
+  }
+
+  std::unique_ptr<Manager> m(new Manager(std::move(options), dir));
+  // Construction runs before any other task can see the Manager; the lock only keeps the
+  // *Locked helpers' contract.
+  std::lock_guard lock(m->mu_);
+  auto read = base::ReadFile(m->config_path_);
+  if (!read.ok()) {
+    if (base::IsNotExist(read.error())) return m;
+    return base::Wrap(read.error(), "failed to read plovets.json");
+  }
+  std::string text = std::move(*read);
+
+  std::string version = DetectConfigVersion(text);
+  if (version != kConfigVersion) {
+    out << "Configuration version " << version << " detected. Migrating to version "
+        << kConfigVersion << "...\n";
+    auto tp = std::chrono::system_clock::to_time_t(
+        m->options_.clock != nullptr ? m->options_.clock->Now() : std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&tp, &tm);
+    char stamp[32];
+    (void)std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string backup = fmt::format("{}.backup-{}", m->config_path_, stamp);
+    if (base::Error err = base::WriteFile(backup, text, 0600)) {
+      return base::Wrap(err, "failed to create backup");
+    }
+    out << "✓ Backup created: " << backup << "\n";
+    auto migrated = MigrateConfig(text, out);
+    if (!migrated.ok()) return base::Wrap(migrated.error(), "failed to migrate config");
+    if (base::Error err = base::AtomicWriteFile(m->config_path_, *migrated, 0600)) {
+      return base::Wrap(err, "failed to write migrated config");
+    }
+    out << "✓ Configuration migrated successfully\n";
+    text = std::move(*migrated);
+  }
+  if (base::Error err = UnmarshalConfig(text, m->config_)) {
+    return base::Wrap(err, "failed to unmarshal plovets.json");
+  }
+
+  if (!m->config_.current_user.empty()) {
+    if (base::Error err = m->LoadUserConfigLocked(m->config_.current_user)) {
+      base::LogDebug("Failed to load user config",
+                     {{"userID", m->config_.current_user}, {"error", err.Message()}});
+    }
+  }
+  if (base::Error err = m->MigrateTokensLocked()) {
+    base::LogWarn("Failed to migrate tokens to keyring", {{"error", err.Message()}});
+  }
+  return m;
+}
+
+base::Error Manager::Load() {
+  std::lock_guard lock(mu_);
+  auto read = base::ReadFile(config_path_);
+  if (!read.ok()) {
+    if (base::IsNotExist(read.error())) return {};
+    return base::Wrap(read.error(), "failed to read config file");
+  }
+  auto migrated = MigrateConfig(*read, *out_);
+  if (!migrated.ok()) return base::Wrap(migrated.error(), "failed to migrate config");
+  if (base::Error err = UnmarshalConfig(*migrated, config_)) {
+    return base::Wrap(err, "failed to unmarshal config");
+  }
+  if (*migrated != *read) {
+    // The save moves any token the older text carried into the keyring.
+    if (base::Error err = SaveLocked()) return base::Wrap(err, "failed to save migrated config");
+  }
+  return {};
+}
+
+base::Error Manager::Save() {
+  std::lock_guard lock(mu_);
+  return SaveLocked();
+}
+
+namespace {
+// Clears use_keyring wherever no token is left; an entry whose token could not be moved keeps
+// both as read.
+void ClearMovedMarks(Config& config) {
+  for (auto& [url, u] : config.urls) {
+    for (auto& [name, o] : u.orgs) {
+      if (o.token.empty()) o.use_keyring = false;
+    }
+  }
+}
+}  // namespace
+
+base::Error Manager::SaveLocked() {
+  if (base::Error err = base::MkdirAll(base::DirName(config_path_), 0700)) {
+    return base::Wrap(err, "failed to create config directory");
+  }
+  MoveTokensLocked(config_, nullptr, /*stop_on_failure=*/false);
+  ClearMovedMarks(config_);
+  if (base::Error err = base::AtomicWriteFile(config_path_, MarshalConfig(config_), 0600)) {
+    return err;
+  }
+  if (user_config_ && !current_user_id_.empty()) return SaveUserConfigLocked(current_user_id_);
+  return {};
+}
+
+base::Error Manager::SaveUserConfigLocked(const std::string& user_id) {
+  if (!user_config_) return base::New("no user config to save");
+  auto path = UserConfigPath(user_id);
+  if (!path.ok()) return path.error();
+  MoveTokensLocked(*user_config_, &user_id, /*stop_on_failure=*/false);
+  ClearMovedMarks(*user_config_);
+  base::LogDebug("Saving user config", {{"userID", user_id}, {"path", *path}});
+  return base::AtomicWriteFile(*path, MarshalConfig(*user_config_), 0600);
+}
+
+std::pair<int, base::Error> Manager::MoveTokensLocked(Config& config, const std::string* user_id,
+                                                      bool stop_on_failure) {
+  int moved = 0;
+  base::Error first;
+  for (auto& [url, u] : config.urls) {
+    for (auto& [name, o] : u.orgs) {
+      if (o.token.empty()) continue;
+      std::string service;
+      if (user_id != nullptr) {
+        base::LogDebug("Found token in user config, migrating to keyring",
+                       {{"url", url}, {"org", name}, {"userID", *user_id}});
+        service = UserKeyringService(*user_id);
+      } else {
+        base::LogDebug("Found token in config, migrating to keyring",
+                       {{"url", url},
+                        {"org", name},
+                        {"useKeyring", o.use_keyring},
+                        {"disableKeyring", config.disable_keyring}});
+        service =
+            o.user_id.empty() ? std::string(kKeyringServiceLegacy) : UserKeyringService(o.user_id);
+      }
+      std::string key = o.keyring_key.empty() ? name : o.keyring_key;
+      if (base::Error err = keyring_->Set(service, key, o.token)) {
+        base::LogWarn(
+            "Failed to migrate token to keyring",
+            {{"error", err.Message()}, {"org", name}, {"service", service}, {"key", key}});
+        base::Error wrapped = base::Wrapf(err, "failed to migrate token for org {}", name);
+        if (stop_on_failure) return {moved, wrapped};
+        if (!first) first = wrapped;
+        continue;
+      }
+      o.token.clear();
+      ++moved;
+      base::LogInfo("Migrated token to keyring", {{"org", name},
+                                                  {"service", service},
+                                                  {"key", key},
+                                                  {"usingFallback", keyring_->UsingFallback()}});
+    }
+  }
+  return {moved, first};
+}
+
+base::Error Manager::MigrateTokensLocked() {
+  auto [moved, err] = MoveTokensLocked(config_, nullptr, /*stop_on_failure=*/true);
+  if (!err && user_config_) {
+    auto [user_moved, user_err] =
+        MoveTokensLocked(*user_config_, &current_user_id_, /*stop_on_failure=*/true);
+    moved += user_moved;
+    err = user_err;
+  }
+  if (err) return err;
+  if (moved > 0) {
+    if (base::Error save = SaveLocked()) {
+      return base::Wrap(save, "failed to save config after token migration");
+    }
+    base::LogInfo("Token migration complete, config saved");
+  }
+  return {};
+}
+
+base::Error Manager::MigrateTokensToKeyring() {
+  std::lock_guard lock(mu_);
+  return MigrateTokensLocked();
+}
+
+base::Result<std::string> Manager::UserConfigPath(const std::string& user_id) {
+  if (base::Error err = CheckUserID(user_id)) return err;
+  const std::string users = dir_ + "/users";
+  if (base::Error err = base::MkdirAll(users, 0700)) {
+    return base::Wrap(err, "failed to create users directory");
+  }
+  return fmt::format("{}/{}-{}.json", users, user_id, HashUserID(user_id));
+}
+
+base::Result<Config> Manager::ReadUserConfigLocked(const std::string& user_id) {
+  auto path = UserConfigPath(user_id);
+  if (!path.ok()) return path.error();
+  auto read = base::ReadFile(*path);
+  if (!read.ok()) {
+    if (base::IsNotExist(read.error())) return Config{};
+    return base::Wrap(read.error(), "failed to read user config");
+  }
+  Config c;
+  if (base::Error err = UnmarshalConfig(*read, c)) {
+    return base::Wrap(err, "failed to unmarshal user config");
+  }
+  return c;
+}
+
+base::Error Manager::LoadUserConfigLocked(const std::string& user_id) {
+  auto path = UserConfigPath(user_id);
+  if (!path.ok()) return path.error();
+  auto read = base::ReadFile(*path);
+  if (!read.ok()) {
+    if (!base::IsNotExist(read.error())) {
+      return base::Wrap(read.error(), "failed to read user config");
+    }
+    user_config_ = Config{};
+    current_user_id_ = user_id;
+    base::LogDebug("Created new user config", {{"userID", user_id}});
+    return {};
+  }
+  Config c;
+  if (base::Error err = UnmarshalConfig(*read, c)) {
+    return base::Wrap(err, "failed to unmarshal user config");
+  }
+  base::LogDebug("Loaded user config", {{"userID", user_id}, {"urls", c.urls.size()}});
+  user_config_ = std::move(c);
+  current_user_id_ = user_id;
+  return {};
+}
+
+base::Error Manager::AddUser(const std::string& user_id, const std::string& email) {
+  std::lock_guard lock(mu_);
+  return AddUserLocked(user_id, email);
+}
+
+base::Error Manager::AddUserLocked(const std::string& user_id, const std::string& email) {
+  if (base::Error err = CheckUserID(user_id)) return err;
+  if (GetUserLocked(user_id)) return LoadUserConfigLocked(user_id);
+  auto path = UserConfigPath(user_id);
+  if (!path.ok()) return base::Wrap(path.error(), "failed to get user config path");
+  std::string token_path =
+      fmt::format("{}/users/{}-{}.token.enc", dir_, user_id, HashUserID(user_id));
+  config_.users.push_back(
+      UserInfo{.id = user_id, .email = email, .config_path = *path, .token_path = token_path});
+  if (config_.current_user.empty()) config_.current_user = user_id;
+  if (base::Error err = LoadUserConfigLocked(user_id)) {
+    return base::Wrap(err, "failed to load user config");
+  }
+  return SaveLocked();
+}
+
+std::optional<UserInfo> Manager::GetUserLocked(const std::string& user_id) const {
+  for (const UserInfo& u : config_.users) {
+    base::LogDebug(
+        "GetUser",
+        {{"userID", u.id}, {"userConfigPath", u.config_path}, {"userTokenPath", u.token_path}});
+    if (u.id == user_id) return u;
+  }
+  return std::nullopt;
+}
+
+std::optional<UserInfo> Manager::GetUser(const std::string& user_id) {
+  std::lock_guard lock(mu_);
+  return GetUserLocked(user_id);
+}
+
+std::optional<UserInfo> Manager::GetActiveUserLocked() const {
+  base::LogDebug("GetActiveUser",
+                 {{"activeUserID", config_.current_user}, {"totalUsers", config_.users.size()}});
+  if (config_.current_user.empty()) {
+    base::LogDebug("No active user ID set");
+    return std::nullopt;
+  }
+  for (const UserInfo& u : config_.users) {
+    if (u.id == config_.current_user) {
+      base::LogDebug(
+          "Active user found",
+          {{"userID", u.id}, {"email", u.email}, {"hasUserConfig", user_config_.has_value()}});
+      return u;
+    }
+  }
+  base::LogDebug("Active user not found in users list", {{"activeUserID", config_.current_user}});
+  return std::nullopt;
+}
+
+std::optional<UserInfo> Manager::GetActiveUser() {
+  std::lock_guard lock(mu_);
+  return GetActiveUserLocked();
+}
+
+Config* Manager::ActiveUserConfigLocked() {
+  if (!user_config_ || !GetActiveUserLocked()) return nullptr;
+  return &*user_config_;
+}
+
+std::vector<UserInfo> Manager::GetAllUsers() {
+  std::lock_guard lock(mu_);
+  return config_.users;
+}
+
+base::Error Manager::RemoveUser(const std::string& user_id) {
+  std::lock_guard lock(mu_);
+  if (!GetUserLocked(user_id)) return base::Errorf("user {} not found", user_id);
+  if (auto user = ReadUserConfigLocked(user_id); user.ok()) {
+    for (const auto& [url, u] : user->urls) {
+      for (const auto& [name, _] : u.orgs) {
+        (void)keyring_->Delete(UserKeyringService(user_id), CanonicalKeyringKey(url, name));
+      }
+    }
+  }
+  if (auto path = UserConfigPath(user_id); path.ok()) (void)::unlink(path->c_str());
+  std::erase_if(config_.users, [&](const UserInfo& u) { return u.id == user_id; });
+  if (current_user_id_ == user_id) {
+    user_config_.reset();
+    current_user_id_.clear();
+  }
+  if (config_.current_user == user_id) config_.current_user.clear();
+  return SaveLocked();
+}
+
+void Manager::WithConfig(const std::function<void(Config& global, Config* user)>& fn) {
+  std::lock_guard lock(mu_);
+  fn(config_, user_config_ ? &*user_config_ : nullptr);
+}
+
+}  // namespace plovet::config

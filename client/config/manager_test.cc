@@ -1,0 +1,239 @@
+// Tests of the Manager's construction, reload, save and users, with golden files.
+#include <regex>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "client/config/test_support.h"
+
+namespace plovet::config {
+namespace {
+
+using fixture::ModeOf;
+using fixture::ReadText;
+using fixture::Testdata;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+class ManagerTest : public fixture::ConfigTest {};
+
+TEST_F(ManagerTest, FreshHomeWritesNothingUntilTheFirstSave) {
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(ModeOf(config_dir), 0700U);
+  EXPECT_FALSE(fs::exists(GlobalPath()));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(backend->Calls().empty());
+
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(ReadText(GlobalPath()), Testdata("fresh.json"));
+  EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
+  for (const auto& e : fs::directory_iterator(config_dir)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
+  }
+}
+
+TEST_F(ManagerTest, StoredFormRoundTripsByteForByte) {
+  WriteConfig("plovets.json", Testdata("full.json"));
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(m->GetChannel(), "beta");
+  EXPECT_TRUE(m->IsKeyringDisabled());
+  EXPECT_EQ(m->GetCurrentSelection()->org, "R&D <eu>");
+  auto hist = m->GetPathHistoryWalkParents("/src/a&b/deeper");
+  ASSERT_TRUE(hist);
+  EXPECT_EQ(hist->entry.plovet, "dev");
+  EXPECT_EQ(base::FormatRFC3339Nano(hist->entry.last_used), "2024-05-01T12:34:56Z");
+
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(ReadText(GlobalPath()), Testdata("full.json"));
+  // The current user's file is created by the save, with nothing but the version and urls.
+  EXPECT_EQ(ReadText(UserPath("u1")), Testdata("fresh.json"));
+}
+
+TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
+  WriteConfig("plovets.json", Testdata("v0/plovets.json"));
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+
+  const std::string backup = GlobalPath() + ".backup-20240501-123456";
+  EXPECT_EQ(out.str(),
+            "Configuration version 0 detected. Migrating to version 1...\n"
+            "✓ Backup created: " +
+                backup +
+                "\n"
+                "Migrating configuration from version 0 to 1...\n"
+                "Migrating v0 → v1...\n"
+                "✓ Configuration migrated successfully\n");
+  EXPECT_EQ(ReadText(backup), Testdata("v0/plovets.json"));
+  EXPECT_EQ(ModeOf(backup), 0600U);
+
+  // Tokens went to the legacy service under their bare names; the file no longer holds them.
+  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli", "beta"), "tok-beta");
+  EXPECT_EQ(ReadText(GlobalPath()), Testdata("v0/saved.json"));
+  EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
+}
+
+TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
+  WriteConfig("plovets.json", Testdata("v0/migrated.json"));
+  backend->SetFail(true);
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  // Any save while the keyring is unavailable keeps the token as it was read.
+  ASSERT_FALSE(m->SetPathHistory("/w", "https://api.example.test", "acme", ""));
+  const std::string kept = ReadText(GlobalPath());
+  EXPECT_THAT(kept, HasSubstr("\"token\": \"tok-acme\""));
+  EXPECT_THAT(kept, HasSubstr("\"use_keyring\": true"));
+  EXPECT_THAT(kept, HasSubstr("\"token\": \"tok-beta\""));
+
+  // The next save with a working keyring moves them.
+  backend->SetFail(false);
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli", "beta"), "tok-beta");
+  const std::string saved = ReadText(GlobalPath());
+  EXPECT_THAT(saved, ::testing::Not(HasSubstr("token\":")));
+  EXPECT_THAT(saved, ::testing::Not(HasSubstr("use_keyring")));
+}
+
+TEST_F(ManagerTest, ConstructionErrors) {
+  {
+    auto m = Manager::New(
+        {.home_dir = [] { return base::Result<std::string>(base::New("$HOME is not defined")); },
+         .keyring = kr.get(),
+         .out = &out});
+    ASSERT_FALSE(m.ok());
+    EXPECT_EQ(m.error().Message(), "failed to get config directory: $HOME is not defined");
+  }
+  WriteConfig("plovets.json", R"({"version": "1", "urls": {"u": {"orgs": 5}}})");
+  auto bad = NewManager();
+  ASSERT_FALSE(bad.ok());
+  EXPECT_THAT(
+      bad.error().Message(),
+      ::testing::StartsWith("failed to unmarshal plovets.json: json: cannot unmarshal number"));
+
+  WriteConfig("plovets.json", R"({"version": "7"})");
+  auto unknown = NewManager();
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error().Message(), "failed to migrate config: unknown config version: 7");
+}
+
+TEST_F(ManagerTest, MalformedUserFileLeavesNoUserConfigLoaded) {
+  WriteConfig("plovets.json", Testdata("full.json"));
+  ASSERT_FALSE(base::MkdirAll(config_dir + "/users", 0700));
+  ASSERT_FALSE(base::WriteFile(UserPath("u1"), "{not json", 0600));
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->GetUserOrgs().empty());
+  auto orgs = m->GetOrgs();
+  ASSERT_EQ(orgs.count("beta"), 1U);
+  EXPECT_EQ(orgs["beta"].token_source, "manual");
+  // Saving writes the global file only; the broken user file stays as it is.
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(ReadText(UserPath("u1")), "{not json");
+}
+
+TEST_F(ManagerTest, LoadMergesTheFileIntoMemoryAndWritesNothingForVersionOne) {
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->SetURLAlias("prod", "https://a.example.test"));
+  const std::string text =
+      R"({"version":"1","urls":{},"url_aliases":{"stage":"https://b"},"channel":"edge"})";
+  ASSERT_FALSE(base::WriteFile(GlobalPath(), text, 0600));
+  ASSERT_FALSE(m->Load());
+  EXPECT_EQ(ReadText(GlobalPath()), text);
+  EXPECT_EQ(m->GetChannel(), "edge");
+  EXPECT_EQ(m->GetURLAliases(), (std::map<std::string, std::string>{
+                                    {"prod", "https://a.example.test"}, {"stage", "https://b"}}));
+  EXPECT_EQ(out.str(), "");
+
+  // An older text is migrated in memory and saved, its tokens moved into the keyring.
+  ASSERT_FALSE(base::WriteFile(GlobalPath(), Testdata("v0/plovets.json"), 0600));
+  ASSERT_FALSE(m->Load());
+  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_THAT(ReadText(GlobalPath()), ::testing::Not(HasSubstr("tok-acme")));
+}
+
+TEST_F(ManagerTest, AddingUsersWritesBothFilesOnce) {
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->AddUser("u1", "a@b.c"));
+  EXPECT_EQ(m->GetActiveUser()->id, "u1");
+  const std::string global = ReadText(GlobalPath());
+  EXPECT_THAT(global, HasSubstr("\"current_user\": \"u1\""));
+  EXPECT_THAT(global, HasSubstr("\"config_path\": \"" + UserPath("u1") + "\""));
+  EXPECT_THAT(global, HasSubstr("\"token_path\": \"" + config_dir +
+                                "/users/u1-bb82030dbc2bcaba.token.enc\""));
+  EXPECT_EQ(ReadText(UserPath("u1")), Testdata("fresh.json"));
+  EXPECT_EQ(ModeOf(config_dir + "/users"), 0700U);
+  EXPECT_EQ(ModeOf(UserPath("u1")), 0600U);
+
+  // Adding the same user again changes no file; a second user does not become current.
+  ASSERT_FALSE(base::WriteFile(GlobalPath(), "sentinel", 0600));
+  ASSERT_FALSE(m->AddUser("u1", "other@b.c"));
+  EXPECT_EQ(ReadText(GlobalPath()), "sentinel");
+  ASSERT_FALSE(m->AddUser("u2", "b@c.d"));
+  EXPECT_EQ(m->GetActiveUser()->id, "u1");
+  EXPECT_EQ(m->GetAllUsers().size(), 2U);
+  EXPECT_EQ(HashUserID("abc"), "ba7816bf8f01cfea");
+}
+
+TEST_F(ManagerTest, UserIDsThatWouldLeaveTheUsersDirectoryAreRefused) {
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  for (const std::string& id :
+       std::vector<std::string>{"", ".", "..", "../x", "a/b", std::string("a\0b", 3)}) {
+    base::Error err = m->AddUser(id, "e@x");
+    ASSERT_TRUE(err) << id;
+    EXPECT_THAT(err.Message(), ::testing::StartsWith("invalid user ID"));
+    EXPECT_TRUE(m->AddOrgWithUser("acme", "t", "https://h", id, "e@x"));
+  }
+  EXPECT_TRUE(m->GetAllUsers().empty());
+  EXPECT_FALSE(fs::exists(GlobalPath()));
+  EXPECT_TRUE(backend->Calls().empty());
+}
+
+TEST_F(ManagerTest, RemovingAUserDeletesItsTokensAndFile) {
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->AddOrgWithUser("acme", "t1", "https://h", "u1", "a@x"));
+  ASSERT_FALSE(m->AddOrgWithUser("beta", "t2", "https://h", "u2", "b@x"));
+  // u2 is now current and loaded; remove u1, neither current nor loaded.
+  ASSERT_FALSE(m->RemoveUser("u1"));
+  EXPECT_EQ(backend->Item("plovets-cli:u1", "plovets:org:https://h:acme"), std::nullopt);
+  EXPECT_FALSE(fs::exists(UserPath("u1")));
+  EXPECT_EQ(m->GetActiveUser()->id, "u2");
+  EXPECT_EQ(m->GetUserOrgs().size(), 1U);
+
+  ASSERT_FALSE(m->RemoveUser("u2"));
+  EXPECT_FALSE(m->GetActiveUser());
+  EXPECT_THAT(ReadText(GlobalPath()), ::testing::Not(HasSubstr("current_user")));
+  EXPECT_FALSE(fs::exists(UserPath("u2")));
+  EXPECT_EQ(m->RemoveUser("u9").Message(), "user u9 not found");
+}
+
+TEST(AtomicWriteFile, FailedReplacementKeepsTheOldContentAndLeavesNoTemporary) {
+  std::string tmpl = (fs::temp_directory_path() / "atomic-XXXXXX").string();
+  std::string dir = ::mkdtemp(tmpl.data());
+  // A non-empty directory cannot be renamed over, whoever runs the test.
+  fs::create_directories(dir + "/target/inner");
+  base::Error err = base::AtomicWriteFile(dir + "/target", "new", 0600);
+  EXPECT_TRUE(err);
+  EXPECT_TRUE(fs::is_directory(dir + "/target/inner"));
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) {
+    ++n;
+  }
+  EXPECT_EQ(n, 1U);
+
+  ASSERT_FALSE(base::WriteFile(dir + "/f", "old", 0644));
+  ASSERT_FALSE(base::AtomicWriteFile(dir + "/f", "new", 0600));
+  EXPECT_EQ(ReadText(dir + "/f"), "new");
+  EXPECT_EQ(ModeOf(dir + "/f"), 0600U);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace plovet::config

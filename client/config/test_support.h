@@ -1,0 +1,162 @@
+// Shared fixtures of the configuration tests: a temporary home, a recording in-memory system
+// keyring, a fixed clock and zone, and file helpers.
+#pragma once
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client/config/config.h"
+#include "lib/base/atomicfile.h"
+
+namespace plovet::config::fixture {
+
+namespace fs = std::filesystem;
+
+inline std::string Testdata(const std::string& name) {
+  auto text = base::ReadFile(std::string(PLOVET_CONFIG_TESTDATA) + "/" + name);
+  EXPECT_TRUE(text.ok()) << name;
+  return text.ok() ? *text : std::string();
+}
+
+inline std::string ReadText(const std::string& path) {
+  auto text = base::ReadFile(path);
+  return text.ok() ? *text : std::string("<missing>");
+}
+
+inline mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+inline std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) {
+    s.replace(pos, from.size(), to);
+  }
+  return s;
+}
+
+/// A system keyring in memory that records its calls and can be switched to fail.
+class FakeBackend final : public keyring::Backend {
+ public:
+  base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
+    std::lock_guard lock(mu_);
+    calls_.push_back("set " + std::string(s) + " " + std::string(k));
+    if (fail_) return base::New("keyring locked");
+    items_[{std::string(s), std::string(k)}] = std::string(v);
+    return {};
+  }
+  base::Result<std::string> Get(std::string_view s, std::string_view k) override {
+    std::lock_guard lock(mu_);
+    calls_.push_back("get " + std::string(s) + " " + std::string(k));
+    if (fail_) return base::New("keyring locked");
+    auto it = items_.find({std::string(s), std::string(k)});
+    if (it == items_.end()) return base::New("secret not found in keyring");
+    return it->second;
+  }
+  base::Error Delete(std::string_view s, std::string_view k) override {
+    std::lock_guard lock(mu_);
+    calls_.push_back("delete " + std::string(s) + " " + std::string(k));
+    if (fail_) return base::New("keyring locked");
+    if (items_.erase({std::string(s), std::string(k)}) == 0) return base::New("not found");
+    return {};
+  }
+  void SetFail(bool fail) {
+    std::lock_guard lock(mu_);
+    fail_ = fail;
+  }
+  void Put(const std::string& s, const std::string& k, const std::string& v) {
+    std::lock_guard lock(mu_);
+    items_[{s, k}] = v;
+  }
+  std::optional<std::string> Item(const std::string& s, const std::string& k) {
+    std::lock_guard lock(mu_);
+    auto it = items_.find({s, k});
+    if (it == items_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::vector<std::string> Calls() {
+    std::lock_guard lock(mu_);
+    return calls_;
+  }
+
+ private:
+  std::mutex mu_;
+  bool fail_ = false;
+  std::map<std::pair<std::string, std::string>, std::string> items_;
+  std::vector<std::string> calls_;
+};
+
+/// 2024-05-01T12:34:56.123456789+02:00 in a fixed +02:00 zone.
+inline std::chrono::system_clock::time_point FixedTime() {
+  return std::chrono::system_clock::time_point(std::chrono::seconds(1714559696)) +
+         std::chrono::nanoseconds(123456789);
+}
+
+/// A temporary home with a Manager factory over fakes.
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread.
+    ::setenv("TZ", "XST-2", 1);
+    ::tzset();
+    std::string tmpl = (fs::temp_directory_path() / "config-test-XXXXXX").string();
+    home = ::mkdtemp(tmpl.data());
+    config_dir = home + "/.plovets";
+    backend = std::make_shared<FakeBackend>();
+    kr = MakeKeyring();
+  }
+  void TearDown() override { fs::remove_all(home); }
+
+  // A keyring over the fake whose file store cannot be set up, so that a failing system keyring
+  // fails outright.
+  std::unique_ptr<keyring::Keyring> MakeKeyring() {
+    return std::make_unique<keyring::Keyring>(
+        keyring::KeyringOptions{.system = backend,
+                                .home_dir = []() -> base::Result<std::string> {
+                                  return base::New("no file store in tests");
+                                },
+                                .warnings = &warnings});
+  }
+
+  base::Result<std::unique_ptr<Manager>> NewManager() {
+    return Manager::New({.home_dir = [h = home]() -> base::Result<std::string> { return h; },
+                         .keyring = kr.get(),
+                         .clock = &wall_clock,
+                         .out = &out});
+  }
+  std::unique_ptr<Manager> MustNewManager() {
+    auto m = NewManager();
+    EXPECT_TRUE(m.ok()) << m.error().Message();
+    return m.ok() ? std::move(*m) : nullptr;
+  }
+
+  void WriteConfig(const std::string& name, const std::string& text) {
+    ASSERT_FALSE(base::MkdirAll(config_dir, 0700));
+    ASSERT_FALSE(base::WriteFile(config_dir + "/" + name, text, 0600));
+  }
+  std::string GlobalPath() const { return config_dir + "/plovets.json"; }
+  std::string UserPath(const std::string& id) const {
+    return config_dir + "/users/" + id + "-" + HashUserID(id) + ".json";
+  }
+
+  std::string home;
+  std::string config_dir;
+  std::shared_ptr<FakeBackend> backend;
+  std::ostringstream warnings;
+  std::unique_ptr<keyring::Keyring> kr;
+  base::FakeWallClock wall_clock{FixedTime()};
+  std::ostringstream out;
+};
+
+}  // namespace plovet::config::fixture

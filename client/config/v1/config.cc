@@ -1,0 +1,140 @@
+// The stored JSON form of the version-1 configuration.
+#include "client/config/v1/config.h"
+
+#include "lib/base/json.h"
+
+namespace plovet::config {
+
+// Readers for base::DecodeJson, found by argument-dependent lookup.
+void ReadJson(base::JsonReader& r, CurrentSelection& s) {
+  r.Get("url", s.url).Get("org", s.org);
+}
+void ReadJson(base::JsonReader& r, PlovetConfig& p) {
+  r.Get("name", p.name);
+}
+void ReadJson(base::JsonReader& r, OrgConfig& o) {
+  r.Get("name", o.name)
+      .Get("keyring_key", o.keyring_key)
+      .Get("token", o.token)
+      .Get("use_keyring", o.use_keyring)
+      .Get("user_id", o.user_id)
+      .Get("token_added_at", o.token_added_at)
+      .Get("plovets", o.plovets);
+}
+void ReadJson(base::JsonReader& r, URLConfig& u) {
+  r.Get("url", u.url).Get("orgs", u.orgs);
+}
+void ReadJson(base::JsonReader& r, UserInfo& u) {
+  r.Get("id", u.id)
+      .Get("email", u.email)
+      .Get("config_path", u.config_path)
+      .Get("token_path", u.token_path);
+}
+void ReadJson(base::JsonReader& r, PathEntry& p) {
+  r.Get("url", p.url).Get("org", p.org).Get("plovet", p.plovet).Get("last_used", p.last_used);
+}
+void ReadJson(base::JsonReader& r, Config& c) {
+  r.Get("version", c.version)
+      .Get("current_selection", c.current_selection)
+      .Get("urls", c.urls)
+      .Get("url_aliases", c.url_aliases)
+      .Get("disable_keyring", c.disable_keyring)
+      .Get("last_version_check", c.last_version_check)
+      .Get("latest_version", c.latest_version)
+      .Get("current_version", c.current_version)
+      .Get("channel", c.channel)
+      .Get("users", c.users)
+      .Get("current_user", c.current_user)
+      .Get("path_history", c.path_history);
+}
+
+namespace {
+
+using base::Json;
+
+Json OrgJson(const OrgConfig& o) {
+  Json j = Json::object();
+  j["name"] = o.name;
+  j["keyring_key"] = o.keyring_key;
+  if (!o.token.empty()) j["token"] = o.token;
+  if (o.use_keyring) j["use_keyring"] = true;
+  if (!o.user_id.empty()) j["user_id"] = o.user_id;
+  j["token_added_at"] = base::FormatRFC3339Nano(o.token_added_at);
+  Json plovets = Json::object();
+  for (const auto& [name, p] : o.plovets) {
+    plovets[name] = Json{{"name", p.name}};
+  }
+  j["plovets"] = std::move(plovets);
+  return j;
+}
+
+}  // namespace
+
+std::string MarshalConfig(const Config& c) {
+  Json j = Json::object();
+  j["version"] = c.version;
+  if (c.current_selection) {
+    j["current_selection"] =
+        Json{{"url", c.current_selection->url}, {"org", c.current_selection->org}};
+  }
+  Json urls = Json::object();
+  for (const auto& [url, u] : c.urls) {
+    Json orgs = Json::object();
+    for (const auto& [name, o] : u.orgs) {
+      orgs[name] = OrgJson(o);
+    }
+    Json uj = Json::object();
+    uj["url"] = u.url;
+    uj["orgs"] = std::move(orgs);
+    urls[url] = std::move(uj);
+  }
+  j["urls"] = std::move(urls);
+  if (!c.url_aliases.empty()) {
+    Json aliases = Json::object();
+    for (const auto& [alias, url] : c.url_aliases) {
+      aliases[alias] = url;
+    }
+    j["url_aliases"] = std::move(aliases);
+  }
+  if (c.disable_keyring) j["disable_keyring"] = true;
+  if (!c.last_version_check.empty()) j["last_version_check"] = c.last_version_check;
+  if (!c.latest_version.empty()) j["latest_version"] = c.latest_version;
+  if (!c.current_version.empty()) j["current_version"] = c.current_version;
+  if (!c.channel.empty()) j["channel"] = c.channel;
+  if (!c.users.empty()) {
+    Json users = Json::array();
+    for (const UserInfo& u : c.users) {
+      Json uj = Json::object();
+      uj["id"] = u.id;
+      uj["email"] = u.email;
+      uj["config_path"] = u.config_path;
+      uj["token_path"] = u.token_path;
+      users.push_back(std::move(uj));
+    }
+    j["users"] = std::move(users);
+  }
+  if (!c.current_user.empty()) j["current_user"] = c.current_user;
+  if (!c.path_history.empty()) {
+    Json history = Json::object();
+    for (const auto& [dir, p] : c.path_history) {
+      Json pj = Json::object();
+      pj["url"] = p.url;
+      pj["org"] = p.org;
+      if (!p.plovet.empty()) pj["plovet"] = p.plovet;
+      pj["last_used"] = base::FormatRFC3339Nano(p.last_used);
+      history[dir] = std::move(pj);
+    }
+    j["path_history"] = std::move(history);
+  }
+  return base::JsonDump(j, {.indent = 2});
+}
+
+base::Error UnmarshalConfig(std::string_view text, Config& config) {
+  // Decoded into a copy: a failed read leaves the configuration in memory as it was.
+  Config c = config;
+  if (base::Error err = base::DecodeJson(text, c)) return err;
+  config = std::move(c);
+  return {};
+}
+
+}  // namespace plovet::config

@@ -1,0 +1,102 @@
+// The current (version "1") schema of the configuration files and its stored JSON form.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/error.h"
+#include "lib/base/timefmt.h"
+
+namespace plovet::config {
+
+inline constexpr std::string_view kConfigVersion = "1";
+
+struct CurrentSelection {
+  static constexpr std::string_view kJsonType = "CurrentSelection";
+  std::string url{};
+  std::string org{};
+  friend bool operator==(const CurrentSelection&, const CurrentSelection&) = default;
+};
+
+/// A plovet entry of an organisation.
+struct PlovetConfig {
+  static constexpr std::string_view kJsonType = "PlovetConfig";
+  std::string name{};
+};
+
+struct OrgConfig {
+  static constexpr std::string_view kJsonType = "OrgConfig";
+  std::string name{};
+  /// Key of the organisation's token in the keyring.
+  std::string keyring_key{};
+  /// A token read from a file of an older version; moved into the keyring, never written once
+  /// the move succeeded.
+  std::string token{};
+  /// Read from files of older versions; never written as true once the token moved.
+  bool use_keyring = false;
+  /// Read from files of older versions (selects the keyring service when their token moves).
+  std::string user_id{};
+  /// When the token was last stored; the zero time when never.
+  base::Time token_added_at{};
+  /// An organisation exists while this table has an entry.
+  std::map<std::string, PlovetConfig> plovets{};
+};
+
+struct URLConfig {
+  static constexpr std::string_view kJsonType = "URLConfig";
+  std::string url{};
+  std::map<std::string, OrgConfig> orgs{};
+};
+
+struct UserInfo {
+  static constexpr std::string_view kJsonType = "UserInfo";
+  std::string id{};
+  std::string email{};
+  /// Recorded when the user is added; files are always located by the naming rule.
+  std::string config_path{};
+  std::string token_path{};
+  friend bool operator==(const UserInfo&, const UserInfo&) = default;
+};
+
+/// The organisation and plovet last used in a directory.
+struct PathEntry {
+  static constexpr std::string_view kJsonType = "PathEntry";
+  std::string url{};
+  std::string org{};
+  std::string plovet{};
+  base::Time last_used{};
+};
+
+/// The schema of the global file and of every per-user file.
+struct Config {
+  static constexpr std::string_view kJsonType = "Config";
+  std::string version{kConfigVersion};
+  std::optional<CurrentSelection> current_selection{};
+  /// Organisations grouped by service base URL.
+  std::map<std::string, URLConfig> urls{};
+  std::map<std::string, std::string> url_aliases{};
+  bool disable_keyring = false;
+  std::string last_version_check{};
+  std::string latest_version{};
+  std::string current_version{};
+  std::string channel{};
+  std::vector<UserInfo> users{};
+  std::string current_user{};
+  std::map<std::string, PathEntry> path_history{};
+};
+
+/// The stored JSON form: two-space indentation, members in declaration order, table keys in
+/// byte order, "<", ">" and "&" escaped, RFC 3339 times at nanosecond precision, no final line
+/// break. Empty optional members are left out; `urls` and the times are always written.
+std::string MarshalConfig(const Config& config);
+
+/// Reads `text` into `config`: members the text lacks (or holds as null, for texts, flags and
+/// times) leave what `config` holds, tables gain or update the entries the text names, unknown
+/// members are ignored. A malformed text or a member of the
+/// wrong type is an error, and then `config` is left unchanged.
+base::Error UnmarshalConfig(std::string_view text, Config& config);
+
+}  // namespace plovet::config

@@ -1,0 +1,102 @@
+// The system keyring with its once-per-Keyring file fallback, and the process's default keyring.
+#include "client/keyring/keyring.h"
+
+#include <iostream>
+
+#include "lib/base/log.h"
+#include "lib/base/paths.h"
+
+namespace plovet::keyring {
+
+Keyring::Keyring(KeyringOptions options) : options_(std::move(options)) {}
+
+base::Result<const FileKeyring*> Keyring::Fallback() {
+  std::call_once(once_, [this] {
+    auto home = options_.home_dir ? options_.home_dir()
+                                  : base::Result<std::string>(base::New("$HOME is not defined"));
+    if (!home.ok()) {
+      init_err_ = base::Wrap(home.error(), "failed to get home directory");
+      return;
+    }
+    std::string dir = *home + "/.plovets/keyring";
+    MigrateKeyringDir(*home + "/.plovet/keyring", dir);
+    auto store = FileKeyring::New(dir, options_.home_dir);
+    if (!store.ok()) {
+      init_err_ = store.error();
+      return;
+    }
+    store_.emplace(std::move(*store));
+    initialized_.store(true);
+    base::LogDebug("Initialized file-based keyring fallback", {{"dir", dir}});
+  });
+  if (init_err_) return init_err_;
+  return &*store_;
+}
+
+void Keyring::WarnAboutFallback() {
+  std::lock_guard lock(warn_mu_);
+  if (warned_) return;
+  if (options_.warnings != nullptr) {
+    *options_.warnings << kFallbackWarning;
+    options_.warnings->flush();
+  }
+  warned_ = true;
+}
+
+base::Error Keyring::Set(std::string_view service, std::string_view key, std::string_view secret) {
+  base::Error sys =
+      options_.system ? options_.system->Set(service, key, secret) : base::New("no system keyring");
+  if (!sys) return {};
+  base::LogDebug("System keyring Set failed, attempting fallback", {{"error", sys.Message()}});
+  auto store = Fallback();
+  if (!store.ok()) {
+    return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
+  }
+  WarnAboutFallback();
+  return (*store)->Set(service, key, secret);
+}
+
+base::Result<std::string> Keyring::Get(std::string_view service, std::string_view key) {
+  base::Result<std::string> sys = options_.system
+                                      ? options_.system->Get(service, key)
+                                      : base::Result<std::string>(base::New("no system keyring"));
+  if (sys.ok()) return sys;
+  base::LogDebug("System keyring Get failed, attempting fallback",
+                 {{"error", sys.error().Message()}});
+  auto store = Fallback();
+  if (!store.ok()) {
+    return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
+  }
+  return (*store)->Get(service, key);
+}
+
+base::Error Keyring::Delete(std::string_view service, std::string_view key) {
+  base::Error sys =
+      options_.system ? options_.system->Delete(service, key) : base::New("no system keyring");
+  if (!sys) return {};
+  // The flag is set after the store, inside the once-guard, so store_ is complete when it reads
+  // true.
+  if (initialized_.load()) return store_->Delete(service, key);
+  return sys;
+}
+
+Keyring& Default() {
+  static Keyring* keyring = new Keyring(KeyringOptions{
+      .system = NewSecretServiceBackend(),
+      .home_dir = [] { return base::HomeDir(base::RealEnv()); },
+      .warnings = &std::cerr,
+  });
+  return *keyring;
+}
+
+base::Error Set(std::string_view service, std::string_view key, std::string_view secret) {
+  return Default().Set(service, key, secret);
+}
+base::Result<std::string> Get(std::string_view service, std::string_view key) {
+  return Default().Get(service, key);
+}
+base::Error Delete(std::string_view service, std::string_view key) {
+  return Default().Delete(service, key);
+}
+
+}  // namespace plovet::keyring

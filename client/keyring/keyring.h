@@ -1,0 +1,139 @@
+// Secrets by service name and key: the system keyring first, a store of plain files under the
+// configuration directory when the system keyring fails.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/base/error.h"
+
+namespace plovet::keyring {
+
+/// The system keyring. Real: the desktop Secret Service over D-Bus (NewSecretServiceBackend);
+/// tests substitute fakes. Every failure, a missing item included, is an error.
+/// Implementations must be safe to call from several threads at once.
+class Backend {
+ public:
+  Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+  Backend(Backend&&) = delete;
+  Backend& operator=(Backend&&) = delete;
+  virtual ~Backend() = default;
+  virtual base::Error Set(std::string_view service, std::string_view key,
+                          std::string_view secret) = 0;
+  virtual base::Result<std::string> Get(std::string_view service, std::string_view key) = 0;
+  virtual base::Error Delete(std::string_view service, std::string_view key) = 0;
+};
+
+/// The Secret Service through libsecret. Each call is bounded by `timeout`: a bus or daemon that
+/// does not answer in time makes the call fail with "system keyring timed out" (the call is
+/// cancelled and abandoned on its worker thread), so a stuck daemon never hangs a command.
+std::shared_ptr<Backend> NewSecretServiceBackend(
+    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+/// Gives the home directory or an error (such as "$HOME is not defined").
+using HomeDirFunc = std::function<base::Result<std::string>()>;
+
+/// A store of plain files: the entry for (service, key) is the file dir/service/key, with every
+/// ":" of the two names replaced by "-" and the path cleaned (a "/" nests directories, "." and
+/// ".." are resolved). An entry that would not lie inside dir is refused. Entry files hold the
+/// secret's bytes exactly, mode 0600, in directories of mode 0700; they are replaced atomically.
+class FileKeyring {
+ public:
+  /// Opens (creating with mode 0700) the store at `dir`; a leading "~/" stands for the home
+  /// directory. Errors: "failed to get home directory: %w", "failed to create keyring
+  /// directory: %w".
+  static base::Result<FileKeyring> New(std::string dir, const HomeDirFunc& home);
+
+  /// Errors: "failed to create service directory: %w", "failed to write keyring entry: %w".
+  base::Error Set(std::string_view service, std::string_view key, std::string_view secret) const;
+  /// The secret untrimmed; "keyring entry not found" when there is no entry file, else
+  /// "failed to read keyring entry: %w".
+  base::Result<std::string> Get(std::string_view service, std::string_view key) const;
+  /// A missing entry is success; else "failed to delete keyring entry: %w". Directories stay.
+  base::Error Delete(std::string_view service, std::string_view key) const;
+
+  /// The entry's file path, or "keyring entry path %q is outside the keyring directory".
+  base::Result<std::string> EntryPath(std::string_view service, std::string_view key) const;
+  [[nodiscard]] const std::string& dir() const { return dir_; }
+
+ private:
+  explicit FileKeyring(std::string dir) : dir_(std::move(dir)) {}
+  std::string dir_{};
+};
+
+/// The text printed once when a secret is first written to the file store.
+inline constexpr std::string_view kFallbackWarning =
+    "\xE2\x9A\xA0\xEF\xB8\x8F  WARNING: No system keyring available. Storing secrets unencrypted "
+    "in ~/.plovets/keyring/\n";
+
+struct KeyringOptions {
+  /// The system keyring; null counts as a system keyring that always fails.
+  std::shared_ptr<Backend> system{};
+  /// Locates the file store (.plovets/keyring below it) and the older store (.plovet/keyring).
+  HomeDirFunc home_dir{};
+  /// Where the one-time fallback warning goes; null discards it.
+  std::ostream* warnings = nullptr;
+};
+
+/// The system keyring with its file fallback. The fallback is set up lazily, at most once per
+/// Keyring (so once per process for Default()), on the first system failure in Set or Get; its
+/// outcome, a failure included, is kept for the Keyring's life. Every call tries the system
+/// keyring first. Thread-safe.
+class Keyring {
+ public:
+  explicit Keyring(KeyringOptions options);
+  Keyring(const Keyring&) = delete;
+  Keyring& operator=(const Keyring&) = delete;
+  Keyring(Keyring&&) = delete;
+  Keyring& operator=(Keyring&&) = delete;
+  ~Keyring() = default;
+
+  /// System keyring; on its failure the file store, after the one-time warning. Error:
+  /// "system keyring unavailable and fallback failed: %w" when the store cannot be set up.
+  base::Error Set(std::string_view service, std::string_view key, std::string_view secret);
+  /// System keyring; on any failure there (a missing item included) the file store.
+  base::Result<std::string> Get(std::string_view service, std::string_view key);
+  /// System keyring; on its failure the file store only when it was set up earlier, else the
+  /// system keyring's error. Never sets up the file store itself.
+  base::Error Delete(std::string_view service, std::string_view key);
+
+  /// Whether the file store has been set up successfully.
+  [[nodiscard]] bool UsingFallback() const { return initialized_.load(); }
+
+ private:
+  /// Sets up the file store once; gives it, or the kept set-up error.
+  base::Result<const FileKeyring*> Fallback();
+  void WarnAboutFallback();
+
+  KeyringOptions options_;
+  std::once_flag once_{};
+  std::optional<FileKeyring> store_{};
+  base::Error init_err_{};
+  std::atomic<bool> initialized_{false};
+  std::mutex warn_mu_{};
+  bool warned_ = false;
+};
+
+/// The process's keyring: the Secret Service, the file store under $HOME, warnings on standard
+/// error. Created on first use and never destroyed.
+Keyring& Default();
+
+/// Set, Get and Delete of Default().
+base::Error Set(std::string_view service, std::string_view key, std::string_view secret);
+base::Result<std::string> Get(std::string_view service, std::string_view key);
+base::Error Delete(std::string_view service, std::string_view key);
+
+/// Moves the older store `old_dir` to `new_dir` when the old one is a directory and the new one
+/// is missing or empty. Failures are only logged.
+void MigrateKeyringDir(const std::string& old_dir, const std::string& new_dir);
+
+}  // namespace plovet::keyring

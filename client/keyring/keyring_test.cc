@@ -1,0 +1,296 @@
+// Tests of the file store and of the fallback rules, with fake system keyrings.
+#include "client/keyring/keyring.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/base/atomicfile.h"
+
+namespace plovet::keyring {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "keyring-test-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  TempDir(TempDir&&) = delete;
+  TempDir& operator=(TempDir&&) = delete;
+  ~TempDir() { fs::remove_all(path); }
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// A working system keyring held in memory.
+class MemoryBackend final : public Backend {
+ public:
+  base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
+    std::lock_guard lock(mu_);
+    items_[{std::string(s), std::string(k)}] = std::string(v);
+    return {};
+  }
+  base::Result<std::string> Get(std::string_view s, std::string_view k) override {
+    std::lock_guard lock(mu_);
+    auto it = items_.find({std::string(s), std::string(k)});
+    if (it == items_.end()) return base::New("secret not found in keyring");
+    return it->second;
+  }
+  base::Error Delete(std::string_view s, std::string_view k) override {
+    std::lock_guard lock(mu_);
+    if (items_.erase({std::string(s), std::string(k)}) == 0) {
+      return base::New("secret not found in keyring");
+    }
+    return {};
+  }
+
+ private:
+  std::mutex mu_;
+  std::map<std::pair<std::string, std::string>, std::string> items_;
+};
+
+// A system keyring that cannot be reached.
+class FailingBackend final : public Backend {
+ public:
+  base::Error Set(std::string_view /*service*/, std::string_view /*key*/,
+                  std::string_view /*secret*/) override {
+    return base::New("no bus");
+  }
+  base::Result<std::string> Get(std::string_view /*service*/, std::string_view /*key*/) override {
+    return base::New("no bus");
+  }
+  base::Error Delete(std::string_view /*service*/, std::string_view /*key*/) override {
+    return base::New("no bus");
+  }
+};
+
+HomeDirFunc HomeAt(const std::string& home, std::atomic<int>* calls = nullptr) {
+  return [home, calls]() -> base::Result<std::string> {
+    if (calls != nullptr) ++*calls;
+    return home;
+  };
+}
+
+TEST(FileKeyring, EntryPathsFollowTheNamingRule) {
+  TempDir tmp;
+  auto store = FileKeyring::New(tmp.path + "/store", {});
+  ASSERT_TRUE(store.ok()) << store.error().Message();
+  struct Case {
+    std::string service, key, want;  // want empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"plovets-cli:u1", "plovets:org:acme", "plovets-cli-u1/plovets-org-acme"},
+      {"plovets-cli:manual-tokens", "plovets:org:https://api.example.test:acme",
+       "plovets-cli-manual-tokens/plovets-org-https-/api.example.test-acme"},
+      {"plovets-cli:u1", "plovets:org:https://h:8443:acme",
+       "plovets-cli-u1/plovets-org-https-/h-8443-acme"},
+      {"plovets-cli", "acme", "plovets-cli/acme"},
+      {"plovets-cli", "/x", "plovets-cli/x"},
+      {"a//b", "c", "a/b/c"},
+      {"a/../b", "c", "b/c"},
+      {"plovets-cli:..", "..", ""},
+      {"plovets-cli", "../../etc/passwd", ""},
+      {"plovets-cli:u1", "../plovets-cli-manual-tokens/plovets-org-acme", ""},
+      {"plovets-cli", std::string("a\0b", 3), ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.service + " " + c.key);
+    auto path = store->EntryPath(c.service, c.key);
+    if (c.want.empty()) {
+      ASSERT_FALSE(path.ok()) << *path;
+      EXPECT_THAT(path.error().Message(), testing::HasSubstr("outside the keyring directory"));
+      EXPECT_TRUE(store->Set(c.service, c.key, "s"));
+    } else {
+      ASSERT_TRUE(path.ok()) << path.error().Message();
+      EXPECT_EQ(*path, tmp.path + "/store/" + c.want);
+    }
+  }
+}
+
+TEST(FileKeyring, StoresSecretBytesExactlyWithPrivateModes) {
+  TempDir tmp;
+  ::umask(022);
+  auto store = FileKeyring::New("~/.plovets/keyring", HomeAt(tmp.path));
+  ASSERT_TRUE(store.ok()) << store.error().Message();
+  EXPECT_EQ(store->dir(), tmp.path + "/.plovets/keyring");
+  ASSERT_FALSE(store->Set("plovets-cli:u1", "plovets:org:https://h:acme", "first"));
+  ASSERT_FALSE(store->Set("plovets-cli:u1", "plovets:org:https://h:acme", "tok\n"));
+
+  auto got = store->Get("plovets-cli:u1", "plovets:org:https://h:acme");
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, "tok\n");
+
+  const std::string svc = store->dir() + "/plovets-cli-u1";
+  EXPECT_EQ(ModeOf(store->dir()), 0700U);
+  EXPECT_EQ(ModeOf(svc), 0700U);
+  EXPECT_EQ(ModeOf(svc + "/plovets-org-https-"), 0700U);
+  EXPECT_EQ(ModeOf(svc + "/plovets-org-https-/h-acme"), 0600U);
+  for (const auto& e : fs::recursive_directory_iterator(store->dir())) {
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+TEST(FileKeyring, MissingEntriesAndDeletes) {
+  TempDir tmp;
+  auto store = FileKeyring::New(tmp.path + "/k", {});
+  ASSERT_TRUE(store.ok());
+  auto got = store->Get("svc", "nope");
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(), "keyring entry not found");
+  EXPECT_FALSE(store->Delete("svc", "nope"));
+
+  ASSERT_FALSE(store->Set("svc", "key", "v"));
+  EXPECT_FALSE(store->Delete("svc", "key"));
+  EXPECT_FALSE(store->Get("svc", "key").ok());
+  EXPECT_TRUE(fs::is_directory(tmp.path + "/k/svc"));  // emptied directories stay
+
+  auto no_home = FileKeyring::New(
+      "~/k", [] { return base::Result<std::string>(base::New("$HOME is not defined")); });
+  ASSERT_FALSE(no_home.ok());
+  EXPECT_EQ(no_home.error().Message(), "failed to get home directory: $HOME is not defined");
+}
+
+TEST(Keyring, WithoutSystemKeyringWarnsOnceAndStoresInFiles) {
+  TempDir tmp;
+  std::ostringstream warnings;
+  Keyring kr({.system = std::make_shared<FailingBackend>(),
+              .home_dir = HomeAt(tmp.path),
+              .warnings = &warnings});
+  ASSERT_FALSE(kr.Set("plovets-cli:u1", "plovets:org:acme", "t1"));
+  ASSERT_FALSE(kr.Set("plovets-cli:u1", "plovets:org:beta", "t2"));
+  EXPECT_EQ(warnings.str(), kFallbackWarning);
+  EXPECT_EQ(warnings.str(),
+            "⚠️  WARNING: No system keyring available. Storing secrets unencrypted in "
+            "~/.plovets/keyring/\n");
+  EXPECT_TRUE(kr.UsingFallback());
+
+  auto got = kr.Get("plovets-cli:u1", "plovets:org:acme");
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "t1");
+  EXPECT_TRUE(fs::exists(tmp.path + "/.plovets/keyring/plovets-cli-u1/plovets-org-beta"));
+  EXPECT_EQ(warnings.str(), kFallbackWarning);  // reading never warns
+}
+
+TEST(Keyring, DeleteReachesFilesOnlyAfterTheFallbackWasSetUp) {
+  TempDir tmp;
+  const std::string entry = tmp.path + "/.plovets/keyring/svc/key";
+  fs::create_directories(tmp.path + "/.plovets/keyring/svc");
+  ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
+
+  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
+  base::Error err = kr.Delete("svc", "key");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Message(), "no bus");
+  EXPECT_TRUE(fs::exists(entry));
+
+  auto got = kr.Get("svc", "key");
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "old");
+  EXPECT_FALSE(kr.Delete("svc", "key"));
+  EXPECT_FALSE(fs::exists(entry));
+}
+
+TEST(Keyring, MissingSystemItemSetsUpTheFileStoreWithoutWarning) {
+  TempDir tmp;
+  auto system = std::make_shared<MemoryBackend>();
+  std::ostringstream warnings;
+  Keyring kr({.system = system, .home_dir = HomeAt(tmp.path), .warnings = &warnings});
+
+  ASSERT_FALSE(kr.Set("svc", "key", "v"));
+  EXPECT_FALSE(fs::exists(tmp.path + "/.plovets"));  // a working keyring never touches files
+  EXPECT_EQ(*kr.Get("svc", "key"), "v");
+
+  auto missing = kr.Get("svc", "other");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().Message(), "keyring entry not found");
+  EXPECT_TRUE(fs::is_directory(tmp.path + "/.plovets/keyring"));
+  EXPECT_TRUE(kr.UsingFallback());
+  EXPECT_EQ(warnings.str(), "");
+
+  // The system keyring still comes first once the file store exists.
+  ASSERT_FALSE(kr.Set("svc", "later", "w"));
+  EXPECT_EQ(*system->Get("svc", "later"), "w");
+  EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc"));
+}
+
+TEST(Keyring, FailedSetUpIsKeptAndNeverRetried) {
+  std::atomic<int> calls{0};
+  Keyring kr({.system = std::make_shared<FailingBackend>(),
+              .home_dir = [&]() -> base::Result<std::string> {
+                ++calls;
+                return base::New("$HOME is not defined");
+              }});
+  const std::string want =
+      "system keyring unavailable and fallback failed: failed to get home directory: $HOME is "
+      "not defined";
+  EXPECT_EQ(kr.Set("s", "k", "v").Message(), want);
+  EXPECT_EQ(kr.Get("s", "k").error().Message(), want);
+  EXPECT_EQ(kr.Delete("s", "k").Message(), "no bus");
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_FALSE(kr.UsingFallback());
+}
+
+TEST(MigrateKeyringDir, MovesTheOlderStoreOnlyIntoAnEmptyPlace) {
+  TempDir tmp;
+  const std::string old_dir = tmp.path + "/.plovet/keyring";
+  fs::create_directories(old_dir + "/svc");
+  ASSERT_FALSE(base::WriteFile(old_dir + "/svc/key", "legacy", 0600));
+
+  // The first fallback set-up moves it.
+  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
+  EXPECT_EQ(*kr.Get("svc", "key"), "legacy");
+  EXPECT_FALSE(fs::exists(old_dir));
+
+  // A store that already holds entries leaves an older one alone.
+  TempDir tmp2;
+  fs::create_directories(tmp2.path + "/.plovet/keyring/svc");
+  fs::create_directories(tmp2.path + "/.plovets/keyring/other");
+  MigrateKeyringDir(tmp2.path + "/.plovet/keyring", tmp2.path + "/.plovets/keyring");
+  EXPECT_TRUE(fs::exists(tmp2.path + "/.plovet/keyring/svc"));
+  EXPECT_FALSE(fs::exists(tmp2.path + "/.plovets/keyring/svc"));
+}
+
+TEST(Keyring, ConcurrentCallersSetUpTheFileStoreOnce) {
+  TempDir tmp;
+  std::atomic<int> calls{0};
+  std::ostringstream warnings;
+  Keyring kr({.system = std::make_shared<FailingBackend>(),
+              .home_dir = HomeAt(tmp.path, &calls),
+              .warnings = &warnings});
+  std::vector<std::thread> threads;
+  threads.reserve(8);
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&kr, i] {
+      EXPECT_FALSE(kr.Set("svc", "k" + std::to_string(i), "v"));
+      EXPECT_TRUE(kr.Get("svc", "k" + std::to_string(i)).ok());
+      EXPECT_FALSE(kr.Delete("svc", "k" + std::to_string(i)));
+    });
+  }
+  for (auto& t : threads) {
+    t.join();
+  }
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(warnings.str(), kFallbackWarning);
+}
+
+}  // namespace
+}  // namespace plovet::keyring

@@ -1,0 +1,144 @@
+// The system keyring through libsecret (the desktop Secret Service over D-Bus), each call
+// bounded in time.
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <libsecret/secret.h>
+
+#include "client/keyring/keyring.h"
+
+namespace plovet::keyring {
+namespace {
+
+// Items carry the attributes "service" and "username" (the key) under the generic schema, the
+// convention most keyring clients share, so other tools can find them.
+const SecretSchema* Schema() {
+  static const SecretSchema* schema = [] {
+    auto* s = new SecretSchema{};
+    s->name = "org.freedesktop.Secret.Generic";
+    s->flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+    s->attributes[0].name = "service";
+    s->attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    s->attributes[1].name = "username";
+    s->attributes[1].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    return s;
+  }();
+  return schema;
+}
+
+struct Outcome {
+  base::Error err{};
+  std::string value{};
+};
+
+// One call's state, shared by the caller and the worker so that a caller that gave up can
+// leave while the worker finishes on its own.
+struct Call {
+  std::mutex mu{};
+  std::condition_variable cv{};
+  bool done = false;
+  Outcome outcome{};
+  GCancellable* cancellable = g_cancellable_new();
+  Call() = default;
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+  Call(Call&&) = delete;
+  Call& operator=(Call&&) = delete;
+  ~Call() { g_object_unref(cancellable); }
+};
+
+base::Error FromGError(GError* error, std::string_view fallback) {
+  if (error == nullptr) return base::New(std::string(fallback));
+  base::Error err = base::New(error->message != nullptr ? error->message : std::string(fallback));
+  g_error_free(error);
+  return err;
+}
+
+// Runs `fn` on a worker thread and waits at most `timeout` for it. On time-out the call is
+// cancelled and the worker is left to end by itself.
+Outcome RunBounded(std::chrono::milliseconds timeout, std::function<Outcome(GCancellable*)> fn) {
+  auto call = std::make_shared<Call>();
+  std::thread([call, fn = std::move(fn)] {
+    Outcome out = fn(call->cancellable);
+    std::lock_guard lock(call->mu);
+    call->outcome = std::move(out);
+    call->done = true;
+    call->cv.notify_all();
+  }).detach();
+  std::unique_lock lock(call->mu);
+  if (!call->cv.wait_for(lock, timeout, [&] { return call->done; })) {
+    g_cancellable_cancel(call->cancellable);
+    return {.err = base::New("system keyring timed out")};
+  }
+  return std::move(call->outcome);
+}
+
+class SecretServiceBackend final : public Backend {
+ public:
+  explicit SecretServiceBackend(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
+  base::Error Set(std::string_view service, std::string_view key,
+                  std::string_view secret) override {
+    if (secret.find('\0') != std::string_view::npos) {
+      return base::New("secret holds a NUL byte");
+    }
+    return RunBounded(timeout_,
+                      [s = std::string(service), k = std::string(key),
+                       v = std::string(secret)](GCancellable* c) {
+                        std::string label = "Password for '" + k + "' on '" + s + "'";
+                        GError* error = nullptr;
+                        gboolean ok = secret_password_store_sync(
+                            Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), c,
+                            &error, "service", s.c_str(), "username", k.c_str(), nullptr);
+                        if (!ok) return Outcome{.err = FromGError(error, "failed to store secret")};
+                        return Outcome{};
+                      })
+        .err;
+  }
+
+  base::Result<std::string> Get(std::string_view service, std::string_view key) override {
+    Outcome out =
+        RunBounded(timeout_, [s = std::string(service), k = std::string(key)](GCancellable* c) {
+          GError* error = nullptr;
+          gchar* secret = secret_password_lookup_sync(Schema(), c, &error, "service", s.c_str(),
+                                                      "username", k.c_str(), nullptr);
+          if (secret == nullptr) {
+            return Outcome{.err = FromGError(error, "secret not found in keyring")};
+          }
+          Outcome found{.value = std::string(secret)};
+          secret_password_free(secret);
+          return found;
+        });
+    if (out.err) return out.err;
+    return std::move(out.value);
+  }
+
+  base::Error Delete(std::string_view service, std::string_view key) override {
+    return RunBounded(timeout_,
+                      [s = std::string(service), k = std::string(key)](GCancellable* c) {
+                        GError* error = nullptr;
+                        gboolean removed =
+                            secret_password_clear_sync(Schema(), c, &error, "service", s.c_str(),
+                                                       "username", k.c_str(), nullptr);
+                        if (!removed) {
+                          return Outcome{.err = FromGError(error, "secret not found in keyring")};
+                        }
+                        return Outcome{};
+                      })
+        .err;
+  }
+
+ private:
+  std::chrono::milliseconds timeout_;
+};
+
+}  // namespace
+
+std::shared_ptr<Backend> NewSecretServiceBackend(std::chrono::milliseconds timeout) {
+  return std::make_shared<SecretServiceBackend>(timeout);
+}
+
+}  // namespace plovet::keyring

@@ -1,0 +1,126 @@
+// Whole-file reads and writes, directory creation and atomic replacement.
+#include "lib/base/atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace plovet::base {
+namespace {
+
+Error OpError(std::string_view op, const std::string& path, int errno_value) {
+  return Wrap(FromErrno(errno_value), fmt::format("{} {}", op, path));
+}
+
+Error WriteAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return OpError("write", path, errno);
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpError("open", path, errno);
+  std::string out;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return OpError("read", path, e);
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+Error WriteFile(const std::string& path, std::string_view data, mode_t mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return OpError("open", path, errno);
+  Error err = WriteAll(fd, data, path);
+  if (::close(fd) != 0 && !err) err = OpError("close", path, errno);
+  return err;
+}
+
+std::string DirName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.remove_suffix(1);
+  }
+  auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  std::string_view dir = path.substr(0, slash);
+  while (dir.size() > 1 && dir.back() == '/') {
+    dir.remove_suffix(1);
+  }
+  if (dir.empty()) return "/";
+  return std::string(dir);
+}
+
+Error AtomicWriteFile(const std::string& path, std::string_view data, mode_t mode) {
+  std::string tmpl = path + ".tmpXXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return OpError("open", tmpl, errno);
+  std::string tmp(name.data());
+  auto fail = [&](Error err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    return err;
+  };
+  if (Error err = WriteAll(fd, data, tmp)) return fail(err);
+  if (::fchmod(fd, mode) != 0) return fail(OpError("chmod", tmp, errno));
+  if (::fsync(fd) != 0) return fail(OpError("sync", tmp, errno));
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail(OpError("close", tmp, errno));
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    return fail(Wrap(FromErrno(errno), fmt::format("rename {} {}", tmp, path)));
+  }
+  // Make the rename itself durable; a directory that cannot be synced is not an error.
+  int dfd = ::open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}
+
+Error MkdirAll(const std::string& path, mode_t mode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return OpError("mkdir", path, ENOTDIR);
+  }
+  std::string parent = DirName(path);
+  if (parent != path && parent != ".") {
+    if (Error err = MkdirAll(parent, mode)) return err;
+  }
+  if (::mkdir(path.c_str(), mode) != 0) {
+    int e = errno;
+    if (e == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return OpError("mkdir", path, e);
+  }
+  return {};
+}
+
+bool IsNotExist(const Error& err) {
+  return IsErrno(err, ENOENT);
+}
+
+}  // namespace plovet::base
