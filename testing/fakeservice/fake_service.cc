@@ -580,7 +580,15 @@ struct FakeService::Impl {
       parser.header_limit(1024 * 1024);
       parser.body_limit(64 * 1024 * 1024);
       beast::error_code ec;
-      http::read(stream, buf, parser, ec);
+      http::read_header(stream, buf, parser, ec);
+      if (!ec && !parser.is_done()) {
+        // A client that waits for permission to send its body gets it at once.
+        const auto expect = parser.get().find(http::field::expect);
+        if (expect != parser.get().end() && beast::iequals(expect->value(), "100-continue")) {
+          asio::write(stream, asio::buffer(std::string_view("HTTP/1.1 100 Continue\r\n\r\n")), ec);
+        }
+        if (!ec) http::read(stream, buf, parser, ec);
+      }
       if (ec) {
         if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
             ec != http::error::end_of_stream && ec != http::error::partial_message) {

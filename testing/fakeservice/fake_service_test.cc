@@ -98,6 +98,23 @@ TEST_F(FakeServiceTest, RecordsRequestsExactlyAsReceived) {
   EXPECT_TRUE(svc_.Requests().empty());
 }
 
+TEST_F(FakeServiceTest, AnswersMalformedRequestsAndExpectContinue) {
+  {
+    RawConn c(svc_.Port());
+    ASSERT_TRUE(c.Send("GET /x HTTP/1.1\r\nBad Header\r\n\r\n"));
+    EXPECT_THAT(c.ReadAll(), StartsWith("HTTP/1.1 400"));
+  }
+  RawConn c(svc_.Port());
+  ASSERT_TRUE(c.Send("PUT /x HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n"));
+  EXPECT_EQ(c.ReadUntil("\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+  c.Consume(c.buffered().size());
+  ASSERT_TRUE(c.Send("ok"));
+  EXPECT_THAT(c.ReadResponse(), StartsWith("HTTP/1.1 404"));
+  ASSERT_TRUE(svc_.WaitForRequests(1));
+  EXPECT_EQ(svc_.Requests().back().body, "ok");
+  EXPECT_EQ(svc_.Requests().back().Header("expect"), "100-continue");
+}
+
 TEST_F(FakeServiceTest, ScriptedAnswersComeFirstInOrderThenTheHandler) {
   svc_.Handle("GET", "/items/*", [](const Request& r) {
     Response res;
