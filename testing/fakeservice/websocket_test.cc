@@ -195,6 +195,21 @@ TEST_F(WebSocketTest, RefusesUpgradesWithTheGivenAnswer) {
   EXPECT_EQ(svc_.Requests().size(), 3u);
 }
 
+TEST_F(WebSocketTest, SendsTextThatIsNotValidUTF8Unchanged) {
+  svc_.HandleWebSocket("/ws", [](WsConnection& c) {
+    EXPECT_FALSE(c.WriteText("ok"));
+    EXPECT_FALSE(c.WriteText("\xff\xfe"));
+    (void)c.ReadMessage(Millis{5000});
+  });
+  Client c;
+  ASSERT_FALSE(c.Dial(svc_.Port(), "/ws"));
+  beast::error_code ec;
+  EXPECT_EQ(c.Read(ec), "ok");
+  c.Read(ec);
+  // The client's own check is what refuses it.
+  EXPECT_EQ(ec, websocket::error::bad_frame_payload) << ec.message();
+}
+
 TEST_F(WebSocketTest, ConcurrentWritersNeverInterleaveFrames) {
   constexpr int kPerWriter = 100;
   svc_.HandleWebSocket("/ws", [](WsConnection& c) {
