@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
   std::mt19937_64 gen(1);
   for (const std::size_t mib : {1U, 8U, 32U}) {
     std::string data(mib << 20, '\0');
-    for (char& c : data)
+    for (char& c : data) {
       c = static_cast<char>(gen());
+    }
     std::ofstream(local, std::ios::binary)
         .write(data.data(), static_cast<std::streamsize>(data.size()));
     const std::string path = "f" + std::to_string(mib);

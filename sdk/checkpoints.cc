@@ -64,8 +64,9 @@ base::Json ToJson(const Checkpoint& v) {
   out["create_time"] = base::FormatRFC3339Nano(v.CreateTime);
   if (!v.History.empty()) {
     out["history"] = base::Json::array();
-    for (const auto& h : v.History)
+    for (const auto& h : v.History) {
       out["history"].push_back(h);
+    }
   }
   if (!v.Comment.empty()) out["comment"] = v.Comment;
   if (v.IsAuto) out["is_auto"] = true;
@@ -83,7 +84,8 @@ base::Json ToJson(const StreamMessage& v) {
 base::Result<std::string> LineScanner::Scan(const base::Context& ctx) {
   while (true) {
     const auto nl = buf_.find('\n');
-    if (nl != std::string::npos && nl < kMaxLine) {
+    // A line end beyond the limit (or none, npos) does not count.
+    if (nl < kMaxLine) {
       std::string line = buf_.substr(0, nl);
       buf_.erase(0, nl + 1);
       return DropCR(std::move(line));
@@ -101,7 +103,7 @@ base::Result<std::string> LineScanner::Scan(const base::Context& ctx) {
     }
     // Never hold more than one line's limit, so an over-long line is found without reading on.
     const std::size_t old = buf_.size();
-    buf_.resize(std::min(kMaxLine, old + 32 * 1024));
+    buf_.resize(std::min(kMaxLine, old + std::size_t{32} * 1024));
     auto n = body_.Read(ctx, std::span<char>(buf_).subspan(old));
     buf_.resize(old + (n.ok() ? *n : 0));
     if (!n.ok()) {

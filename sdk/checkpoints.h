@@ -45,7 +45,7 @@ base::Json ToJson(const StreamMessage& v);
 /// scan with "bufio.Scanner: token too long". Not thread-safe.
 class LineScanner {
  public:
-  static constexpr std::size_t kMaxLine = 64 * 1024;
+  static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
 
   explicit LineScanner(net::BodyReader& body) : body_(body) {}
   /// The next line without "\n" and one "\r" before it; the last line may lack its end. At the
@@ -66,8 +66,8 @@ class LineScanner {
 class MessageStream {
  public:
   MessageStream(base::Context ctx, std::unique_ptr<net::BodyReader> reader);
-  MessageStream(MessageStream&&) noexcept;
-  MessageStream& operator=(MessageStream&&) noexcept;
+  MessageStream(MessageStream&& other) noexcept;
+  MessageStream& operator=(MessageStream&& other) noexcept;
   MessageStream(const MessageStream&) = delete;
   MessageStream& operator=(const MessageStream&) = delete;
   /// Closes the body when still open.

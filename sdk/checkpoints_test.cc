@@ -255,8 +255,9 @@ TEST_F(ListCheckpointsWithOptions, BuildsTheQueryAndReadsTheList) {
     ASSERT_TRUE(list.ok()) << list.error().Message();
     EXPECT_EQ(service_.Requests().back().target, c.target);
     std::vector<std::string> ids;
-    for (const auto& cp : *list)
+    for (const auto& cp : *list) {
       ids.push_back(cp.ID);
+    }
     EXPECT_EQ(ids, c.ids);
   }
   auto list = client_->ListCheckpointsWithOptions({}, "box", "", true);

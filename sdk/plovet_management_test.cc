@@ -237,8 +237,9 @@ TEST_F(ListAllPlovetsResult, FollowsPagesUntilTheTokenRunsOut) {
 }
 
 TEST_F(ListAllPlovetsResult, WalksTheStandInsPagesAndStopsAtAFailingPage) {
-  for (int i = 0; i < 230; ++i)
+  for (int i = 0; i < 230; ++i) {
     state_->PutPlovet(base::Json{{"name", fmt::format("p{:03}", i)}, {"labels", {"x"}}});
+  }
   auto r = client_->ListAllPlovetsResult({}, "", nullptr);
   ASSERT_TRUE(r.ok()) << r.error().Message();
   ASSERT_EQ(r->Plovets.size(), 230U);
