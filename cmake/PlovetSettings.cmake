@@ -23,6 +23,11 @@ if(PLOVET_SANITIZE)
   endif()
 endif()
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string copies at -O2 and above.
+  target_compile_options(plovet_settings INTERFACE -Wno-restrict)
+endif()
+
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   target_compile_options(plovet_settings INTERFACE -D_FORTIFY_SOURCE=2 -fstack-protector-strong)
 endif()

@@ -1,0 +1,67 @@
+// The leaked io_context singleton and its thread.
+#include "lib/net/io_runtime.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "lib/base/log.h"
+
+namespace plovet::net {
+
+namespace asio = boost::asio;
+
+struct IoRuntime::State {
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  std::atomic<std::thread::id> thread_id{};
+};
+
+IoRuntime::IoRuntime() : state_(new State) {
+  std::thread([s = state_] {
+    s->thread_id.store(std::this_thread::get_id());
+    // The work guard keeps run() going for the life of the process; a handler that throws is a
+    // bug, but one connection's bug must not stop every other connection.
+    for (;;) {
+      try {
+        s->io.run();
+        return;
+      } catch (const std::exception& e) {
+        base::Log(base::LogLevel::kError, "io thread handler threw", {{"error", e.what()}});
+      }
+    }
+  }).detach();
+}
+
+IoRuntime& IoRuntime::Get() {
+  // Leaked on purpose: never destroyed, so no static destructor joins or stops the io thread
+  // while other threads still use connections.
+  static IoRuntime* const runtime = new IoRuntime();
+  return *runtime;
+}
+
+asio::io_context& IoRuntime::Context() {
+  return state_->io;
+}
+
+bool IoRuntime::OnIoThread() const {
+  return state_->thread_id.load() == std::this_thread::get_id();
+}
+
+void AssertNotOnIoThread(const char* what) {
+#ifndef NDEBUG
+  if (IoRuntime::Get().OnIoThread()) {
+    (void)std::fprintf(stderr, "plovet: blocking call %s on the io thread\n", what);
+    std::abort();
+  }
+#else
+  (void)what;
+#endif
+}
+
+}  // namespace plovet::net

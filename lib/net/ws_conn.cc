@@ -1,0 +1,1279 @@
+// WsConn on Beast: an async state machine per connection on a strand of the io thread, with
+// blocking calls that post to the strand and wait for the outcome.
+#include "lib/net/ws_conn.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+
+#include <boost/asio/generic/stream_protocol.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include "lib/base/chan.h"
+#include "lib/net/io_runtime.h"
+
+namespace plovet::net {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using base::Clock;
+using base::Error;
+using error_code = boost::system::error_code;
+using Socket = asio::generic::stream_protocol::socket;
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+// ---------------------------------------------------------------------------------------------
+// Errors, worded the way callers (and their retry rules) expect transport errors to read.
+
+/// A node with its own full text, network flags, and at most one cause kept for Is/As.
+class NetNode final : public base::ErrorNode {
+ public:
+  NetNode(std::string text, Error cause, bool timeout, bool temporary)
+      : text_(std::move(text)),
+        cause_(std::move(cause)),
+        timeout_(timeout),
+        temporary_(temporary) {}
+  [[nodiscard]] std::string Message() const override { return text_; }
+  [[nodiscard]] std::span<const Error> Causes() const override {
+    if (!cause_) return {};
+    return {&cause_, 1};
+  }
+  [[nodiscard]] bool Timeout() const override { return timeout_; }
+  [[nodiscard]] bool Temporary() const override { return temporary_; }
+
+ private:
+  std::string text_;
+  Error cause_;
+  bool timeout_ = false;
+  bool temporary_ = false;
+};
+
+/// "prefix: cause".
+Error Op(const std::string& prefix, const Error& cause) {
+  return base::Make<NetNode>(prefix + ": " + cause.Message(), cause, false, false);
+}
+Error IoTimeout(Error cause = {}) {
+  return base::Make<NetNode>("i/o timeout", std::move(cause), true, true);
+}
+Error Canceled(Error cause) {
+  return base::Make<NetNode>("operation was canceled", std::move(cause), false, false);
+}
+Error WriteTimeout() {
+  return base::Make<NetNode>("websocket: write timeout", Error(), true, true);
+}
+
+bool IsEof(const error_code& ec) {
+  return ec == asio::error::eof || ec == ssl::error::stream_truncated ||
+         ec == http::error::end_of_stream || ec == http::error::partial_message;
+}
+
+Error SysErr(const error_code& ec) {
+  if (ec.category() == boost::system::system_category()) return base::FromErrno(ec.value());
+  return base::New(ec.message());
+}
+
+std::string SockAddrText(const sockaddr_storage& ss) {
+  char buf[INET6_ADDRSTRLEN] = {};
+  if (ss.ss_family == AF_INET) {
+    const auto& a = reinterpret_cast<const sockaddr_in&>(ss);
+    inet_ntop(AF_INET, &a.sin_addr, buf, sizeof buf);
+    return std::string(buf) + ":" + std::to_string(ntohs(a.sin_port));
+  }
+  if (ss.ss_family == AF_INET6) {
+    const auto& a = reinterpret_cast<const sockaddr_in6&>(ss);
+    inet_ntop(AF_INET6, &a.sin6_addr, buf, sizeof buf);
+    return "[" + std::string(buf) + "]:" + std::to_string(ntohs(a.sin6_port));
+  }
+  if (ss.ss_family == AF_UNIX) return "@";
+  return "?";
+}
+
+std::string JoinHostPort(const std::string& host, const std::string& port) {
+  if (host.find(':') != std::string::npos) return "[" + host + "]:" + port;
+  return host + ":" + port;
+}
+
+bool IsIpLiteral(const std::string& host) {
+  unsigned char buf[sizeof(in6_addr)];
+  return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// ---------------------------------------------------------------------------------------------
+// URLs and headers.
+
+struct Url {
+  std::string scheme{};
+  std::string user{};
+  std::string password{};
+  bool has_user = false;
+  std::string host{};       // without brackets
+  std::string port{};       // explicit or the scheme's default
+  std::string authority{};  // host[:port] as written, for the Host header
+  std::string target{};     // path and query, "/" at least
+};
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      const int hi = HexValue(s[i + 1]);
+      const int lo = HexValue(s[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+base::Result<Url> ParseUrl(std::string_view text, const Error& malformed) {
+  Url u;
+  const auto sep = text.find("://");
+  if (sep == std::string_view::npos) return malformed;
+  for (char c : text.substr(0, sep)) {
+    u.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  std::string_view rest = text.substr(sep + 3);
+  if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+  const auto end = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, end);
+  u.target = end == std::string_view::npos ? "/" : std::string(rest.substr(end));
+  if (u.target.front() == '?') u.target.insert(0, "/");
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+    const std::string_view userinfo = authority.substr(0, at);
+    authority = authority.substr(at + 1);
+    u.has_user = true;
+    const auto colon = userinfo.find(':');
+    u.user = PercentDecode(userinfo.substr(0, colon));
+    if (colon != std::string_view::npos) u.password = PercentDecode(userinfo.substr(colon + 1));
+  }
+  u.authority = std::string(authority);
+  std::string_view port;
+  if (!authority.empty() && authority.front() == '[') {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) return malformed;
+    u.host = std::string(authority.substr(1, close - 1));
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') return malformed;
+      port = after.substr(1);
+    }
+  } else {
+    const auto colon = authority.find(':');
+    if (colon != std::string_view::npos &&
+        authority.find(':', colon + 1) != std::string_view::npos) {
+      return malformed;
+    }
+    u.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+  }
+  if (u.host.empty()) return malformed;
+  for (char c : port) {
+    if (c < '0' || c > '9') return malformed;
+  }
+  if (port.size() > 5 || (!port.empty() && std::stoul(std::string(port)) > 65535)) return malformed;
+  if (!port.empty()) {
+    u.port = std::string(port);
+  } else if (u.scheme == "wss" || u.scheme == "https") {
+    u.port = "443";
+  } else {
+    u.port = "80";
+  }
+  return u;
+}
+
+bool IsTokenChar(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+Error ValidateHeaders(const WsHeaders& headers) {
+  static constexpr std::string_view kReserved[] = {"Upgrade", "Connection", "Sec-WebSocket-Key",
+                                                   "Sec-WebSocket-Version",
+                                                   "Sec-WebSocket-Extensions"};
+  for (const auto& h : headers) {
+    if (h.name.empty() || !std::all_of(h.name.begin(), h.name.end(), [](char c) {
+          return IsTokenChar(static_cast<unsigned char>(c));
+        })) {
+      return base::Errorf("net/http: invalid header field name \"{}\"", h.name);
+    }
+    for (char ch : h.value) {
+      const auto c = static_cast<unsigned char>(ch);
+      // The value is never repeated in the error: it may be a credential.
+      if ((c < 0x20 && c != '\t') || c == 0x7f) {
+        return base::Errorf("net/http: invalid header field value for \"{}\"", h.name);
+      }
+    }
+    for (std::string_view r : kReserved) {
+      if (EqualFold(h.name, r)) {
+        return base::Errorf("websocket: duplicate header not allowed: {}", h.name);
+      }
+    }
+  }
+  return {};
+}
+
+std::string Base64(std::string_view in) {
+  std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(in.data()),
+                                static_cast<int>(in.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLS verification texts.
+
+/// The certificate's subject-alternative DNS names or IP addresses, joined with ", ".
+std::string CertNames(X509* cert, bool want_ip) {
+  auto* names =
+      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
+  if (names == nullptr) return {};
+  std::string out;
+  for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
+    const GENERAL_NAME* gn = sk_GENERAL_NAME_value(names, i);
+    std::string name;
+    if (!want_ip && gn->type == GEN_DNS) {
+      name.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(gn->d.dNSName)),
+                  static_cast<std::size_t>(ASN1_STRING_length(gn->d.dNSName)));
+    } else if (want_ip && gn->type == GEN_IPADD) {
+      char buf[INET6_ADDRSTRLEN] = {};
+      const int len = ASN1_STRING_length(gn->d.iPAddress);
+      const unsigned char* data = ASN1_STRING_get0_data(gn->d.iPAddress);
+      if (len == 4 || len == 16) inet_ntop(len == 4 ? AF_INET : AF_INET6, data, buf, sizeof buf);
+      name = buf;
+    }
+    if (name.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += name;
+  }
+  GENERAL_NAMES_free(names);
+  return out;
+}
+
+/// What verification found wrong. `dns` and `ips` are the leaf certificate's names.
+std::string VerifyText(std::int64_t result, const std::string& dns, const std::string& ips,
+                       const std::string& host) {
+  switch (result) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+      return "x509: certificate signed by unknown authority";
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return "x509: certificate has expired or is not yet valid";
+    case X509_V_ERR_HOSTNAME_MISMATCH: {
+      const std::string& names = dns;
+      if (names.empty()) {
+        return "x509: certificate is not valid for any names, but wanted to match " + host;
+      }
+      return "x509: certificate is valid for " + names + ", not " + host;
+    }
+    case X509_V_ERR_IP_ADDRESS_MISMATCH: {
+      const std::string& names = ips;
+      if (names.empty()) {
+        return "x509: cannot validate certificate for " + host +
+               " because it doesn't contain any IP SANs";
+      }
+      return "x509: certificate is valid for " + names + ", not " + host;
+    }
+    default:
+      return std::string("x509: ") + X509_verify_cert_error_string(result);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocking waits.
+
+/// The outcome of one posted operation, waited for by the calling thread.
+struct Completion {
+  base::Event done;
+  std::mutex mu;
+  Error err;
+  void Finish(Error e) {
+    {
+      const std::lock_guard lock(mu);
+      err = std::move(e);
+    }
+    done.Fire();
+  }
+  Error Wait() {
+    (void)done.Wait(base::Context::Background());
+    const std::lock_guard lock(mu);
+    return err;
+  }
+};
+
+enum class OpKind { kText, kBinary, kPing, kPong, kClose };
+
+struct WriteOp {
+  OpKind kind = OpKind::kText;
+  std::string_view data{};  // the caller's bytes: the caller waits until the op has finished
+  int code = 0;
+  std::optional<Clock::time_point> deadline{};
+  std::shared_ptr<Completion> done = std::make_shared<Completion>();
+  std::optional<asio::steady_timer> timer{};
+  bool started = false;
+  bool finished = false;
+  bool timed_out = false;
+  Error cancel_err{};
+  [[nodiscard]] bool IsControl() const {
+    return kind == OpKind::kPing || kind == OpKind::kPong || kind == OpKind::kClose;
+  }
+};
+
+/// What the dialling thread worked out before handing over to the io thread.
+struct DialPlan {
+  Url url{};
+  bool proxy = false;
+  std::string connect_host{};  // the proxy's when there is one
+  std::string connect_port{};
+  std::string proxy_auth{};  // "Basic ..." or empty
+  DialOptions opts{};
+  int fd = -1;  // from the dial function, or -1
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The connection state shared by the plain and TLS forms; everything here but the members
+// marked otherwise is touched only on the strand.
+
+namespace {
+template <bool kTls>
+class ImplT;
+}  // namespace
+
+class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
+ public:
+  explicit Impl(std::size_t inbound)
+      : strand_(asio::make_strand(IoRuntime::Get().Context())),
+        inbound_(inbound),
+        deadline_timer_(strand_),
+        hs_timer_(strand_) {}
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  Impl(Impl&&) = delete;
+  Impl& operator=(Impl&&) = delete;
+  virtual ~Impl() = default;
+
+  Error RunDial(const base::Context& ctx, DialPlan plan) {
+    std::weak_ptr<Impl> weak = weak_from_this();
+    inbound_.SetOnSpace([weak] {
+      if (auto self = weak.lock()) asio::post(self->strand_, [self] { self->Resume(); });
+    });
+    auto done = std::make_shared<Completion>();
+    asio::post(strand_, [self = shared_from_this(), plan = std::move(plan), done]() mutable {
+      self->dial_done_ = done;
+      if (plan.opts.handshake_timeout > Clock::duration::zero()) {
+        self->hs_timer_.expires_after(plan.opts.handshake_timeout);
+        self->hs_timer_.async_wait([weak = self->weak_from_this()](const error_code& ec) {
+          if (auto s = weak.lock(); s && !ec) s->AbortDial(base::kDeadlineExceeded);
+        });
+      }
+      self->StartDial(std::move(plan));
+    });
+    const auto reg = ctx.OnDone([weak, ctx] {
+      if (auto self = weak.lock()) {
+        asio::post(self->strand_, [self, ctx] { self->AbortDial(ctx.Err()); });
+      }
+    });
+    return done->Wait();
+  }
+
+  base::Result<Message> Read(const base::Context& ctx) {
+    AssertNotOnIoThread("WsConn::ReadMessage");
+    auto r = inbound_.Recv(ctx);
+    if (r.ok()) return r;
+    if (r.error().node() != nullptr && r.error().node()->sentinel() == &base::kClosed) {
+      const std::lock_guard lock(read_mu_);
+      return read_err_;
+    }
+    return r;
+  }
+
+  Error Write(const base::Context* ctx, OpKind kind, std::string_view data, int code,
+              std::optional<Clock::duration> deadline) {
+    AssertNotOnIoThread("WsConn write");
+    if (ctx != nullptr) {
+      if (Error e = ctx->Err()) return e;
+    }
+    auto op = std::make_shared<WriteOp>();
+    op->kind = kind;
+    op->data = data;
+    op->code = code;
+    if (deadline) op->deadline = Clock::now() + *deadline;
+    asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
+    // Posted after the op, so a cancellation always finds it queued or finished.
+    base::Registration reg;
+    if (ctx != nullptr) {
+      reg = ctx->OnDone([weak = weak_from_this(), op, c = *ctx] {
+        if (auto self = weak.lock()) {
+          asio::post(self->strand_, [self, op, c] { self->CancelOp(op, c.Err()); });
+        }
+      });
+    }
+    return op->done->Wait();
+  }
+
+  void Close() {
+    SetReadErr(ClosedErr("read"));
+    inbound_.Drain();
+    inbound_.Close();
+    asio::post(strand_, [self = shared_from_this()] {
+      self->local_closed_ = true;
+      self->CloseSocket();
+      self->AbortDial(base::kCanceled);
+      self->FailQueued([&] { return self->ClosedErr("write"); });
+      self->FinishRead(self->ClosedErr("read"));
+    });
+  }
+
+  void SetReadDeadline(std::optional<Clock::time_point> deadline) {
+    {
+      const std::lock_guard lock(deadline_mu_);
+      deadline_ = deadline;
+    }
+    asio::post(strand_, [self = shared_from_this()] { self->ArmDeadline(); });
+  }
+
+  void SetHandler(bool ping, ControlHandler h) {
+    const std::lock_guard lock(handler_mu_);
+    (ping ? ping_handler_ : pong_handler_) = std::move(h);
+  }
+
+  // Immutable once the dial has completed.
+  [[nodiscard]] const HandshakeResponse& response() const { return response_; }
+  [[nodiscard]] const std::string& local_addr() const { return local_addr_; }
+  [[nodiscard]] const std::string& remote_addr() const { return remote_addr_; }
+
+ private:
+  friend class ImplT<true>;
+  friend class ImplT<false>;
+
+  virtual void StartDial(DialPlan plan) = 0;
+  virtual void CancelDialIo() = 0;
+  virtual void CloseSocket() = 0;
+  virtual void StartReadIo() = 0;
+  virtual void StartWriteIo(const std::shared_ptr<WriteOp>& op) = 0;
+
+  std::string Conn() const { return " tcp " + local_addr_ + "->" + remote_addr_; }
+  Error ClosedErr(const char* op) const { return Op(op + Conn(), base::kNetClosed); }
+
+  void CallControlHandler(bool ping, std::string_view payload) {
+    ControlHandler h;
+    {
+      const std::lock_guard lock(handler_mu_);
+      h = ping ? ping_handler_ : pong_handler_;
+    }
+    if (h) h(payload);
+  }
+
+  // --- dial
+  void AbortDial(Error why) {
+    if (!dial_done_ || dial_finished_ || abort_) return;
+    abort_ = std::move(why);
+    CancelDialIo();
+    CloseSocket();
+  }
+  Error AbortErr() const {
+    const std::string prefix =
+        dial_addr_.empty() ? "dial tcp: lookup " + lookup_host_ : "dial tcp " + dial_addr_;
+    if (base::IsTimeout(abort_)) return Op(prefix, IoTimeout(abort_));
+    return Op(prefix, Canceled(abort_));
+  }
+  void FinishDial(Error err) {
+    if (dial_finished_) return;
+    dial_finished_ = true;
+    hs_timer_.cancel();
+    if (err) {
+      CloseSocket();
+    } else {
+      open_ = true;
+      StartRead();
+    }
+    dial_done_->Finish(std::move(err));
+  }
+
+  // --- read pump
+  void StartRead() {
+    if (read_done_ || reading_ || !open_) return;
+    // Back-pressure: while the queue is full nothing more is read, so the peer's sends block.
+    if (inbound_.Size() >= inbound_.Capacity()) {
+      paused_ = true;
+      return;
+    }
+    reading_ = true;
+    StartReadIo();
+  }
+  void Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    StartRead();
+  }
+  void Delivered(Message m) {
+    reading_ = false;
+    if (!inbound_.TrySend(std::move(m))) return;  // closed locally
+    StartRead();
+  }
+  void FinishRead(Error err) {
+    reading_ = false;
+    if (read_done_) return;
+    read_done_ = true;
+    SetReadErr(std::move(err));
+    inbound_.Close();
+    deadline_timer_.cancel();
+  }
+  void SetReadErr(Error e) {
+    const std::lock_guard lock(read_mu_);
+    if (!read_err_) read_err_ = std::move(e);
+  }
+
+  // --- read deadline
+  void ArmDeadline() {
+    if (read_done_) return;
+    std::optional<Clock::time_point> d;
+    {
+      const std::lock_guard lock(deadline_mu_);
+      d = deadline_;
+    }
+    if (!d) {
+      deadline_timer_.cancel();
+      return;
+    }
+    deadline_timer_.expires_at(*d);
+    deadline_timer_.async_wait([weak = weak_from_this()](const error_code& ec) {
+      if (auto self = weak.lock(); self && !ec) self->OnDeadline();
+    });
+  }
+  void OnDeadline() {
+    std::optional<Clock::time_point> d;
+    {
+      const std::lock_guard lock(deadline_mu_);
+      d = deadline_;
+    }
+    if (!d || read_done_) return;
+    if (Clock::now() < *d) {
+      ArmDeadline();
+      return;
+    }
+    timed_out_ = true;
+    const bool was_reading = reading_;
+    CloseSocket();
+    if (!was_reading) FinishRead(Op("read" + Conn(), IoTimeout()));
+  }
+
+  // --- write queue: one frame going out at a time; control frames go ahead of waiting data.
+  void Enqueue(const std::shared_ptr<WriteOp>& op) {
+    if (op->finished) return;
+    if (local_closed_ || !open_) return FinishOp(op, ClosedErr("write"));
+    if (close_queued_) return FinishOp(op, kCloseSent);
+    if (op->kind == OpKind::kClose) {
+      close_queued_ = true;
+      FailQueued([] { return Error(kCloseSent); }, /*data_only=*/true);
+    }
+    if (op->IsControl()) {
+      auto it =
+          std::find_if(queue_.begin(), queue_.end(), [](const auto& o) { return !o->IsControl(); });
+      queue_.insert(it, op);
+    } else {
+      queue_.push_back(op);
+    }
+    if (op->deadline) {
+      op->timer.emplace(strand_, *op->deadline);
+      op->timer->async_wait([weak = weak_from_this(), op](const error_code& ec) {
+        if (auto self = weak.lock(); self && !ec) self->OnOpDeadline(op);
+      });
+    }
+    PumpWrite();
+  }
+  void PumpWrite() {
+    if (writing_ || queue_.empty()) return;
+    auto op = queue_.front();
+    queue_.pop_front();
+    op->started = true;
+    writing_ = true;
+    StartWriteIo(op);
+  }
+  void Written(const std::shared_ptr<WriteOp>& op, const error_code& ec) {
+    writing_ = false;
+    Error err;
+    if (op->cancel_err) {
+      err = op->cancel_err;
+    } else if (op->timed_out) {
+      // A close already on its way counts as sent: the socket is closed either way.
+      if (op->kind != OpKind::kClose) err = Op("write" + Conn(), IoTimeout());
+    } else if (ec) {
+      err = WriteErr(ec);
+    }
+    if (op->kind == OpKind::kClose) {
+      local_closed_ = true;
+      CloseSocket();
+    }
+    FinishOp(op, err);
+    PumpWrite();
+  }
+  Error WriteErr(const error_code& ec) const {
+    if (local_closed_ || ec == asio::error::operation_aborted ||
+        ec == asio::error::bad_descriptor) {
+      return ClosedErr("write");
+    }
+    if (ec == websocket::error::closed) return kCloseSent;
+    if (ec.category() == boost::system::system_category()) {
+      return Op("write" + Conn(), Op("write", SysErr(ec)));
+    }
+    return Op("write" + Conn(), base::New(ec.message()));
+  }
+  void OnOpDeadline(const std::shared_ptr<WriteOp>& op) {
+    if (op->finished) return;
+    op->timed_out = true;
+    if (!op->started) {
+      std::erase(queue_, op);
+      if (op->kind == OpKind::kClose) {
+        local_closed_ = true;
+        CloseSocket();
+      }
+      FinishOp(op, WriteTimeout());
+      return;
+    }
+    // A frame half written cannot be taken back: end the connection.
+    local_closed_ = true;
+    CloseSocket();
+  }
+  void CancelOp(const std::shared_ptr<WriteOp>& op, Error why) {
+    if (op->finished) return;
+    if (!op->started) {
+      std::erase(queue_, op);
+      FinishOp(op, std::move(why));
+      return;
+    }
+    op->cancel_err = std::move(why);
+    local_closed_ = true;
+    CloseSocket();
+  }
+  void FinishOp(const std::shared_ptr<WriteOp>& op, Error err) {
+    op->finished = true;
+    if (op->timer) op->timer->cancel();
+    op->done->Finish(std::move(err));
+  }
+  template <class MakeErr>
+  void FailQueued(MakeErr make_err, bool data_only = false) {
+    std::deque<std::shared_ptr<WriteOp>> keep;
+    for (auto& op : queue_) {
+      if (data_only && op->IsControl()) {
+        keep.push_back(op);
+      } else {
+        FinishOp(op, make_err());
+      }
+    }
+    queue_.swap(keep);
+  }
+
+  HandshakeResponse response_{};
+  std::string local_addr_{};
+  std::string remote_addr_{};
+
+  Strand strand_;
+  base::Chan<Message> inbound_;
+  asio::steady_timer deadline_timer_;
+  asio::steady_timer hs_timer_;
+
+  // Dial state.
+  std::shared_ptr<Completion> dial_done_{};
+  bool dial_finished_ = false;
+  Error abort_{};
+  std::string lookup_host_{};
+  std::string dial_addr_{};
+
+  // Connection state.
+  bool open_ = false;
+  bool local_closed_ = false;
+  bool timed_out_ = false;
+  bool reading_ = false;
+  bool paused_ = false;
+  bool read_done_ = false;
+  bool writing_ = false;
+  bool close_queued_ = false;
+  std::deque<std::shared_ptr<WriteOp>> queue_{};
+
+  // Shared with other threads, each under its mutex.
+  std::mutex read_mu_;
+  Error read_err_;
+  std::mutex deadline_mu_;
+  std::optional<Clock::time_point> deadline_;
+  std::mutex handler_mu_;
+  ControlHandler ping_handler_;
+  ControlHandler pong_handler_;
+};
+
+namespace {
+
+template <bool kTls>
+struct StreamOf {
+  using type = websocket::stream<Socket>;
+};
+template <>
+struct StreamOf<true> {
+  using type = websocket::stream<ssl::stream<Socket>>;
+};
+
+template <bool kTls>
+class ImplT final : public WsConn::Impl {
+ public:
+  using Ws = typename StreamOf<kTls>::type;
+
+  ImplT(std::unique_ptr<ssl::context> ssl_ctx, std::size_t inbound)
+      : Impl(inbound), ssl_ctx_(std::move(ssl_ctx)), ws_(MakeWs()), resolver_(strand_) {}
+
+ private:
+  Ws MakeWs() {
+    if constexpr (kTls) {
+      return Ws(strand_, *ssl_ctx_);
+    } else {
+      return Ws(strand_);
+    }
+  }
+  Socket& Sock() { return beast::get_lowest_layer(ws_); }
+
+  void CloseSocket() override {
+    error_code ignored;
+    Sock().close(ignored);
+  }
+  void CancelDialIo() override { resolver_.cancel(); }
+
+  // --- dial steps
+  void StartDial(DialPlan plan) override {
+    plan_ = std::move(plan);
+    lookup_host_ = plan_.connect_host;
+    if (abort_) return FinishDial(AbortErr());
+    if (plan_.fd >= 0) {
+      sockaddr_storage ss{};
+      socklen_t len = sizeof ss;
+      getsockname(plan_.fd, reinterpret_cast<sockaddr*>(&ss), &len);
+      const int family = ss.ss_family;
+      error_code ec;
+      Sock().assign(asio::generic::stream_protocol(family, family == AF_UNIX ? 0 : IPPROTO_TCP),
+                    plan_.fd, ec);
+      if (ec) {
+        ::close(plan_.fd);
+        return FinishDial(Op("dial", SysErr(ec)));
+      }
+      dial_addr_ = JoinHostPort(plan_.connect_host, plan_.connect_port);
+      return Connected();
+    }
+    if (IsIpLiteral(plan_.connect_host)) {
+      // An address needs no lookup (and must not wait for the resolver thread).
+      error_code ec;
+      const auto port = static_cast<std::uint16_t>(std::stoul(plan_.connect_port));
+      endpoints_.emplace_back(asio::ip::make_address(plan_.connect_host, ec), port);
+      return ConnectNext();
+    }
+    resolver_.async_resolve(
+        plan_.connect_host, plan_.connect_port,
+        [self = Self()](const error_code& ec, const asio::ip::tcp::resolver::results_type& res) {
+          self->Resolved(ec, res);
+        });
+  }
+  void Resolved(const error_code& ec, const asio::ip::tcp::resolver::results_type& res) {
+    if (abort_) return FinishDial(AbortErr());
+    if (ec) {
+      Error cause;
+      if (ec == asio::error::host_not_found_try_again) {
+        cause = base::Make<NetNode>("Temporary failure in name resolution", Error(), false, true);
+      } else if (ec == asio::error::host_not_found || ec == asio::error::no_data) {
+        cause = base::New("no such host");
+      } else {
+        cause = SysErr(ec);
+      }
+      return FinishDial(Op("dial tcp: lookup " + plan_.connect_host, cause));
+    }
+    for (const auto& e : res) {
+      endpoints_.push_back(e.endpoint());
+    }
+    ConnectNext();
+  }
+  void ConnectNext() {
+    if (next_endpoint_ >= endpoints_.size()) return FinishDial(first_err_);
+    const auto ep = endpoints_[next_endpoint_++];
+    dial_addr_ = JoinHostPort(ep.address().to_string(), std::to_string(ep.port()));
+    error_code ignored;
+    Sock().close(ignored);
+    Sock().async_connect(asio::generic::stream_protocol::endpoint(ep),
+                         [self = Self()](const error_code& ec) { self->ConnectDone(ec); });
+  }
+  void ConnectDone(const error_code& ec) {
+    if (abort_) return FinishDial(AbortErr());
+    if (ec) {
+      if (!first_err_) first_err_ = Op("dial tcp " + dial_addr_, Op("connect", SysErr(ec)));
+      return ConnectNext();
+    }
+    Connected();
+  }
+  void Connected() {
+    const int fd = Sock().native_handle();
+    sockaddr_storage ss{};
+    socklen_t len = sizeof ss;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
+      local_addr_ = SockAddrText(ss);
+    }
+    len = sizeof ss;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&ss), &len) == 0) {
+      remote_addr_ = SockAddrText(ss);
+    }
+    if (ss.ss_family == AF_INET || ss.ss_family == AF_INET6) {
+      const int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    if (plan_.proxy) return ProxyConnect();
+    Secure();
+  }
+  void ProxyConnect() {
+    const std::string target = JoinHostPort(plan_.url.host, plan_.url.port);
+    proxy_req_ = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
+    if (!plan_.proxy_auth.empty()) {
+      proxy_req_ += "Proxy-Authorization: " + plan_.proxy_auth + "\r\n";
+    }
+    proxy_req_ += "\r\n";
+    asio::async_write(
+        Sock(), asio::buffer(proxy_req_), [self = Self()](const error_code& ec, std::size_t) {
+          if (self->abort_) return self->FinishDial(self->AbortErr());
+          if (ec) return self->FinishDial(self->ProxyErr(ec));
+          self->proxy_res_.emplace();
+          self->proxy_res_->skip(true);
+          http::async_read_header(
+              self->Sock(), self->proxy_buf_, *self->proxy_res_,
+              [self](const error_code& ec2, std::size_t) { self->ProxyAnswered(ec2); });
+        });
+  }
+  Error ProxyErr(const error_code& ec) const {
+    if (IsEof(ec)) return Op("proxyconnect tcp", base::kUnexpectedEOF);
+    if (ec.category() == boost::system::system_category()) {
+      return Op("proxyconnect tcp", Op("read" + Conn(), Op("read", SysErr(ec))));
+    }
+    return Op("proxyconnect tcp", base::New(ec.message()));
+  }
+  void ProxyAnswered(const error_code& ec) {
+    if (abort_) return FinishDial(AbortErr());
+    if (ec) return FinishDial(ProxyErr(ec));
+    const auto& res = proxy_res_->get();
+    if (res.result_int() != 200) {
+      const auto reason = res.reason();
+      return FinishDial(base::Errorf("proxyconnect tcp: {} {}", res.result_int(),
+                                     std::string_view(reason.data(), reason.size())));
+    }
+    if (proxy_buf_.size() != 0) {
+      return FinishDial(base::New("proxyconnect tcp: unexpected bytes after the proxy's answer"));
+    }
+    Secure();
+  }
+  void Secure() {
+    if constexpr (kTls) {
+      SSL* s = ws_.next_layer().native_handle();
+      const std::string& host = plan_.url.host;
+      if (IsIpLiteral(host)) {
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s), host.c_str());
+      } else {
+        SSL_ctrl(s, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                 const_cast<char*>(host.c_str()));
+        SSL_set1_host(s, host.c_str());
+      }
+      // Keep the leaf's names for the error text: a failed handshake keeps no peer certificate.
+      ws_.next_layer().set_verify_callback([this](bool preverified, ssl::verify_context& vc) {
+        X509_STORE_CTX* sc = vc.native_handle();
+        if (X509_STORE_CTX_get_error_depth(sc) == 0) {
+          if (X509* cert = X509_STORE_CTX_get_current_cert(sc)) {
+            leaf_dns_ = CertNames(cert, false);
+            leaf_ips_ = CertNames(cert, true);
+          }
+        }
+        return preverified;
+      });
+      ws_.next_layer().async_handshake(ssl::stream_base::client,
+                                       [self = Self()](const error_code& ec) {
+                                         if (self->abort_) {
+                                           return self->FinishDial(self->AbortErr());
+                                         }
+                                         if (ec) return self->FinishDial(self->TlsErr(ec));
+                                         self->Upgrade();
+                                       });
+    } else {
+      Upgrade();
+    }
+  }
+  Error TlsErr(const error_code& ec) {
+    if constexpr (kTls) {
+      SSL* s = ws_.next_layer().native_handle();
+      const std::int64_t result = SSL_get_verify_result(s);
+      if (result != X509_V_OK) {
+        return base::New("tls: failed to verify certificate: " +
+                         VerifyText(result, leaf_dns_, leaf_ips_, plan_.url.host));
+      }
+      if (IsEof(ec)) return base::kEOF;
+      if (ec.category() == asio::error::get_ssl_category()) {
+        const char* reason = ERR_reason_error_string(static_cast<std::uint64_t>(ec.value()));
+        return base::New(std::string("tls: ") + (reason != nullptr ? reason : "handshake failure"));
+      }
+      if (ec.category() == boost::system::system_category()) {
+        return Op("read" + Conn(), Op("read", SysErr(ec)));
+      }
+      return base::New("tls: " + ec.message());
+    } else {
+      (void)ec;
+      return {};
+    }
+  }
+  void Upgrade() {
+    const DialOptions& o = plan_.opts;
+    ws_.auto_fragment(false);
+    ws_.read_message_max(kReadMessageMax);
+    if (o.write_buffer_size > 0) {
+      ws_.write_buffer_bytes(std::max<std::size_t>(o.write_buffer_size, 8));
+    }
+    if (o.read_buffer_size > 0) buf_.reserve(o.read_buffer_size);
+    websocket::permessage_deflate pmd;
+    pmd.client_enable = false;
+    ws_.set_option(pmd);
+    ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
+                                                   websocket::stream_base::none(), false});
+    ws_.set_option(
+        websocket::stream_base::decorator([headers = o.headers](websocket::request_type& req) {
+          req.erase(http::field::user_agent);
+          for (const auto& h : headers) {
+            if (EqualFold(h.name, "Host")) {
+              req.set(http::field::host, h.value);
+            } else {
+              req.insert(h.name, h.value);
+            }
+          }
+        }));
+    std::string host = plan_.url.authority;
+    for (const auto& h : o.headers) {
+      if (EqualFold(h.name, "Host")) host = h.value;
+    }
+    ws_.async_handshake(res_, host, plan_.url.target,
+                        [self = Self()](const error_code& ec) { self->Upgraded(ec); });
+  }
+  void Upgraded(const error_code& ec) {
+    if (abort_) return FinishDial(AbortErr());
+    HandshakeResponse r;
+    r.status = static_cast<int>(res_.result_int());
+    for (const auto& f : res_) {
+      r.headers.push_back({std::string(f.name_string()), std::string(f.value())});
+    }
+    r.body = std::move(res_.body());
+    if (ec) {
+      if (ec == websocket::condition::handshake_failed || (r.status != 0 && r.status != 101)) {
+        return FinishDial(base::Make<HandshakeError>(std::move(r)));
+      }
+      if (IsEof(ec)) return FinishDial(base::kEOF);
+      if (ec.category() == boost::system::system_category()) {
+        return FinishDial(Op("read" + Conn(), Op("read", SysErr(ec))));
+      }
+      return FinishDial(base::New("websocket: " + ec.message()));
+    }
+    response_ = std::move(r);
+    ws_.control_callback(
+        [weak = weak_from_this()](websocket::frame_type kind, beast::string_view payload) {
+          auto self = weak.lock();
+          if (!self || kind == websocket::frame_type::close) return;
+          static_cast<ImplT*>(self.get())
+              ->CallControlHandler(kind == websocket::frame_type::ping,
+                                   std::string_view(payload.data(), payload.size()));
+        });
+    FinishDial({});
+  }
+
+  // --- io
+  void StartReadIo() override {
+    ws_.async_read(buf_, [self = Self()](const error_code& ec, std::size_t) {
+      if (ec) return self->FinishRead(self->ReadErr(ec));
+      Message m;
+      m.type = self->ws_.got_text() ? MessageType::kText : MessageType::kBinary;
+      m.data = beast::buffers_to_string(self->buf_.data());
+      self->buf_.consume(self->buf_.size());
+      if (self->buf_.capacity() > (std::size_t{4} << 20)) self->buf_.shrink_to_fit();
+      self->Delivered(std::move(m));
+    });
+  }
+  Error ReadErr(const error_code& ec) {
+    if (timed_out_) return Op("read" + Conn(), IoTimeout());
+    if (ec == websocket::error::closed) {
+      const auto& reason = ws_.reason();
+      int code = reason.code;
+      if (code == 0) code = kCloseNoStatusReceived;
+      return base::Make<CloseError>(code, std::string(reason.reason.data(), reason.reason.size()));
+    }
+    if (local_closed_ || ec == asio::error::operation_aborted ||
+        ec == asio::error::bad_descriptor) {
+      return ClosedErr("read");
+    }
+    if (IsEof(ec)) return base::Make<CloseError>(kCloseAbnormalClosure, "unexpected EOF");
+    if (ec == websocket::error::message_too_big) return kReadLimit;
+    if (ec.category() == boost::system::system_category()) {
+      return Op("read" + Conn(), Op("read", SysErr(ec)));
+    }
+    return base::New("websocket: " + ec.message());
+  }
+  void StartWriteIo(const std::shared_ptr<WriteOp>& op) override {
+    auto done = [self = Self(), op](const error_code& ec, std::size_t = 0) {
+      self->Written(op, ec);
+    };
+    switch (op->kind) {
+      case OpKind::kText:
+      case OpKind::kBinary:
+        ws_.text(op->kind == OpKind::kText);
+        ws_.async_write(asio::buffer(op->data.data(), op->data.size()), done);
+        break;
+      case OpKind::kPing:
+        ws_.async_ping(websocket::ping_data(op->data.data(), op->data.size()),
+                       [done](const error_code& ec) { done(ec); });
+        break;
+      case OpKind::kPong:
+        ws_.async_pong(websocket::ping_data(op->data.data(), op->data.size()),
+                       [done](const error_code& ec) { done(ec); });
+        break;
+      case OpKind::kClose:
+        ws_.async_close(
+            websocket::close_reason(static_cast<websocket::close_code>(op->code),
+                                    beast::string_view(op->data.data(), op->data.size())),
+            [done](const error_code& ec) { done(ec); });
+        break;
+    }
+  }
+
+  std::shared_ptr<ImplT> Self() { return std::static_pointer_cast<ImplT>(shared_from_this()); }
+
+  std::unique_ptr<ssl::context> ssl_ctx_;  // before ws_, which refers to it
+  Ws ws_;
+  asio::ip::tcp::resolver resolver_;
+  beast::flat_buffer buf_{};
+  websocket::response_type res_{};
+  DialPlan plan_{};
+  std::vector<asio::ip::tcp::endpoint> endpoints_{};
+  std::size_t next_endpoint_ = 0;
+  Error first_err_{};
+  std::string proxy_req_{};
+  beast::flat_buffer proxy_buf_{};
+  std::optional<http::response_parser<http::empty_body>> proxy_res_{};
+  std::string leaf_dns_{};
+  std::string leaf_ips_{};
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string HandshakeResponse::Get(std::string_view name) const {
+  for (const auto& h : headers) {
+    if (EqualFold(h.name, name)) return h.value;
+  }
+  return {};
+}
+
+std::string CloseError::Message() const {
+  std::string s = "websocket: close " + std::to_string(code);
+  switch (code) {
+    case 1000:
+      s += " (normal)";
+      break;
+    case 1001:
+      s += " (going away)";
+      break;
+    case 1002:
+      s += " (protocol error)";
+      break;
+    case 1003:
+      s += " (unsupported data)";
+      break;
+    case 1005:
+      s += " (no status)";
+      break;
+    case 1006:
+      s += " (abnormal closure)";
+      break;
+    case 1007:
+      s += " (invalid payload data)";
+      break;
+    case 1008:
+      s += " (policy violation)";
+      break;
+    case 1009:
+      s += " (message too big)";
+      break;
+    case 1010:
+      s += " (mandatory extension missing)";
+      break;
+    case 1011:
+      s += " (internal server error)";
+      break;
+    case 1015:
+      s += " (TLS handshake error)";
+      break;
+    default:
+      break;
+  }
+  if (!text.empty()) s += ": " + text;
+  return s;
+}
+
+base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std::string_view url,
+                                                   const DialOptions& opts) {
+  AssertNotOnIoThread("WsConn::Dial");
+  const Error malformed = base::New("malformed ws or wss URL");
+  auto parsed = ParseUrl(url, malformed);
+  if (!parsed.ok()) return parsed.error();
+  const bool tls = parsed->scheme == "wss";
+  if (!tls && parsed->scheme != "ws") return malformed;
+  if (Error e = ValidateHeaders(opts.headers)) return e;
+
+  DialPlan plan;
+  plan.url = std::move(*parsed);
+  plan.opts = opts;
+  plan.connect_host = plan.url.host;
+  plan.connect_port = plan.url.port;
+  if (!opts.proxy.empty()) {
+    auto proxy = ParseUrl(opts.proxy, base::New("invalid proxy URL"));
+    if (!proxy.ok()) return proxy.error();
+    if (proxy->scheme != "http") return base::Errorf("proxy: unknown scheme: {}", proxy->scheme);
+    plan.proxy = true;
+    plan.connect_host = proxy->host;
+    plan.connect_port = proxy->port;
+    if (proxy->has_user) plan.proxy_auth = "Basic " + Base64(proxy->user + ":" + proxy->password);
+  }
+
+  std::unique_ptr<ssl::context> ssl_ctx;
+  if (tls) {
+    ssl_ctx = std::make_unique<ssl::context>(ssl::context::tls_client);
+    error_code ec;
+    // Reads SSL_CERT_FILE and SSL_CERT_DIR when they are set, else the system store.
+    ssl_ctx->set_default_verify_paths(ec);
+    ssl_ctx->set_verify_mode(ssl::verify_peer);
+    SSL_CTX_set_min_proto_version(ssl_ctx->native_handle(), TLS1_2_VERSION);
+  }
+  std::shared_ptr<Impl> impl;
+  if (tls) {
+    impl = std::make_shared<ImplT<true>>(std::move(ssl_ctx), opts.inbound_queue);
+  } else {
+    impl = std::make_shared<ImplT<false>>(nullptr, opts.inbound_queue);
+  }
+  if (opts.dial) {
+    // The handshake time-out bounds the whole dial, the caller's own connect included.
+    std::optional<base::CancelScope> bounded;
+    if (opts.handshake_timeout > Clock::duration::zero()) {
+      bounded.emplace(ctx, opts.handshake_timeout);
+    }
+    auto fd = opts.dial(bounded ? bounded->ctx() : ctx, "tcp",
+                        JoinHostPort(plan.connect_host, plan.connect_port));
+    if (!fd.ok()) return fd.error();
+    plan.fd = *fd;
+  }
+  if (Error e = impl->RunDial(ctx, std::move(plan))) return e;
+  return std::make_shared<WsConn>(std::move(impl));
+}
+
+WsConn::WsConn(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WsConn::~WsConn() {
+  try {
+    impl_->Close();
+  } catch (...) {
+    // Out of memory while closing: nothing better to do in a destructor.
+  }
+}
+
+const HandshakeResponse& WsConn::Response() const {
+  return impl_->response();
+}
+std::string WsConn::LocalAddr() const {
+  return impl_->local_addr();
+}
+std::string WsConn::RemoteAddr() const {
+  return impl_->remote_addr();
+}
+
+base::Result<Message> WsConn::ReadMessage(const base::Context& ctx) {
+  return impl_->Read(ctx);
+}
+
+Error WsConn::WriteText(const base::Context& ctx, std::string_view data) {
+  return impl_->Write(&ctx, OpKind::kText, data, 0, std::nullopt);
+}
+Error WsConn::WriteBinary(const base::Context& ctx, std::string_view data) {
+  return impl_->Write(&ctx, OpKind::kBinary, data, 0, std::nullopt);
+}
+Error WsConn::WritePing(std::string_view payload, Clock::duration write_deadline) {
+  if (payload.size() > 125) return base::New("websocket: invalid control frame");
+  return impl_->Write(nullptr, OpKind::kPing, payload, 0, write_deadline);
+}
+Error WsConn::WritePong(std::string_view payload, Clock::duration write_deadline) {
+  if (payload.size() > 125) return base::New("websocket: invalid control frame");
+  return impl_->Write(nullptr, OpKind::kPong, payload, 0, write_deadline);
+}
+Error WsConn::WriteClose(int code, std::string_view reason, Clock::duration write_deadline) {
+  if (reason.size() > 123 || code < 1000 || code > 4999) {
+    return base::New("websocket: invalid control frame");
+  }
+  return impl_->Write(nullptr, OpKind::kClose, reason, code, write_deadline);
+}
+void WsConn::Close() {
+  impl_->Close();
+}
+void WsConn::SetReadDeadline(std::optional<Clock::time_point> deadline) {
+  impl_->SetReadDeadline(deadline);
+}
+void WsConn::SetPingHandler(ControlHandler handler) {
+  impl_->SetHandler(true, std::move(handler));
+}
+void WsConn::SetPongHandler(ControlHandler handler) {
+  impl_->SetHandler(false, std::move(handler));
+}
+
+}  // namespace plovet::net
