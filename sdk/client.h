@@ -13,9 +13,11 @@
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 #include "lib/net/http_client.h"
+#include "sdk/checkpoints.h"
 #include "sdk/clientsignals/clientsignals.h"
 #include "sdk/plovet.h"
 #include "sdk/plovet_records.h"
+#include "sdk/sessions.h"
 
 namespace plovet::plovets {
 
@@ -114,6 +116,37 @@ class Client : public std::enable_shared_from_this<Client> {
   /// PUT /v1/plovets/{name} with the request as given.
   base::Error UpdatePlovet(const base::Context& ctx, std::string_view name,
                            const UpdatePlovetRequest& request);
+
+  // Checkpoints. Unaccepted statuses give "API returned status N: body" (never an APIError).
+
+  /// POST /v1/plovets/{name}/checkpoint with {} or {"comment": ...}; the stream runs without the
+  /// client's time-out, as long as `ctx` allows.
+  base::Result<CheckpointStream> CreateCheckpointWithComment(const base::Context& ctx,
+                                                             std::string_view name,
+                                                             std::string_view comment);
+  /// GET /v1/plovets/{name}/checkpoints[?history=..][&includeAuto=true]. A text/plain answer
+  /// fails with "text response not supported in SDK: body".
+  base::Result<std::vector<Checkpoint>> ListCheckpointsWithOptions(const base::Context& ctx,
+                                                                   std::string_view name,
+                                                                   std::string_view history,
+                                                                   bool include_auto);
+  /// GET /v1/plovets/{name}/checkpoints/{id}.
+  base::Result<Checkpoint> GetCheckpoint(const base::Context& ctx, std::string_view name,
+                                         std::string_view id);
+  /// POST /v1/plovets/{name}/checkpoints/{id}/restore without a body; no client time-out.
+  base::Result<RestoreStream> RestoreCheckpoint(const base::Context& ctx, std::string_view name,
+                                                std::string_view id);
+
+  // Exec sessions.
+
+  /// GET /v1/plovets/{name}/exec: the sessions in the service's order (none when the answer has
+  /// no "sessions" list). Other statuses: "API returned status N: body".
+  base::Result<std::vector<Session>> ListSessions(const base::Context& ctx, std::string_view name);
+  /// POST /v1/plovets/{name}/exec/{id}/kill?signal=NAME&timeout=0s: delivers a signal without
+  /// the exec connection. 200 and 410 (the session already ended) are success; other statuses
+  /// give "signal failed (status N): trimmed body".
+  base::Error SignalSession(const base::Context& ctx, std::string_view name,
+                            std::string_view session_id, std::string_view signal);
 
   [[nodiscard]] const std::string& BaseURL() const { return base_url_; }
   /// The service token; goes only into the Authorization header, never into a log or error.

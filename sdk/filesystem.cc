@@ -57,8 +57,9 @@ base::Error AnswerCause(const net::Response& resp) {
 // The last element of a path: trailing slashes dropped, "." for nothing, "/" for only slashes.
 std::string BaseName(std::string_view name) {
   if (name.empty()) return ".";
-  while (name.size() > 1 && name.ends_with('/'))
+  while (name.size() > 1 && name.ends_with('/')) {
     name.remove_suffix(1);
+  }
   if (name == "/") return "/";
   const auto slash = name.rfind('/');
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
@@ -103,13 +104,15 @@ base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
   auto url = base::ParseUrl(client.BaseURL());
   if (!url.ok()) return PathErr(call.op, name, url.error());
   std::string prefix = url->path;
-  while (prefix.ends_with('/'))
+  while (prefix.ends_with('/')) {
     prefix.pop_back();
+  }
   url->path = prefix + "/v1/plovets/" + base::PathEscape(plovet) + std::string(call.endpoint);
   base::Values query = url->Query();
   for (const auto& [k, vs] : extra.map()) {
-    for (const auto& v : vs)
+    for (const auto& v : vs) {
       query.Set(k, v);
+    }
   }
   query.Set("path", name);
   query.Set("workingDir", working_dir);

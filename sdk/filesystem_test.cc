@@ -43,15 +43,17 @@ using PlovetFSConfinement = FilesystemTest;
 std::string RandomBytes(std::size_t n) {
   std::mt19937 gen(42);
   std::string s(n, '\0');
-  for (char& c : s)
+  for (char& c : s) {
     c = static_cast<char>(gen() & 0xFF);
+  }
   return s;
 }
 
 TEST_F(PlovetFSWrite, RoundTripsContentByteForByte) {
   std::string every_byte;
-  for (int i = 0; i < 256; ++i)
+  for (int i = 0; i < 256; ++i) {
     every_byte += static_cast<char>(i);
+  }
   struct Case {
     const char* name;
     std::string path;
@@ -190,8 +192,9 @@ TEST_F(PlovetFSStat, ReadDirKeepsTheServicesOrderAndNames) {
   auto entries = fs.ReadDir("dir");
   ASSERT_TRUE(entries.ok()) << entries.error().Message();
   std::vector<std::string> names;
-  for (const auto& e : *entries)
+  for (const auto& e : *entries) {
     names.push_back(e.Name());
+  }
   EXPECT_THAT(names, ElementsAre("a", "b", "sub"));
   EXPECT_TRUE((*entries)[2].IsDir());
   EXPECT_EQ((*entries)[2].Type(), kModeDir);

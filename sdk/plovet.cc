@@ -49,4 +49,9 @@ PlovetFS Plovet::FilesystemAt(std::string dir) const {
   return PlovetFS(client_, name_, std::move(dir));
 }
 
+base::Result<RestoreStream> Plovet::RestoreCheckpoint(const base::Context& ctx,
+                                                      std::string_view id) {
+  return client_->RestoreCheckpoint(ctx, name_, id);
+}
+
 }  // namespace plovet::plovets

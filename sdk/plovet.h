@@ -8,10 +8,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/base/context.h"
 #include "lib/base/timefmt.h"
+#include "sdk/checkpoints.h"
 #include "sdk/filesystem.h"
 #include "sdk/plovet_records.h"
 
@@ -51,6 +53,8 @@ class Plovet {
 
   /// The plovet's file system with `dir` as the working directory; makes no request.
   [[nodiscard]] PlovetFS FilesystemAt(std::string dir) const;
+  /// Client()->RestoreCheckpoint for this plovet.
+  base::Result<RestoreStream> RestoreCheckpoint(const base::Context& ctx, std::string_view id);
 
   // What the service reported, filled by GetPlovetWithOrg and ListAllPlovetsResult ("created"
   // Status only after CreatePlovetWithOrg). Written once when the handle is made.

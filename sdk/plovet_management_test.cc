@@ -237,8 +237,9 @@ TEST_F(ListAllPlovetsResult, FollowsPagesUntilTheTokenRunsOut) {
 }
 
 TEST_F(ListAllPlovetsResult, WalksTheStandInsPagesAndStopsAtAFailingPage) {
-  for (int i = 0; i < 230; ++i)
+  for (int i = 0; i < 230; ++i) {
     state_->PutPlovet(base::Json{{"name", fmt::format("p{:03}", i)}, {"labels", {"x"}}});
+  }
   auto r = client_->ListAllPlovetsResult({}, "", nullptr);
   ASSERT_TRUE(r.ok()) << r.error().Message();
   ASSERT_EQ(r->Plovets.size(), 230U);
@@ -306,6 +307,44 @@ TEST_F(UpdatePlovet, SendsOnlyTheGivenMembers) {
   EXPECT_EQ(client_->UpdateURLSettings({}, "box", std::nullopt).Message(),
             "failed to update URL settings (status 204): ");
   EXPECT_EQ(client_->UpdatePlovet({}, "nope", {}).Message(), "plovet not found: nope");
+}
+
+}  // namespace
+}  // namespace plovet::plovets
+
+namespace plovet::plovets {
+namespace {
+
+TEST(PlovetRecordsJson, WritesMembersInOrderAndLeavesOutEmptyOnes) {
+  PlovetInfo info{.ID = "p1", .Name = "box", .Organization = "acme", .Status = "running"};
+  info.CreatedAt = *base::ParseRFC3339("2024-01-02T03:04:05.5+01:00");
+  EXPECT_EQ(base::JsonDump(ToJson(info)),
+            R"({"id":"p1","name":"box","organization":"acme","status":"running",)"
+            R"("created_at":"2024-01-02T03:04:05.5+01:00","updated_at":"0001-01-01T00:00:00Z"})");
+  info.Config = PlovetConfig{.CPUs = 2};
+  info.Environment = {{"B", "2"}, {"A", "1"}};
+  info.URLSettings = URLSettings{};
+  info.Labels = {"x"};
+  info.LastWarmingAt = info.CreatedAt;
+  const std::string full = base::JsonDump(ToJson(info));
+  EXPECT_EQ(full,
+            R"({"id":"p1","name":"box","organization":"acme","status":"running",)"
+            R"("config":{"cpus":2},"environment":{"A":"1","B":"2"},)"
+            R"("created_at":"2024-01-02T03:04:05.5+01:00","updated_at":"0001-01-01T00:00:00Z",)"
+            R"("url_settings":{},"labels":["x"],"last_warming_at":"2024-01-02T03:04:05.5+01:00"})");
+  PlovetInfo back;
+  ASSERT_FALSE(base::DecodeJson(full, back));
+  EXPECT_EQ(base::JsonDump(ToJson(back)), full);
+
+  PlovetList page{.Plovets = {}, .Org = OrgInfo{.Name = "acme", .Cold = 3}};
+  EXPECT_EQ(base::JsonDump(ToJson(page)),
+            R"({"plovets":[],"org":{"name":"acme","running":0,"warm":0,"cold":3,)"
+            R"("running_limit":0,"warm_limit":0},"has_more":false})");
+  EXPECT_EQ(base::JsonDump(ToJson(UpdatePlovetRequest{})), "{}");
+  EXPECT_EQ(base::JsonDump(ToJson(StreamMessage{.Type = "info"})), R"({"type":"info"})");
+  Checkpoint cp{.ID = "c", .CreateTime = info.CreatedAt, .IsAuto = true};
+  EXPECT_EQ(base::JsonDump(ToJson(cp)),
+            R"({"id":"c","create_time":"2024-01-02T03:04:05.5+01:00","is_auto":true})");
 }
 
 }  // namespace

@@ -11,22 +11,25 @@ base::Json TimeJson(const base::Time& t) {
 template <class T>
 base::Json ListJson(const std::vector<T>& items) {
   base::Json out = base::Json::array();
-  for (const T& item : items)
+  for (const T& item : items) {
     out.push_back(ToJson(item));
+  }
   return out;
 }
 
 base::Json StringListJson(const std::vector<std::string>& items) {
   base::Json out = base::Json::array();
-  for (const std::string& item : items)
+  for (const std::string& item : items) {
     out.push_back(item);
+  }
   return out;
 }
 
 base::Json StringMapJson(const std::map<std::string, std::string>& m) {
   base::Json out = base::Json::object();
-  for (const auto& [k, v] : m)
+  for (const auto& [k, v] : m) {
     out[k] = v;
+  }
   return out;
 }
 

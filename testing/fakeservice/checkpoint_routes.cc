@@ -53,8 +53,9 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
       if (!history.empty() && cp.value("id", "") != history) {
         bool in_history = false;
         if (cp.contains("history") && cp["history"].is_array()) {
-          for (const auto& h : cp["history"])
+          for (const auto& h : cp["history"]) {
             in_history = in_history || (h.is_string() && h.get<std::string>() == history);
+          }
         }
         if (!in_history) continue;
       }

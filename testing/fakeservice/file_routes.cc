@@ -98,8 +98,9 @@ Target Resolve(const Request& req, const PlovetState& state) {
     path = wd + (wd.ends_with('/') ? "" : "/") + path;
   }
   std::string rel = path;
-  while (rel.starts_with('/'))
+  while (rel.starts_with('/')) {
     rel.erase(0, 1);
+  }
   if (rel.empty()) rel = ".";
   if (!path.starts_with('/')) path.insert(0, "/");
   return {path, rel, state.PlovetDir(Segment(req, 0))};
@@ -122,8 +123,9 @@ base::Json Entry(const std::string& name, const std::string& path, const struct 
 
 std::string BaseName(const std::string& shown) {
   std::string s = shown;
-  while (s.size() > 1 && s.ends_with('/'))
+  while (s.size() > 1 && s.ends_with('/')) {
     s.pop_back();
+  }
   if (s == "/") return s;
   return s.substr(s.rfind('/') + 1);
 }

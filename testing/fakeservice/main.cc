@@ -8,14 +8,17 @@
 #include <string_view>
 
 #include "testing/fakeservice/fake_service.h"
+#include "testing/fakeservice/plovet_routes.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     R"(Usage: plovet-fake-service [--port N] [--tls] [--require-token TOKEN] [--unix PATH]
+                          [--data-dir DIR]
 
 A local stand-in for the plovets service, for tests and demos. It is not a real service:
-it keeps nothing, runs nothing remotely and listens on 127.0.0.1 only.
+it keeps plovets in memory and their files in a local folder, runs nothing remotely and
+listens on 127.0.0.1 only.
 
 It prints its base URL (http://127.0.0.1:PORT, or https:// with --tls) as the first line of
 standard output, then one line per request on standard error, and runs until interrupted.
@@ -24,6 +27,8 @@ standard output, then one line per request on standard error, and runs until int
   --tls                    serve https with a throwaway test CA; its file is printed on stderr
   --require-token TOKEN    accept only this bearer token (default: any non-empty token)
   --unix PATH              also serve HTTP on a Unix-domain socket at PATH
+  --data-dir DIR           keep each plovet's files under DIR (default: a temporary folder
+                           removed at exit); plovets and checkpoints live in memory
   --help                   show this help
 )";
 
@@ -38,6 +43,7 @@ int main(int argc, char** argv) {
   plovet::fakeservice::StartOptions options;
   std::string require_token;
   std::string unix_path;
+  std::string data_dir;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string& out) {
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--unix") {
       if (!value(unix_path) || unix_path.empty()) return UsageError("--unix needs a path");
+    } else if (arg == "--data-dir") {
+      if (!value(data_dir) || data_dir.empty()) return UsageError("--data-dir needs a path");
     } else {
       return UsageError("unknown argument: " + std::string(arg));
     }
@@ -79,6 +87,8 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
 
   plovet::fakeservice::FakeService service;
+  auto plovets = std::make_shared<plovet::fakeservice::PlovetState>(data_dir);
+  plovet::fakeservice::RegisterPlovetRoutes(service, plovets);
   if (!require_token.empty()) service.RequireToken(require_token);
   service.OnRequestServed([](const plovet::fakeservice::Request& req, int status) {
     // Method, target and status only: header values may carry tokens.

@@ -187,13 +187,15 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
     const std::vector<base::Json> all = state->ListPlovets(q.Get("prefix"));
     const std::string token = q.Get("continuation_token");
     std::size_t start = 0;
-    while (start < all.size() && !token.empty() && all[start]["name"].get<std::string>() < token)
+    while (start < all.size() && !token.empty() && all[start]["name"].get<std::string>() < token) {
       ++start;
+    }
     base::Json page = base::Json::object();
     page["plovets"] = base::Json::array();
     std::size_t i = start;
-    for (; i < all.size() && i - start < max; ++i)
+    for (; i < all.size() && i - start < max; ++i) {
       page["plovets"].push_back(all[i]);
+    }
     base::Json org = base::Json::object();
     org["name"] = state->Organization();
     org["running"] = 0;
@@ -245,8 +247,9 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
   service.Handle("GET", "/v1/plovets/*/exec", [state](const Request& req) {
     base::Json answer = base::Json::object();
     answer["sessions"] = base::Json::array();
-    for (base::Json& s : state->Sessions(Segment(req, 0)))
+    for (base::Json& s : state->Sessions(Segment(req, 0))) {
       answer["sessions"].push_back(std::move(s));
+    }
     return JSONResponse(200, base::JsonDump(answer));
   });
 
@@ -261,8 +264,9 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
 
 Response NdjsonStream(const std::vector<std::string>& lines) {
   Response r{.status = 200, .headers = {{"Content-Type", "application/x-ndjson"}}, .chunked = true};
-  for (const std::string& line : lines)
+  for (const std::string& line : lines) {
     r.chunks.push_back(Chunk{.data = line + "\n"});
+  }
   return r;
 }
 
