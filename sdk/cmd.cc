@@ -270,9 +270,12 @@ base::Error Cmd::Signal(const std::string& name) {
   if (engine_->HasCapability("signal")) return engine_->Signal(name);
   std::string id = session_id_.empty() ? engine_->SessionID() : session_id_;
   if (id.empty()) return base::New("plovet: no session ID for HTTP signal fallback");
-  SessionSignaller signaller = Signaller();
-  if (!signaller) return base::New("plovet: no session signal call available");
-  return signaller(ctx_, *plovet_->Client(), plovet_->Name(), id, name);
+  // Without the "signal" capability the session is signalled through the REST kill call; tests
+  // may install their own signaller in its place.
+  if (SessionSignaller signaller = Signaller()) {
+    return signaller(ctx_, *plovet_->Client(), plovet_->Name(), id, name);
+  }
+  return plovet_->Client()->SignalSession(ctx_, plovet_->Name(), id, name);
 }
 
 std::string Cmd::ConnectionMode() {

@@ -51,7 +51,8 @@ void SetControlPoolProvider(ControlPoolProvider provider);
 using SessionSignaller = std::function<base::Error(const base::Context& ctx, const Client& client,
                                                    const std::string& name, const std::string& id,
                                                    const std::string& signal)>;
-/// Installs the REST signal call used when a session does not take signal messages.
+/// Replaces the REST signal call used when a session does not take signal messages (by default
+/// Client::SignalSession); an empty function restores the default.
 void SetSessionSignaller(SessionSignaller signaller);
 
 class Cmd {

@@ -361,6 +361,39 @@ TEST_F(Exec, SignalWithoutCapabilityOrSessionIDMakesNoRequest) {
   EXPECT_EQ(cmd->Signal("INT").Message(), "plovet: Signal after process finished");
 }
 
+TEST_F(Exec, SignalWithoutCapabilityGoesThroughTheKillCall) {
+  script_ = [](const fs::Request&) {
+    fs::ExecScript sc;
+    sc.capabilities = "";
+    sc.session_id = "sess 7";
+    sc.frames = std::vector<WsMessage>{};
+    sc.silent_at_end = true;
+    return sc;
+  };
+  service_.Handle("POST", "/v1/plovets/*/exec/*/kill",
+                  [](const fs::Request&) { return fs::Response{.status = 200}; });
+  auto [ctx, cancel] = base::WithCancel(base::Context::Background());
+  auto cmd = Command({"sleep", "30"}, ctx);
+  ASSERT_FALSE(cmd->Start());
+  // The session ID arrives with "session_info" after the start.
+  base::Error err;
+  ASSERT_TRUE(WaitUntil([&] {
+    err = cmd->Signal("INT");
+    return !err;
+  })) << err.Message();
+  bool found = false;
+  for (const auto& r : service_.Requests()) {
+    if (r.method == "POST" && r.target.find("/kill") != std::string::npos) {
+      EXPECT_EQ(r.Path(), "/v1/plovets/box/exec/sess%207/kill");
+      EXPECT_NE(r.RawQuery().find("signal=INT"), std::string::npos) << r.RawQuery();
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+  cancel();
+  EXPECT_TRUE(base::Is(cmd->Wait(), base::kCanceled));
+}
+
 TEST_F(Exec, CancellingTheContextEndsTheConnection) {
   auto [ctx, cancel] = base::WithCancel(base::Context::Background());
   auto cmd = Command({"sleep", "30"}, ctx);
