@@ -14,6 +14,7 @@
 #include "lib/base/atomicfile.h"
 #include "lib/base/json.h"
 #include "lib/base/paths.h"
+#include "lib/base/trim.h"
 
 namespace plovet::plovettrack {
 
@@ -245,6 +246,9 @@ base::Error KnownPlovetsHandle::View(const std::function<void(const KnownPlovets
       if (!text.ok()) return base::Wrap(text.error(), "failed to read tracking file");
       data = std::move(*text);
       f.Close();
+      // A first writer creates the file empty before it takes its lock: no data yet, as for
+      // Update.
+      if (base::TrimSpace(data).empty()) break;
       if (base::Error err = base::DecodeJson(data, snapshot)) {
         return base::Wrap(err, "failed to parse tracking file");
       }

@@ -144,14 +144,21 @@ TEST_F(TrackTest, FindOrgsForPlovetOrdersByUseThenRecency) {
 TEST_F(TrackTest, BrokenFilesAreReportedAndLeftAlone) {
   ASSERT_FALSE(base::MkdirAll(home + "/.plovets", 0700));
   ASSERT_FALSE(base::WriteFile(path, "", 0600));
-  base::Error err = handle->View([](const KnownPlovets&) {});
-  ASSERT_TRUE(err);
-  EXPECT_TRUE(err.Message().starts_with("failed to parse tracking file: ")) << err.Message();
+  // An empty file is what a first writer creates before it holds its lock: no data for a view.
+  bool viewed = false;
+  ASSERT_FALSE(handle->View([&](const KnownPlovets& k) {
+    viewed = true;
+    EXPECT_TRUE(k.GetAllPlovets().empty());
+  }));
+  EXPECT_TRUE(viewed);
   // An empty file is no data for an update.
   ASSERT_FALSE(handle->Update([](Tx& tx) { tx.RecordUsage("dev", "acme", "u"); }));
   EXPECT_TRUE(base::JsonParse(Text()).ok());
 
   ASSERT_FALSE(base::WriteFile(path, "{broken", 0600));
+  base::Error err = handle->View([](const KnownPlovets&) {});
+  ASSERT_TRUE(err);
+  EXPECT_TRUE(err.Message().starts_with("failed to parse tracking file: ")) << err.Message();
   err = handle->Update([](Tx& tx) { tx.RecordUsage("dev", "acme", "u"); });
   ASSERT_TRUE(err);
   EXPECT_TRUE(err.Message().starts_with("failed to parse tracking file: ")) << err.Message();
@@ -191,9 +198,11 @@ TEST_F(TrackTest, ManyProcessesUpdatingAtOnceLoseNothing) {
   int bad_reads = 0;
   while (running > 0) {
     base::Error err = handle->View([](const KnownPlovets&) {});
-    if (err) ++bad_reads;
+    if (err) {
+      if (bad_reads++ == 0) ADD_FAILURE() << "view: " << err.Message();
+    }
     if (auto raw = base::ReadFile(path); raw.ok() && !raw->empty() && !base::JsonParse(*raw).ok()) {
-      ++bad_reads;
+      if (bad_reads++ == 0) ADD_FAILURE() << "raw read: " << *raw;
     }
     for (pid_t& pid : pids) {
       int status = 0;

@@ -9,12 +9,20 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <openssl/crypto.h>
 
 #include "lib/base/log.h"
 
 namespace plovet::net {
 
 namespace asio = boost::asio;
+
+namespace {
+// The io thread lives until the process ends and may still hold TLS state then, so OpenSSL must
+// not tear its global state down from an exit handler underneath it. The flag only works on the
+// first initialisation, hence a static initialiser of the file every WebSocket user links.
+const bool kOpenSslWithoutAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+}  // namespace
 
 struct IoRuntime::State {
   asio::io_context io{1};
