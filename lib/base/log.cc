@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "lib/base/quote.h"
+
 namespace plovet::base {
 namespace {
 
@@ -51,42 +53,13 @@ bool NeedsQuoting(std::string_view v) {
   return false;
 }
 
+// Values that need quoting are written in Go's quoted form, as key=value readers expect.
 void AppendValue(std::string& out, std::string_view v) {
   if (!NeedsQuoting(v)) {
     out += v;
     return;
   }
-  out += '"';
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : v) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20 || u == 0x7f) {
-          out += "\\x";
-          out += kHex[u >> 4];
-          out += kHex[u & 0xf];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
+  out += Quote(v);
 }
 
 const char* LevelName(LogLevel level) {
