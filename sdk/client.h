@@ -55,6 +55,10 @@ class VersionCapturingTransport final : public net::Transport {
 std::shared_ptr<net::HttpClient> NewDefaultHTTPClient();
 
 class Client;
+class ControlPool;
+class NetConn;
+class ProxySession;
+struct PortMapping;
 /// Changes the client under construction; applied in order by New, later ones win.
 using Option = std::function<void(Client&)>;
 
@@ -147,6 +151,22 @@ class Client : public std::enable_shared_from_this<Client> {
   /// give "signal failed (status N): trimmed body".
   base::Error SignalSession(const base::Context& ctx, std::string_view name,
                             std::string_view session_id, std::string_view signal);
+
+  // Control connections and proxied streams.
+
+  /// The control pool of plovet `name`, made on first use.
+  std::shared_ptr<ControlPool> GetOrCreatePool(const std::string& name);
+  /// Closes every control pool and empties the registry; always succeeds.
+  base::Error Close();
+  /// A TCP stream to `address` ("host:port", an empty host meaning "localhost") inside plovet
+  /// `name`, over a proxy WebSocket of its own. Only the network "tcp" is supported.
+  base::Result<std::shared_ptr<NetConn>> ProxySocket(const base::Context& ctx,
+                                                     std::string_view network,
+                                                     const std::string& name,
+                                                     std::string_view address);
+  /// One listening forward per mapping, all or none: "failed to create proxy for port N: ...".
+  base::Result<std::vector<std::shared_ptr<ProxySession>>> ProxyPorts(
+      const base::Context& ctx, const std::string& name, const std::vector<PortMapping>& mappings);
 
   [[nodiscard]] const std::string& BaseURL() const { return base_url_; }
   /// The service token; goes only into the Authorization header, never into a log or error.

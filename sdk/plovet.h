@@ -20,6 +20,9 @@
 namespace plovet::plovets {
 
 class Client;
+class NetConn;
+class ProxySession;
+struct PortMapping;
 
 /// The organisation a handle belongs to, built by callers from a configured organisation.
 struct OrganizationInfo {
@@ -53,6 +56,12 @@ class Plovet {
 
   /// The plovet's file system with `dir` as the working directory; makes no request.
   [[nodiscard]] PlovetFS FilesystemAt(std::string dir) const;
+  /// Client()->ProxySocket and Client()->ProxyPorts for this plovet.
+  base::Result<std::shared_ptr<NetConn>> ProxySocket(const base::Context& ctx,
+                                                     std::string_view network,
+                                                     std::string_view address);
+  base::Result<std::vector<std::shared_ptr<ProxySession>>> ProxyPorts(
+      const base::Context& ctx, const std::vector<PortMapping>& mappings);
   /// Client()->RestoreCheckpoint for this plovet.
   base::Result<RestoreStream> RestoreCheckpoint(const base::Context& ctx, std::string_view id);
 

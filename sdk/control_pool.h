@@ -1,0 +1,128 @@
+// Pools of long-lived control WebSockets, one pool per plovet. One operation at a time (a remote
+// command or a proxied stream) runs over a connection; when it ends the connection goes back to
+// the pool and the next operation starts on it without a new handshake.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/chan.h"
+#include "lib/base/context.h"
+#include "lib/base/error.h"
+#include "lib/base/timefmt.h"
+#include "lib/net/ws_conn.h"
+#include "sdk/exec_engine.h"
+
+namespace plovet::plovets {
+
+class Client;
+
+/// The fixed client identifier sent as "User-Agent" on control and proxy WebSockets.
+inline constexpr std::string_view kSDKUserAgent = "plovets-cpp-sdk/1.0";
+
+/// Most connections one pool holds, counting dials in flight.
+inline constexpr std::size_t kMaxControlConns = 100;
+/// Draining starts above this many connections ...
+inline constexpr std::size_t kDrainAbove = 20;
+/// ... and closes idle ones, least recently used first, down to this many.
+inline constexpr std::size_t kDrainTo = 10;
+/// Messages a busy connection's read queue holds before reading pauses.
+inline constexpr std::size_t kControlReadQueue = 1000;
+
+/// The WebSocket URL of one of a plovet's endpoints ("control", "proxy"): the client's base URL
+/// with "http" turned into "ws" ("https" into "wss"), its path replaced by
+/// /v1/plovets/<name>/<endpoint>; host, port and query kept. "invalid base URL: ..." when the
+/// base cannot be parsed.
+base::Result<std::string> PlovetWebSocketURL(const Client& client, std::string_view name,
+                                             std::string_view endpoint);
+
+/// The handshake headers of control and proxy WebSockets: the bearer token, the client
+/// identifier and the client-signal headers when the client carries signals.
+net::WsHeaders ControlHeaders(const Client& client);
+
+/// One pooled control WebSocket. Its messages are read on the io thread (an idle connection
+/// costs no thread): while the connection is lent, every message goes unchanged into ReadQueue;
+/// while it is idle, messages are dropped. Operations write on Conn() and read ReadQueue() only.
+class ControlConnection final : public ControlConn,
+                                public std::enable_shared_from_this<ControlConnection> {
+ public:
+  const std::shared_ptr<net::WsConn>& Conn() override { return ws_; }
+  base::Chan<net::Message>& ReadQueue() override { return read_ch_; }
+  /// Fires once, when the connection is closed (by us, or because reading ended).
+  base::Event& Closed() override { return closed_; }
+
+  /// Closes the network connection without a closing handshake; safe to call many times.
+  void Close();
+  /// Writes {"type":"release"}, ending the current operation on the service's side.
+  base::Error SendRelease();
+
+  [[nodiscard]] bool Busy() const;
+  [[nodiscard]] base::Time LastUsed() const;
+
+  ControlConnection() = default;
+
+ private:
+  friend class ControlPool;
+  // Called on the io thread for each message; false pauses reading until the queue has room.
+  bool Deliver(net::Message& m);
+  void MarkBusy();
+  void MarkIdle(base::Time now);
+
+  std::shared_ptr<net::WsConn> ws_;
+  mutable std::mutex mu_;
+  bool busy_ = false;
+  base::Time last_used_{};
+  // Bumped at every lending and return, so a message held back while the queue was full is
+  // never handed to a later operation.
+  std::uint64_t lending_ = 0;
+  std::uint64_t held_lending_ = 0;
+  bool holding_ = false;
+  base::Chan<net::Message> read_ch_{kControlReadQueue};
+  base::Event closed_;
+  std::once_flag close_once_;
+};
+
+/// The pool of one plovet's control connections. Thread-safe.
+class ControlPool {
+ public:
+  ControlPool(Client* client, std::string plovet_name);
+
+  /// An idle open connection marked busy, or a newly dialled one. Errors: "pool is closed",
+  /// "pool closed during dial", "no available connections in pool (at cap 100)", or the dial's.
+  /// The connection's read queue is empty when it is handed out.
+  base::Result<std::shared_ptr<ControlConnection>> Checkout(const base::Context& ctx);
+  /// Marks the connection idle (emptying its read queue) and may drain the pool. Null is
+  /// ignored. Call SendRelease first; call this only once the operation is done with it.
+  void Checkin(const std::shared_ptr<ControlConnection>& conn);
+  /// Closes the pool and all its connections; later check-outs fail.
+  void Close();
+
+  /// Dials a new connection (not busy, not yet in the pool) with its reading started. Errors:
+  /// "failed to dial control connection: <why>" (with " (HTTP <status>: <body>)" for a refused
+  /// handshake), or the URL's.
+  base::Result<std::shared_ptr<ControlConnection>> Dial(const base::Context& ctx);
+  base::Result<std::string> BuildControlURL() const;
+  /// Adds a connection idle, whatever the count (the probe's connection).
+  void AddIdle(const std::shared_ptr<ControlConnection>& conn);
+
+  [[nodiscard]] const std::string& PlovetName() const { return plovet_name_; }
+  /// Connections in the list, open or not.
+  [[nodiscard]] std::size_t Size() const;
+
+ private:
+  void TryDrainLocked();
+
+  Client* client_;  // owns the pool
+  std::string plovet_name_;
+  mutable std::mutex mu_;
+  std::vector<std::shared_ptr<ControlConnection>> conns_;
+  std::int64_t pending_dials_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace plovet::plovets
