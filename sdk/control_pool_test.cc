@@ -159,6 +159,11 @@ class ControlPoolTest : public ::testing::Test {
     ASSERT_FALSE(svc_.Start());
     client_ = New("tok", {WithBaseURL(svc_.BaseURL())});
   }
+  // The service's connection threads use the server's state: stop them before it goes.
+  void TearDown() override {
+    server_.HoldUpgrades(false);
+    svc_.Stop();
+  }
   // The next message of an operation on `c`, or an error after two seconds.
   static base::Result<net::Message> Next(ControlConnection& c) {
     auto r = c.ReadQueue().RecvFor({}, std::chrono::seconds(2));
