@@ -105,6 +105,22 @@ TEST_F(ControlRouteTest, RunsOperationsOneAfterAnotherOnOneConnection) {
   EXPECT_TRUE(route->Connections().at(0).idle_messages.empty());
 }
 
+TEST_F(ControlRouteTest, InputForACommandThatStoppedReadingIsDropped) {
+  auto route = InstallControlRoute(svc_);
+  WsClient c;
+  ASSERT_TRUE(c.Dial(svc_.Port(), kPath));
+  ASSERT_TRUE(c.Text(ExecStart(R"({"cmd":["head","-c","3"],"path":"head","stdin":"true"})")));
+  ASSERT_TRUE(c.Binary("abc"));
+  const RunOutput run = ReadRun(c);
+  EXPECT_EQ(run.out, "abc");
+  EXPECT_EQ(run.exit, R"({"exit_code":0,"type":"exit"})");
+  // The pipe has no reader now: the write must fail quietly, not stop the service.
+  ASSERT_TRUE(c.Binary("more"));
+  ASSERT_TRUE(c.Binary(std::string(1, '\x04')));
+  ASSERT_TRUE(c.Text(kRelease));
+  EXPECT_TRUE(route->WaitForIdle(1));
+}
+
 TEST_F(ControlRouteTest, ReleaseEndsARunningCommandAndSendsTheLateMessages) {
   auto route = InstallControlRoute(
       svc_, {.late_messages = {{WsMessage::Kind::kText, R"({"type":"exit","exit_code":9})"},

@@ -181,6 +181,15 @@ RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const Exe
     ::dup2(e[1], 2);
     ExecChild(plan, argv.data(), envp.data());
   }
+  if (pid < 0) {
+    // Without a child there is nothing to signal: a pid of -1 would reach every process.
+    for (int fd : {in[0], in[1], o[0], o[1], e[0], e[1]})
+      ::close(fd);
+    SendExit(out, 255, sc.exit_by_stream);
+    return RunEnd::kExited;
+  }
+  // Also set here: a release right after the start must find the group.
+  ::setpgid(pid, pid);
   ::close(in[0]);
   ::close(o[1]);
   ::close(e[1]);
@@ -211,6 +220,12 @@ RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const Exe
   std::atomic<bool> finished{false};
   RunEnd input_end = RunEnd::kExited;
   std::thread t_in([&] {
+    // A command that stopped reading its input leaves a pipe without a reader: writing to it
+    // must fail with EPIPE on this thread, not end the whole process with SIGPIPE.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     input_end = PumpInput(
         ws, finished, pid, log, mode, released,
         [&](std::string_view data) {
@@ -225,6 +240,11 @@ RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const Exe
             while (stdin_fd >= 0 && !data.empty()) {
               const ssize_t n = ::write(stdin_fd, data.data(), data.size());
               if (n < 0 && errno == EINTR) continue;
+              if (n < 0 && errno == EPIPE) {
+                // Takes the pending signal back so that it is never delivered.
+                const timespec none{};
+                (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+              }
               if (n <= 0) break;
               data.remove_prefix(static_cast<std::size_t>(n));
             }
