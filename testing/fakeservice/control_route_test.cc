@@ -121,6 +121,27 @@ TEST_F(ControlRouteTest, InputForACommandThatStoppedReadingIsDropped) {
   EXPECT_TRUE(route->WaitForIdle(1));
 }
 
+TEST_F(ControlRouteTest, RunsACommandInATerminalWithRawInputAndOutput) {
+  auto route = InstallControlRoute(svc_);
+  WsClient c;
+  ASSERT_TRUE(c.Dial(svc_.Port(), kPath));
+  ASSERT_TRUE(c.Text(ExecStart(
+      R"({"cmd":["sh","-c","read x; echo got:$x; exit 4"],"path":"sh","stdin":"true","tty":"true"})")));
+  ASSERT_TRUE(c.Binary("hi\r"));
+  std::string screen;
+  std::string exit;
+  while (exit.empty()) {
+    const std::string m = c.Read();
+    ASSERT_FALSE(c.ec) << c.ec.message();
+    (c.GotText() ? exit : screen) += m;
+  }
+  EXPECT_THAT(screen, HasSubstr("got:hi\r\n"));
+  EXPECT_EQ(exit, R"({"exit_code":4,"type":"exit"})");
+  ASSERT_TRUE(c.Text(kRelease));
+  EXPECT_TRUE(route->WaitForIdle(1));
+  EXPECT_TRUE(route->Operations().at(0).exec.tty);
+}
+
 TEST_F(ControlRouteTest, ReleaseEndsARunningCommandAndSendsTheLateMessages) {
   auto route = InstallControlRoute(
       svc_, {.late_messages = {{WsMessage::Kind::kText, R"({"type":"exit","exit_code":9})"},
