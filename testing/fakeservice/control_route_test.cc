@@ -68,14 +68,14 @@ TEST_F(ControlRouteTest, RunsOperationsOneAfterAnotherOnOneConnection) {
 
   // A command with input: unprefixed binary messages, the single byte 4 ends the input.
   const std::string exec = ExecStart(
-      R"({"cmd":["sh","-c","cat; echo done >&2; exit 3"],"env":["X=1"],"path":"sh","stdin":"true"})");
+      R"({"cmd":["sh","-c","cat; echo $X; pwd >&2; exit 3"],"dir":"/","env":["X=1"],"path":"sh","stdin":"true"})");
   ASSERT_TRUE(c.Text(exec));
   ASSERT_TRUE(c.Binary("\x01raw "));  // a leading 1 is data here, not a stream number
   ASSERT_TRUE(c.Binary("input"));
   ASSERT_TRUE(c.Binary(std::string(1, '\x04')));
   const RunOutput run = ReadRun(c);
-  EXPECT_EQ(run.out, "\x01raw input");
-  EXPECT_EQ(run.err, "done\n");
+  EXPECT_EQ(run.out, "\x01raw input1\n");
+  EXPECT_EQ(run.err, "/\n");
   EXPECT_EQ(run.exit, R"({"exit_code":3,"type":"exit"})");
   ASSERT_TRUE(c.Text(kRelease));
   ASSERT_TRUE(route->WaitForIdle(1));
@@ -96,7 +96,7 @@ TEST_F(ControlRouteTest, RunsOperationsOneAfterAnotherOnOneConnection) {
   const auto ops = route->Operations();
   ASSERT_EQ(ops.size(), 2u);
   EXPECT_EQ(ops[0].kind, ControlOperation::Kind::kExec);
-  EXPECT_THAT(ops[0].exec.argv, ElementsAre("sh", "-c", "cat; echo done >&2; exit 3"));
+  EXPECT_THAT(ops[0].exec.argv, ElementsAre("sh", "-c", "cat; echo $X; pwd >&2; exit 3"));
   EXPECT_THAT(ops[0].exec.env, ElementsAre("X=1"));
   EXPECT_TRUE(ops[0].exec.stdin_given);
   EXPECT_EQ(ops[1].kind, ControlOperation::Kind::kProxy);
