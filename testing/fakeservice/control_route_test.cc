@@ -159,6 +159,26 @@ TEST_F(ControlRouteTest, ReleaseEndsARunningCommandAndSendsTheLateMessages) {
   EXPECT_EQ(c.Read(), "keepalive");
 }
 
+TEST_F(ControlRouteTest, ReleaseEndsACommandThatIgnoresItsInput) {
+  auto route = InstallControlRoute(svc_);
+  for (const bool tty : {false, true}) {
+    SCOPED_TRACE(tty ? "terminal" : "pipes");
+    const std::size_t texts = route->Texts().size();
+    WsClient c;
+    ASSERT_TRUE(c.Dial(svc_.Port(), kPath));
+    ASSERT_TRUE(c.Text(ExecStart(std::string(R"({"cmd":["sleep","600"],"stdin":"true")") +
+                                 (tty ? R"(,"tty":"true"})" : "}"))));
+    // Far more than a pipe or a terminal holds unread.
+    for (int i = 0; i < 16; ++i)
+      ASSERT_TRUE(c.Binary(std::string(64 * 1024, 'i')));
+    ASSERT_TRUE(c.Text(kRelease));
+    ASSERT_TRUE(route->WaitForTexts(texts + 2));
+    EXPECT_TRUE(route->WaitForIdle(1));
+    c.ws.close(websocket::close_code::normal, c.ec);
+    ASSERT_TRUE(route->WaitForOpen(0));
+  }
+}
+
 TEST_F(ControlRouteTest, AttachSendsTheNoticeAndSessionInformationFirst) {
   auto route = InstallControlRoute(svc_, {.script = [](const ControlOperation& op) {
                                      ControlScript sc;
