@@ -80,6 +80,11 @@ class ControlServer {
   // Sends `text` on every connection, or drops them all.
   void Broadcast(std::string text) { Command({false, std::move(text)}); }
   void DropAll() { Command({true, {}}); }
+  // Waits until `n` connections are being served (their commands can reach them).
+  bool WaitForServing(std::size_t n) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return queues_.size() >= n; });
+  }
   std::vector<std::string> Received() {
     const std::lock_guard lock(mu_);
     return received_;
@@ -100,6 +105,7 @@ class ControlServer {
     {
       const std::lock_guard lock(mu_);
       queues_.push_back(queue);
+      cv_.notify_all();
     }
     for (;;) {
       std::vector<Cmd> cmds;
@@ -281,6 +287,7 @@ TEST_F(ControlPoolTest, IdleConnectionsDropWhatTheyHearAndAnswerNothing) {
   auto conn = pool->Checkout({});
   ASSERT_TRUE(conn.ok());
   pool->Checkin(*conn);
+  ASSERT_TRUE(server_.WaitForServing(1));
   server_.Broadcast(R"({"type":"keepalive"})");
   server_.Broadcast(R"({"type":"dial"})");
   server_.Broadcast("anything");
@@ -300,6 +307,7 @@ TEST_F(ControlPoolTest, AConnectionTheServiceDropsIsClosedAndReplacedAtCheckout)
   pool->Checkin(*a);
   pool->Checkin(*b);
   EXPECT_EQ(pool->Size(), 2U);
+  ASSERT_TRUE(server_.WaitForServing(2));
   server_.DropAll();
   EXPECT_TRUE((*a)->Closed().WaitFor(std::chrono::seconds(5)));
   EXPECT_TRUE((*b)->Closed().WaitFor(std::chrono::seconds(5)));

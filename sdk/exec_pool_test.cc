@@ -165,10 +165,13 @@ TEST_F(ExecPool, AttachTakesTheSessionInformationAndKeepsEarlierOutput) {
 }
 
 TEST_F(ExecPool, AnIdlePooledConnectionOutlivesTheSessionsReadDeadline) {
-  base::GetTuning().read_deadline = std::chrono::milliseconds(150);
+  // Pings keep the session itself alive on a loaded machine; once it has ended, nothing may
+  // time the idle connection out.
+  base::GetTuning().read_deadline = std::chrono::milliseconds(500);
+  base::GetTuning().ping_period = std::chrono::milliseconds(50);
   Install();
   EXPECT_FALSE(Command({"true"})->Run());
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_EQ(route_->Open(), 1);
   auto again = Command({"echo", "still here"});
   EXPECT_FALSE(again->Run());
