@@ -3,6 +3,7 @@
 
 #include "lib/base/tuning.h"
 #include "lib/base/url.h"
+#include "sdk/control_pool.h"
 #include "sdk/version.h"
 
 namespace plovet::plovets {
@@ -119,6 +120,25 @@ std::shared_ptr<Plovet> Client::Probed(std::shared_ptr<plovets::Plovet> handle) 
   const base::CancelScope probe(base::Context::Background(), control_init_timeout_);
   handle->EnsureControlSupport(probe.ctx());
   return handle;
+}
+
+std::shared_ptr<ControlPool> Client::GetOrCreatePool(const std::string& name) {
+  {
+    const std::shared_lock lock(pools_mu_);
+    if (auto it = pools_.find(name); it != pools_.end()) return it->second;
+  }
+  const std::unique_lock lock(pools_mu_);
+  auto& pool = pools_[name];
+  if (!pool) pool = std::make_shared<ControlPool>(weak_from_this(), name);
+  return pool;
+}
+
+base::Error Client::Close() {
+  const std::unique_lock lock(pools_mu_);
+  for (auto& [name, pool] : pools_)
+    pool->Close();
+  pools_.clear();
+  return {};
 }
 
 void ApplyClientSignalHeaders(net::Headers& headers, const Client& client) {

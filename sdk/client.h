@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +78,8 @@ Option WithClientSignals(std::shared_ptr<const clientsignals::Signals> signals);
 Option WithDisableControl();
 
 /// The entry to the service API. Shared by every task of a command; after New only the captured
-/// version changes, so it is safe for concurrent use. Nothing needs closing.
+/// version and the control pools change, so it is safe for concurrent use. Nothing needs
+/// closing: open connections end with the process.
 class Client : public std::enable_shared_from_this<Client> {
  public:
   /// A handle for `name`, after its control probe (at most the probe time-out, on a context of
@@ -176,9 +179,6 @@ class Client : public std::enable_shared_from_this<Client> {
     return client_signals_;
   }
   [[nodiscard]] bool ControlDisabled() const { return disable_control_; }
-  [[nodiscard]] const std::shared_ptr<ControlProber>& ControlProberFor() const {
-    return control_prober_;
-  }
 
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -203,7 +203,8 @@ class Client : public std::enable_shared_from_this<Client> {
   base::Clock::duration control_init_timeout_;
   bool disable_control_ = false;
   std::shared_ptr<const clientsignals::Signals> client_signals_;
-  std::shared_ptr<ControlProber> control_prober_ = NoControl();
+  std::shared_mutex pools_mu_;
+  std::map<std::string, std::shared_ptr<ControlPool>, std::less<>> pools_;
 };
 
 /// Puts the signal headers (no User-Agent suffix) into a WebSocket handshake's headers when the

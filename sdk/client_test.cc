@@ -15,6 +15,7 @@
 namespace plovet::plovets {
 namespace {
 
+using ::testing::Not;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -229,7 +230,7 @@ TEST(ClientPlovet, HandlesRunTheControlProbeOnce) {
   EXPECT_FALSE(handle->ControlAvailable());
   const std::string after_disabled = sink->Text();
 
-  // Control enabled: the probe answers "no control" for now and logs nothing of the option.
+  // Control enabled: the probe dials, finds nothing listening and leaves the handle direct.
   const auto enabled = New("t", {WithBaseURL("http://127.0.0.1:1")});
   const auto plain = enabled->Plovet("other");
   EXPECT_EQ(plain->Name(), "other");
@@ -242,7 +243,12 @@ TEST(ClientPlovet, HandlesRunTheControlProbeOnce) {
   SetDebug(was);
   EXPECT_THAT(after_disabled, HasSubstr("plovets: control disabled by client option"));
   EXPECT_THAT(after_disabled, HasSubstr("plovet=box"));
-  EXPECT_EQ(sink->Text(), after_disabled);
+  const std::string later = sink->Text().substr(after_disabled.size());
+  EXPECT_THAT(later, Not(HasSubstr("control disabled by client option")));
+  EXPECT_THAT(later, HasSubstr("plovets: attempting control connect"));
+  EXPECT_THAT(later, HasSubstr("url=ws://127.0.0.1:1/v1/plovets/other/control"));
+  EXPECT_THAT(later, HasSubstr("plovets: control not available"));
+  EXPECT_EQ(later.find("attempting control connect"), later.rfind("attempting control connect"));
 }
 
 }  // namespace

@@ -17,13 +17,7 @@ namespace {
 }
 
 std::mutex g_hooks_mu;
-ControlPoolProvider g_pool_provider;
 SessionSignaller g_signaller;
-
-std::shared_ptr<ControlConnPool> PoolFor(const Client& client, const std::string& name) {
-  const std::lock_guard lock(g_hooks_mu);
-  return g_pool_provider ? g_pool_provider(client, name) : nullptr;
-}
 
 SessionSignaller Signaller() {
   const std::lock_guard lock(g_hooks_mu);
@@ -31,11 +25,6 @@ SessionSignaller Signaller() {
 }
 
 }  // namespace
-
-void SetControlPoolProvider(ControlPoolProvider provider) {
-  const std::lock_guard lock(g_hooks_mu);
-  g_pool_provider = std::move(provider);
-}
 
 void SetSessionSignaller(SessionSignaller signaller) {
   const std::lock_guard lock(g_hooks_mu);
@@ -166,14 +155,14 @@ base::Result<std::shared_ptr<WsCmd>> Cmd::MakeEngine(bool with_control) {
 
 void Cmd::CloseBorrowed(bool checkin) {
   if (!control_conn_) return;
-  if (checkin && pool_) {
-    (void)pool_->SendRelease(control_conn_);
+  if (checkin) {
+    (void)control_conn_->SendRelease();
     pool_->Checkin(control_conn_);
     Dbg("plovets: returned control conn after exec", {{"plovet", plovet_->Name()}});
-  } else if (pool_) {
+  } else {
     // The session task may still be using the connection: it is closed rather than lent out
-    // again, and the pool drops it when it comes back.
-    control_conn_->Conn()->Close();
+    // again, and the pool drops it at a later check-out.
+    control_conn_->Close();
     pool_->Checkin(control_conn_);
   }
   control_conn_.reset();
@@ -192,14 +181,12 @@ base::Error Cmd::Start() {
   }
   plovet_->EnsureControlSupport(ctx_);
   if (plovet_->ControlAvailable()) {
-    pool_ = PoolFor(*client, plovet_->Name());
-    if (pool_) {
-      auto conn = pool_->Checkout(ctx_);
-      if (conn.ok()) {
-        control_conn_ = *conn;
-        control_mode_ = true;
-        Dbg("plovets: using control conn for exec", {{"plovet", plovet_->Name()}});
-      }
+    pool_ = client->GetOrCreatePool(plovet_->Name());
+    auto conn = pool_->Checkout(ctx_);
+    if (conn.ok()) {
+      control_conn_ = *conn;
+      control_mode_ = true;
+      Dbg("plovets: using control conn for exec", {{"plovet", plovet_->Name()}});
     }
   }
   mode_known_ = true;

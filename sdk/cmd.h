@@ -12,6 +12,7 @@
 
 #include "lib/base/context.h"
 #include "lib/base/error.h"
+#include "sdk/control_pool.h"
 #include "sdk/exec_engine.h"
 #include "sdk/exec_io.h"
 #include "sdk/plovet.h"
@@ -26,26 +27,6 @@ class ExitError final : public base::ErrorNode {
   [[nodiscard]] std::int64_t ExitCode() const { return Code; }
   std::int64_t Code = 0;
 };
-
-/// Lends pooled control connections of one plovet to commands. The control pool provides it;
-/// without one every command dials its own connection.
-class ControlConnPool {
- public:
-  ControlConnPool() = default;
-  ControlConnPool(const ControlConnPool&) = delete;
-  ControlConnPool& operator=(const ControlConnPool&) = delete;
-  ControlConnPool(ControlConnPool&&) = delete;
-  ControlConnPool& operator=(ControlConnPool&&) = delete;
-  virtual ~ControlConnPool() = default;
-  virtual base::Result<std::shared_ptr<ControlConn>> Checkout(const base::Context& ctx) = 0;
-  /// Sends the release message for the finished operation.
-  virtual base::Error SendRelease(const std::shared_ptr<ControlConn>& conn) = 0;
-  virtual void Checkin(std::shared_ptr<ControlConn> conn) = 0;
-};
-using ControlPoolProvider =
-    std::function<std::shared_ptr<ControlConnPool>(const Client& client, const std::string& name)>;
-/// Installs the source of control pools; an empty function (the default) means none.
-void SetControlPoolProvider(ControlPoolProvider provider);
 
 /// Delivers a signal to a session by its ID through the REST API.
 using SessionSignaller = std::function<base::Error(const base::Context& ctx, const Client& client,
@@ -116,8 +97,8 @@ class Cmd {
   std::optional<std::pair<std::uint16_t, std::uint16_t>> tty_size_{};  // rows, cols
   std::string session_id_{};
   bool control_mode_ = false;
-  std::shared_ptr<ControlConnPool> pool_{};
-  std::shared_ptr<ControlConn> control_conn_{};
+  std::shared_ptr<ControlPool> pool_{};
+  std::shared_ptr<ControlConnection> control_conn_{};
 };
 
 /// A command running `name` with `args` on the plovet, governed by `ctx`.

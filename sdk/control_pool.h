@@ -3,6 +3,7 @@
 // the pool and the next operation starts on it without a new handshake.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@
 #include "lib/base/chan.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
-#include "lib/base/timefmt.h"
+#include "lib/base/tuning.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/exec_engine.h"
 
@@ -62,7 +63,8 @@ class ControlConnection final : public ControlConn,
   base::Error SendRelease();
 
   [[nodiscard]] bool Busy() const;
-  [[nodiscard]] base::Time LastUsed() const;
+  /// The dial time, then the time of each check-in.
+  [[nodiscard]] base::WallClock::TimePoint LastUsed() const;
 
   ControlConnection() = default;
 
@@ -70,13 +72,22 @@ class ControlConnection final : public ControlConn,
   friend class ControlPool;
   // Called on the io thread for each message; false pauses reading until the queue has room.
   bool Deliver(net::Message& m);
+  // Marks the connection lent or returned; either way the read queue is emptied, so nothing
+  // meant for one operation reaches the next.
   void MarkBusy();
-  void MarkIdle(base::Time now);
+  void MarkIdle(base::WallClock::TimePoint now);
+  void ResumeIfPaused();
 
+  // Set once, under mu_, when the dial has succeeded; read by the operation that holds it.
   std::shared_ptr<net::WsConn> ws_;
   mutable std::mutex mu_;
+  // Serialises the release message with itself; the operation's own writes end before it.
+  std::mutex write_mu_;
+  // Set by Deliver just before it finds the queue full; the queue's consumer clears it and
+  // resumes reading.
+  std::atomic<bool> paused_{false};
   bool busy_ = false;
-  base::Time last_used_{};
+  base::WallClock::TimePoint last_used_{};
   // Bumped at every lending and return, so a message held back while the queue was full is
   // never handed to a later operation.
   std::uint64_t lending_ = 0;
@@ -90,7 +101,7 @@ class ControlConnection final : public ControlConn,
 /// The pool of one plovet's control connections. Thread-safe.
 class ControlPool {
  public:
-  ControlPool(Client* client, std::string plovet_name);
+  ControlPool(std::weak_ptr<const Client> client, std::string plovet_name);
 
   /// An idle open connection marked busy, or a newly dialled one. Errors: "pool is closed",
   /// "pool closed during dial", "no available connections in pool (at cap 100)", or the dial's.
@@ -111,18 +122,23 @@ class ControlPool {
   void AddIdle(const std::shared_ptr<ControlConnection>& conn);
 
   [[nodiscard]] const std::string& PlovetName() const { return plovet_name_; }
+  /// The clock of dial and check-in times (the system's by default); `clock` must outlive the
+  /// pool.
+  void SetWallClock(const base::WallClock* clock);
   /// Connections in the list, open or not.
   [[nodiscard]] std::size_t Size() const;
 
  private:
   void TryDrainLocked();
+  [[nodiscard]] base::WallClock::TimePoint Now() const;
 
-  Client* client_;  // owns the pool
+  std::weak_ptr<const Client> client_;  // owns the pool
   std::string plovet_name_;
   mutable std::mutex mu_;
   std::vector<std::shared_ptr<ControlConnection>> conns_;
   std::int64_t pending_dials_ = 0;
   bool closed_ = false;
+  const base::WallClock* clock_ = &base::SystemWallClock();
 };
 
 }  // namespace plovet::plovets

@@ -288,6 +288,10 @@ void WsCmd::Run() {
   adapter->Stop();
   (void)Close();
   if (cfg_.Control) {
+    // The pooled connection outlives the session: its keep-alive belongs to the session alone.
+    conn_->SetPingHandler({});
+    conn_->SetPongHandler({});
+    conn_->SetReadDeadline(std::nullopt);
     (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
   }
   done_.Fire();

@@ -2,23 +2,10 @@
 #include "sdk/plovet.h"
 
 #include "sdk/client.h"
+#include "sdk/control_pool.h"
 #include "sdk/debug.h"
 
 namespace plovet::plovets {
-namespace {
-
-class NoControlProber final : public ControlProber {
- public:
-  bool Probe(const base::Context& /*ctx*/, const Plovet& /*plovet*/) override { return false; }
-};
-
-}  // namespace
-
-std::shared_ptr<ControlProber> NoControl() {
-  static const auto prober = std::make_shared<NoControlProber>();
-  return prober;
-}
-
 Plovet::Plovet(std::string name, std::shared_ptr<plovets::Client> client,
                std::shared_ptr<const OrganizationInfo> org)
     : name_(std::move(name)), client_(std::move(client)), org_(std::move(org)) {}
@@ -32,7 +19,21 @@ void Plovet::EnsureControlSupport(const base::Context& ctx) {
     Dbg("plovets: control disabled by client option", {{"plovet", name_}});
     return;
   }
-  control_available_ = client_->ControlProberFor()->Probe(ctx, *this);
+  auto pool = client_->GetOrCreatePool(name_);
+  if (auto url = pool->BuildControlURL(); url.ok()) {
+    Dbg("plovets: attempting control connect", {{"plovet", name_}, {"url", *url}});
+  } else {
+    Dbg("plovets: control url build failed", {{"plovet", name_}, {"err", url.error().Message()}});
+  }
+  auto conn = pool->Dial(ctx);
+  if (!conn.ok()) {
+    Dbg("plovets: control not available", {{"plovet", name_}, {"err", conn.error().Message()}});
+    return;
+  }
+  control_available_ = true;
+  Dbg("plovets: control supported", {{"plovet", name_}});
+  // The probe's connection is kept: the first check-out of a new pool lends it.
+  pool->AddIdle(*conn);
 }
 
 bool Plovet::ControlAvailable() const {

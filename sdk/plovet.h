@@ -92,23 +92,4 @@ class Plovet {
   std::atomic<bool> use_legacy_exec_endpoint_{false};
 };
 
-/// Decides whether a plovet's control connections can be used. The control pool implements it;
-/// until then NoControl answers for every plovet.
-class ControlProber {
- public:
-  ControlProber() = default;
-  ControlProber(const ControlProber&) = delete;
-  ControlProber& operator=(const ControlProber&) = delete;
-  ControlProber(ControlProber&&) = delete;
-  ControlProber& operator=(ControlProber&&) = delete;
-  virtual ~ControlProber() = default;
-  /// Dials the plovet's control endpoint once within `ctx`; true when control connections work.
-  /// Runs under the handle's probe lock: it may read Name() and Client(), but must not call
-  /// EnsureControlSupport or the control accessors of the same handle.
-  virtual bool Probe(const base::Context& ctx, const Plovet& plovet) = 0;
-};
-
-/// A prober that answers "no control": every command uses a direct connection.
-std::shared_ptr<ControlProber> NoControl();
-
 }  // namespace plovet::plovets

@@ -408,6 +408,8 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
 
   Error RunDial(const base::Context& ctx, DialPlan plan) {
     std::weak_ptr<Impl> weak = weak_from_this();
+    deliver_ = plan.opts.deliver;
+    on_read_end_ = plan.opts.on_read_end;
     inbound_.SetOnSpace([weak] {
       if (auto self = weak.lock()) asio::post(self->strand_, [self] { self->Resume(); });
     });
@@ -486,6 +488,10 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     asio::post(strand_, [self = shared_from_this()] { self->ArmDeadline(); });
   }
 
+  void ResumeDelivery() {
+    asio::post(strand_, [self = shared_from_this()] { self->Resume(); });
+  }
+
   void SetHandler(bool ping, ControlHandler h) {
     const std::lock_guard lock(handler_mu_);
     (ping ? ping_handler_ : pong_handler_) = std::move(h);
@@ -548,7 +554,7 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   void StartRead() {
     if (read_done_ || reading_ || !open_) return;
     // Back-pressure: while the queue is full nothing more is read, so the peer's sends block.
-    if (inbound_.Size() >= inbound_.Capacity()) {
+    if (!deliver_ && inbound_.Size() >= inbound_.Capacity()) {
       paused_ = true;
       return;
     }
@@ -557,21 +563,44 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   }
   void Resume() {
     if (!paused_) return;
+    if (held_) {
+      if (read_done_) {
+        held_.reset();
+      } else if (!deliver_(*held_)) {
+        return;
+      }
+      held_.reset();
+    }
     paused_ = false;
     StartRead();
   }
   void Delivered(Message m) {
     reading_ = false;
-    if (!inbound_.TrySend(std::move(m))) return;  // closed locally
+    if (deliver_) {
+      if (!deliver_(m)) {
+        held_ = std::move(m);
+        paused_ = true;
+        return;
+      }
+    } else if (!inbound_.TrySend(std::move(m))) {
+      return;  // closed locally
+    }
     StartRead();
   }
   void FinishRead(Error err) {
     reading_ = false;
     if (read_done_) return;
     read_done_ = true;
-    SetReadErr(std::move(err));
+    held_.reset();
+    SetReadErr(err);
     inbound_.Close();
     deadline_timer_.cancel();
+    if (on_read_end_) {
+      // Called once; released afterwards so that whatever it holds is not kept alive by us.
+      auto end = std::move(on_read_end_);
+      on_read_end_ = nullptr;
+      end(err);
+    }
   }
   void SetReadErr(Error e) {
     const std::lock_guard lock(read_mu_);
@@ -724,6 +753,10 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
 
   Strand strand_;
   base::Chan<Message> inbound_;
+  // Set before the dial starts and then only used on the strand.
+  std::function<bool(Message&)> deliver_;
+  std::function<void(const Error&)> on_read_end_;
+  std::optional<Message> held_{};
   asio::steady_timer deadline_timer_;
   asio::steady_timer hs_timer_;
 
@@ -1265,6 +1298,9 @@ Error WsConn::WriteClose(int code, std::string_view reason, Clock::duration writ
 }
 void WsConn::Close() {
   impl_->Close();
+}
+void WsConn::ResumeDelivery() {
+  impl_->ResumeDelivery();
 }
 void WsConn::SetReadDeadline(std::optional<Clock::time_point> deadline) {
   impl_->SetReadDeadline(deadline);

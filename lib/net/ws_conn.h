@@ -99,6 +99,14 @@ struct DialOptions {
   /// Messages read ahead of ReadMessage. While the queue is full nothing more is read from the
   /// socket, so a slow reader slows the peer down instead of growing memory.
   std::size_t inbound_queue = 1;
+  /// Takes every incoming data message on the io thread, in place of ReadMessage (which then
+  /// only reports the end of reading). Giving false keeps the message and pauses reading until
+  /// ResumeDelivery, which offers the same message again. Must not block or call the blocking
+  /// calls below. Reading goes on for as long as the connection is open, so a connection that
+  /// waits for messages costs no thread.
+  std::function<bool(Message& message)> deliver{};
+  /// With `deliver`: called once on the io thread when reading has ended, with the reason.
+  std::function<void(const base::Error& err)> on_read_end{};
 };
 
 /// A client WebSocket connection. All socket work runs on the process's io thread (IoRuntime);
@@ -161,6 +169,10 @@ class WsConn {
   /// Closes the socket at once, without a close frame. Reads and writes then fail with
   /// kNetClosed. Never blocks; safe from any thread, the io thread included; idempotent.
   void Close();
+
+  /// With a `deliver` function: offers the held-back message again and resumes reading. Never
+  /// blocks; safe from any thread, the io thread included.
+  void ResumeDelivery();
 
   /// Reads fail with a time-out error once `deadline` has passed with no message read; nullopt
   /// removes the deadline. May be renewed at any time from any thread, the io thread (ping and
