@@ -9,6 +9,7 @@
 
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/plovet_routes.h"
+#include "testing/fakeservice/proxy_route.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
   plovet::fakeservice::FakeService service;
   auto plovets = std::make_shared<plovet::fakeservice::PlovetState>(data_dir);
   plovet::fakeservice::RegisterPlovetRoutes(service, plovets);
+  // Proxied streams reach loopback targets only.
+  plovet::fakeservice::InstallProxyRoute(service);
   if (!require_token.empty()) service.RequireToken(require_token);
   service.OnRequestServed([](const plovet::fakeservice::Request& req, int status) {
     // Method, target and status only: header values may carry tokens.

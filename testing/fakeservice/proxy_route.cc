@@ -1,0 +1,97 @@
+#include "testing/fakeservice/proxy_route.h"
+
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace plovet::fakeservice {
+
+ProxyTarget ParseProxyTarget(const std::string& json_text) {
+  ProxyTarget t;
+  const auto j = nlohmann::json::parse(json_text, nullptr, false);
+  if (!j.is_object()) return t;
+  const auto host = j.find("host");
+  const auto port = j.find("port");
+  if (host == j.end() || !host->is_string() || port == j.end() || !port->is_number_integer()) {
+    return t;
+  }
+  const auto p = port->get<long long>();
+  if (p < 1 || p > 65535) return t;
+  t.valid = true;
+  t.host = host->get<std::string>();
+  t.port = static_cast<int>(p);
+  return t;
+}
+
+std::optional<RelayEnd> AnswerAndRelay(WsConnection& ws, const ProxyTarget& target,
+                                       const ProxyAnswer& answer, const RelayOptions& relay) {
+  switch (answer.mode) {
+    case ProxyAnswer::Mode::kSilent:
+      return std::nullopt;
+    case ProxyAnswer::Mode::kNotJSON:
+      (void)ws.WriteText(answer.text);
+      return std::nullopt;
+    case ProxyAnswer::Mode::kStatus:
+      (void)ws.WriteText(nlohmann::json{{"status", answer.status}}.dump());
+      return std::nullopt;
+    case ProxyAnswer::Mode::kConnected:
+      break;
+  }
+  if (!target.valid) {
+    (void)ws.WriteText(
+        nlohmann::json{{"status", "error"}, {"message", "invalid proxy request"}}.dump());
+    return std::nullopt;
+  }
+  DialResult d = DialLoopback(target.host, target.port);
+  if (d.kind == DialResult::Kind::kDenied) {
+    (void)ws.WriteText(R"({"status":"denied"})");
+    return std::nullopt;
+  }
+  if (d.kind == DialResult::Kind::kFailed) {
+    (void)ws.WriteText(nlohmann::json{{"status", "error"}, {"message", d.error}}.dump());
+    return std::nullopt;
+  }
+  nlohmann::ordered_json ok;
+  ok["status"] = "connected";
+  ok["target"] = d.target;
+  if (ws.WriteText(ok.dump())) return RelayEnd::kClientGone;
+  return Relay(ws, d.socket, relay);
+}
+
+void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Request&)> script,
+                       std::shared_ptr<ExecLog> log) {
+  auto pick = [script = std::move(script)](const Request& r) {
+    return script ? script(r) : ProxyScript{};
+  };
+  auto decide = [pick](const Request& r) {
+    WsUpgrade up;
+    up.refuse = pick(r).refuse;
+    return up;
+  };
+  auto handle = [pick, log](WsConnection& ws) {
+    const ProxyScript sc = pick(ws.UpgradeRequest());
+    // The first text message names the target; binary messages before it mean nothing.
+    base::Result<WsMessage> first = NextMessage(ws);
+    while (first.ok() && first->kind != WsMessage::Kind::kText)
+      first = NextMessage(ws);
+    if (!first.ok()) return;
+    if (log) log->Add(first->data);
+    RelayOptions relay;
+    relay.inject_text = sc.inject_text;
+    relay.close_code = sc.close_code;
+    relay.drop_at_end = sc.drop_at_end;
+    if (log) {
+      relay.on_text = [log](const std::string& text) {
+        log->Add(text);
+        return false;
+      };
+    }
+    if (!AnswerAndRelay(ws, ParseProxyTarget(first->data), sc.answer, relay)) {
+      // Nothing to relay: wait for the client to give up and close.
+      DrainUntilGone(ws);
+    }
+  };
+  service.HandleWebSocket("/v1/plovets/*/proxy", handle, decide);
+}
+
+}  // namespace plovet::fakeservice

@@ -1,0 +1,86 @@
+// Moving a TCP stream over a WebSocket for the stand-in's proxy and control routes: a
+// loopback-only dial and a pump that copies bytes both ways until either side ends.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "testing/fakeservice/fake_service.h"
+
+namespace plovet::fakeservice {
+
+/// An owned TCP socket descriptor.
+class TcpSocket {
+ public:
+  TcpSocket() = default;
+  explicit TcpSocket(int fd) : fd_(fd) {}
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+  TcpSocket(TcpSocket&& other) noexcept;
+  TcpSocket& operator=(TcpSocket&& other) noexcept;
+  ~TcpSocket();
+
+  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] bool ok() const { return fd_ >= 0; }
+  /// Ends both directions at once; a read or write blocked on the socket returns. Safe to call
+  /// from another thread than the one using the socket.
+  void Shutdown() const;
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+/// The outcome of DialLoopback.
+struct DialResult {
+  enum class Kind {
+    kConnected,
+    kDenied,  // not a loopback address nor "localhost"
+    kFailed,  // the address was allowed but the connection failed
+  };
+  Kind kind = Kind::kFailed;
+  TcpSocket socket{};
+  /// "ip:port" ("[ip]:port" for IPv6) of the connected target.
+  std::string target{};
+  /// Why the dial failed.
+  std::string error{};
+};
+
+/// Connects to `host`:`port` when `host` is a loopback address (IPv4 or IPv6, brackets
+/// allowed) or "localhost" (taken as 127.0.0.1); every other host is denied without a dial, so
+/// tests never leave the machine. The socket has TCP_NODELAY set.
+DialResult DialLoopback(const std::string& host, int port);
+
+/// How Relay behaves.
+struct RelayOptions {
+  /// Sent as one text message right after the first chunk relayed from the target.
+  std::optional<std::string> inject_text{};
+  /// When the target ends first: close the WebSocket with this code, or drop it without a
+  /// close frame.
+  int close_code = 1000;
+  bool drop_at_end = false;
+  /// Called with each text message of the client; returning true ends the relay (a release).
+  /// Without it text messages are ignored.
+  std::function<bool(const std::string&)> on_text{};
+};
+
+enum class RelayEnd {
+  kTargetClosed,  // the target ended; the WebSocket was closed (or dropped)
+  kClientGone,    // the WebSocket ended
+  kReleased,      // on_text asked for the end; the WebSocket stays open
+};
+
+/// Copies every binary message of `ws` to `socket` and everything read from `socket` back as
+/// binary messages (up to 32 KiB each) until one side ends, then shuts `socket` down. Blocks;
+/// runs one helper thread for the target-to-client direction. Neither direction polls: the
+/// reads block until data or an end arrives.
+RelayEnd Relay(WsConnection& ws, TcpSocket& socket, const RelayOptions& options);
+
+/// Reads and discards the client's messages until the WebSocket ends.
+void DrainUntilGone(WsConnection& ws);
+
+/// The next data message, waiting as long as it takes; an error once the WebSocket ended.
+base::Result<WsMessage> NextMessage(WsConnection& ws);
+
+}  // namespace plovet::fakeservice
