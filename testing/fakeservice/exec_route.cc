@@ -107,19 +107,36 @@ void SendExit(Sender& out, int code, bool by_stream) {
   }
 }
 
-// Reads the client's messages until `finished`, handing them to `on_binary` and acting on
-// resize and signal requests. Kills the child when the client goes away.
-void PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, ExecLog* log,
-               const std::function<void(std::string_view)>& on_binary,
-               const std::function<void(unsigned, unsigned)>& on_resize,
-               const std::function<void(int)>& on_signal) {
-  while (!finished.load()) {
-    // A short poll: the pump must notice the end of the process promptly.
-    auto m = ws.ReadMessage(Millis{2});
+// The end of a run in control mode, before waiting for the release: the exit report unless the
+// run was released or the script holds it back, or the scripted drop.
+void EndControlRun(WsConnection& ws, Sender& out, const ExecScript& sc,
+                   const std::atomic<bool>& released, int code, bool by_stream) {
+  if (released.load()) return;
+  if (sc.drop_at_end) {
+    ws.Drop();
+    return;
+  }
+  if (!sc.silent_at_end) SendExit(out, code, by_stream);
+}
+
+// Reads the client's messages, handing binary ones to `on_binary` and acting on resize and
+// signal requests. In direct mode it stops once `finished` is set; in control mode it runs until
+// the client's release, which kills the process group if it is still running. Either way the
+// client going away kills the process.
+RunEnd PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, ExecLog* log,
+                 InputMode mode, std::atomic<bool>& released,
+                 const std::function<void(std::string_view)>& on_binary,
+                 const std::function<void(unsigned, unsigned)>& on_resize,
+                 const std::function<void(int)>& on_signal) {
+  const bool control = mode == InputMode::kControl;
+  while (control || !finished.load()) {
+    // Direct mode polls briefly: the pump must notice the end of the process promptly. In
+    // control mode only the client ends the run, so the read just waits.
+    auto m = ws.ReadMessage(control ? Millis{3600 * 1000} : Millis{2});
     if (!m.ok()) {
       if (base::Is(m.error(), base::kDeadlineExceeded)) continue;
-      ::kill(pid, SIGKILL);
-      return;
+      if (!finished.load()) ::kill(control ? -pid : pid, SIGKILL);
+      return RunEnd::kClientGone;
     }
     if (m->kind == WsMessage::Kind::kBinary) {
       on_binary(m->data);
@@ -133,12 +150,18 @@ void PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, E
       on_resize(j.value("rows", 0U), j.value("cols", 0U));
     } else if (type == "signal") {
       if (int sig = SignalNumber(j.value("signal", "")); sig != 0) on_signal(sig);
+    } else if (control && type == "release") {
+      released = true;
+      if (!finished.load()) ::kill(-pid, SIGKILL);
+      return RunEnd::kReleased;
     }
   }
+  return RunEnd::kExited;
 }
 
-void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
-              ExecLog* log) {
+RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
+                ExecLog* log, InputMode mode) {
+  const bool control = mode == InputMode::kControl;
   ChildPlan plan = MakePlan(req);
   auto argv = Pointers(plan.argv);
   auto envp = Pointers(plan.envp);
@@ -147,10 +170,12 @@ void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
   int e[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) {
     SendExit(out, 255, sc.exit_by_stream);
-    return;
+    return RunEnd::kExited;
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // Its own process group, so that ending the run reaches whatever it started.
+    ::setpgid(0, 0);
     ::dup2(in[0], 0);
     ::dup2(o[1], 1);
     ::dup2(e[1], 2);
@@ -168,30 +193,35 @@ void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
   };
   if (!req.stdin_given) close_stdin();
 
-  auto copy_out = [&out](int fd, char stream) {
+  std::atomic<bool> released{false};
+  auto copy_out = [&out, &released](int fd, char stream) {
     char buf[32768];
     buf[0] = stream;
     for (;;) {
       const ssize_t n = ::read(fd, buf + 1, sizeof buf - 1);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      out.Binary(std::string_view(buf, static_cast<std::size_t>(n) + 1));
+      // Output of a released run is not sent: the client has moved on.
+      if (!released.load()) out.Binary(std::string_view(buf, static_cast<std::size_t>(n) + 1));
     }
     ::close(fd);
   };
   std::thread t_out(copy_out, o[0], '\x01');
   std::thread t_err(copy_out, e[0], '\x02');
   std::atomic<bool> finished{false};
+  RunEnd input_end = RunEnd::kExited;
   std::thread t_in([&] {
-    PumpInput(
-        ws, finished, pid, log,
+    input_end = PumpInput(
+        ws, finished, pid, log, mode, released,
         [&](std::string_view data) {
           if (data.empty()) return;
-          if (data[0] == '\x04') {
+          // Without a terminal the single byte 4 ends the input in both modes; direct mode
+          // prefixes data with stream 0, control mode sends it as it stands.
+          if (data == std::string_view("\x04", 1) || (!control && data[0] == '\x04')) {
             close_stdin();
-          } else if (data[0] == '\x00') {
+          } else if (control || data[0] == '\x00') {
             const std::lock_guard lock(stdin_mu);
-            data.remove_prefix(1);
+            if (!control) data.remove_prefix(1);
             while (stdin_fd >= 0 && !data.empty()) {
               const ssize_t n = ::write(stdin_fd, data.data(), data.size());
               if (n < 0 && errno == EINTR) continue;
@@ -208,13 +238,19 @@ void RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   finished = true;
+  // Control mode reports the exit while the pump still waits for the release.
+  if (control) EndControlRun(ws, out, sc, released, ExitStatus(status), sc.exit_by_stream);
   t_in.join();
   close_stdin();
-  if (!sc.drop_at_end && !sc.silent_at_end) SendExit(out, ExitStatus(status), sc.exit_by_stream);
+  if (!control && !sc.drop_at_end && !sc.silent_at_end) {
+    SendExit(out, ExitStatus(status), sc.exit_by_stream);
+  }
+  return control ? input_end : RunEnd::kExited;
 }
 
-void RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
-            ExecLog* log) {
+RunEnd RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
+              ExecLog* log, InputMode mode) {
+  const bool control = mode == InputMode::kControl;
   ChildPlan plan = MakePlan(req);
   auto argv = Pointers(plan.argv);
   auto envp = Pointers(plan.envp);
@@ -226,12 +262,14 @@ void RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScr
   if (pid == 0) ExecChild(plan, argv.data(), envp.data());
   if (pid < 0) {
     out.Text(ExitText(255));
-    return;
+    return RunEnd::kExited;
   }
   std::atomic<bool> finished{false};
+  std::atomic<bool> released{false};
+  RunEnd input_end = RunEnd::kExited;
   std::thread t_in([&] {
-    PumpInput(
-        ws, finished, pid, log,
+    input_end = PumpInput(
+        ws, finished, pid, log, mode, released,
         [&](std::string_view data) {
           while (!data.empty()) {
             const ssize_t n = ::write(master, data.data(), data.size());
@@ -256,15 +294,17 @@ void RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScr
     const ssize_t n = ::read(master, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // EIO once the terminal's last user closed it
-    out.Binary(std::string_view(buf, static_cast<std::size_t>(n)));
+    if (!released.load()) out.Binary(std::string_view(buf, static_cast<std::size_t>(n)));
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   finished = true;
+  if (control) EndControlRun(ws, out, sc, released, ExitStatus(status), false);
   t_in.join();
   ::close(master);
-  if (!sc.drop_at_end && !sc.silent_at_end) out.Text(ExitText(ExitStatus(status)));
+  if (!control && !sc.drop_at_end && !sc.silent_at_end) out.Text(ExitText(ExitStatus(status)));
+  return control ? input_end : RunEnd::kExited;
 }
 
 void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log) {
@@ -287,11 +327,7 @@ void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log) {
     for (const auto& m : *sc.frames)
       out.Send(m);
   } else if (!req.argv.empty()) {
-    if (req.tty) {
-      RunPty(ws, out, req, sc, log);
-    } else {
-      RunPiped(ws, out, req, sc, log);
-    }
+    (void)RunCommand(ws, req, sc, log, InputMode::kDirect);
   }
   if (sc.drop_at_end) {
     ws.Drop();
@@ -309,6 +345,18 @@ void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log) {
 
 }  // namespace
 
+RunEnd RunCommand(WsConnection& ws, const ExecRequest& req, const ExecScript& script, ExecLog* log,
+                  InputMode mode) {
+  Sender out(ws);
+  if (req.argv.empty() || req.argv[0].empty()) {
+    // Nothing to run: reported as the shell does for a missing program.
+    SendExit(out, 127, script.exit_by_stream && !req.tty);
+    return RunEnd::kExited;
+  }
+  return req.tty ? RunPty(ws, out, req, script, log, mode)
+                 : RunPiped(ws, out, req, script, log, mode);
+}
+
 ExecRequest ParseExecRequest(const Request& request) {
   ExecRequest r;
   const base::Values q = base::ParseQuery(request.RawQuery()).values;
@@ -325,8 +373,16 @@ ExecRequest ParseExecRequest(const Request& request) {
 }
 
 void ExecLog::Add(std::string text) {
-  const std::lock_guard lock(mu_);
-  texts_.push_back(std::move(text));
+  {
+    const std::lock_guard lock(mu_);
+    texts_.push_back(std::move(text));
+  }
+  cv_.notify_all();
+}
+
+bool ExecLog::WaitFor(std::size_t n, Millis timeout) const {
+  std::unique_lock lock(mu_);
+  return cv_.wait_for(lock, timeout, [&] { return texts_.size() >= n; });
 }
 
 std::vector<std::string> ExecLog::Texts() const {

@@ -3,6 +3,8 @@
 // session protocol, with scripted refusals and misbehaviour for tests.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,15 +53,49 @@ struct ExecRequest {
 };
 ExecRequest ParseExecRequest(const Request& request);
 
+/// How RunCommand ended.
+enum class RunEnd {
+  kExited,      // the command ended (or could not start)
+  kReleased,    // control mode: the client's {"type":"release"} ended the run
+  kClientGone,  // the WebSocket ended; a still-running command was killed
+};
+
+/// How RunCommand treats the client's messages.
+enum class InputMode {
+  /// Input is binary stream-0 messages ([0, data...]), [4] ends it; the run ends with the
+  /// command.
+  kDirect,
+  /// Input is unprefixed binary messages and a message of the single byte 4 ends it (without a
+  /// terminal); the run lasts until the client's release text, which kills the command's
+  /// process group if it still runs and stops any further output. The exit report goes out
+  /// when the command ends, before the release.
+  kControl,
+};
+
+class ExecLog;
+
+/// Runs `req.argv` on this machine over `ws`, as the exec route does: with pipes and
+/// stream-prefixed binary output ([1, ...] standard output, [2, ...] standard error) without a
+/// terminal, in a pseudo-terminal with raw output with one; resize and signal texts act on the
+/// command; the exit report ("exit" text, or stream 3 when `script.exit_by_stream` without a
+/// terminal) follows unless `script.drop_at_end` (drops the connection) or
+/// `script.silent_at_end`. An empty argv reports exit code 127. Every text message read goes to
+/// `log` when given. Never closes `ws`; blocks until the run ends.
+RunEnd RunCommand(WsConnection& ws, const ExecRequest& req, const ExecScript& script, ExecLog* log,
+                  InputMode mode);
+
 /// Text messages and control frames received by the route (resize and signal requests
 /// included), for assertions; shared by every connection of the route.
 class ExecLog {
  public:
   void Add(std::string text);
   [[nodiscard]] std::vector<std::string> Texts() const;
+  /// Waits until at least `n` texts were added; false on time-out.
+  bool WaitFor(std::size_t n, Millis timeout = Millis{10000}) const;
 
  private:
   mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
   std::vector<std::string> texts_;
 };
 

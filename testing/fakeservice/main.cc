@@ -6,7 +6,9 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/proxy_route.h"
@@ -15,7 +17,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     R"(Usage: plovet-fake-service [--port N] [--tls] [--require-token TOKEN] [--unix PATH]
-                          [--data-dir DIR]
+                          [--data-dir DIR] [--run-commands]
 
 A local stand-in for the plovets service, for tests and demos. It is not a real service:
 it keeps plovets in memory and their files in a local folder, runs nothing remotely and
@@ -30,7 +32,11 @@ standard output, then one line per request on standard error, and runs until int
   --unix PATH              also serve HTTP on a Unix-domain socket at PATH
   --data-dir DIR           keep each plovet's files under DIR (default: a temporary folder
                            removed at exit); plovets and checkpoints live in memory
+  --run-commands           run the commands that control connections ask for, as this user
+                           on this machine (default: answer them with exit status 126)
   --help                   show this help
+
+The proxy and control WebSockets connect proxied streams to loopback targets only.
 )";
 
 int UsageError(const std::string& msg) {
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
   std::string require_token;
   std::string unix_path;
   std::string data_dir;
+  bool run_commands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string& out) {
@@ -56,6 +63,8 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (arg == "--run-commands") {
+      run_commands = true;
     } else if (arg == "--tls") {
       options.tls = true;
     } else if (arg == "--port") {
@@ -90,8 +99,23 @@ int main(int argc, char** argv) {
   plovet::fakeservice::FakeService service;
   auto plovets = std::make_shared<plovet::fakeservice::PlovetState>(data_dir);
   plovet::fakeservice::RegisterPlovetRoutes(service, plovets);
-  // Proxied streams reach loopback targets only.
   plovet::fakeservice::InstallProxyRoute(service);
+  plovet::fakeservice::ControlOptions control;
+  if (!run_commands) {
+    // Anyone who reaches the loopback port could otherwise run commands as this user.
+    control.script = [](const plovet::fakeservice::ControlOperation& op) {
+      using plovet::fakeservice::WsMessage;
+      plovet::fakeservice::ControlScript sc;
+      if (op.kind == plovet::fakeservice::ControlOperation::Kind::kExec &&
+          op.exec.session_id.empty()) {
+        const std::string note = "plovet-fake-service: commands are not run without --run-commands";
+        sc.frames = {{WsMessage::Kind::kBinary, op.exec.tty ? note + "\r\n" : "\x02" + note + "\n"},
+                     {WsMessage::Kind::kText, R"({"exit_code":126,"type":"exit"})"}};
+      }
+      return sc;
+    };
+  }
+  (void)plovet::fakeservice::InstallControlRoute(service, std::move(control));
   if (!require_token.empty()) service.RequireToken(require_token);
   service.OnRequestServed([](const plovet::fakeservice::Request& req, int status) {
     // Method, target and status only: header values may carry tokens.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fakeservice/test_client.h"
+#include "testing/fakeservice/ws_test_client.h"
 
 extern char** environ;
 
@@ -134,6 +135,35 @@ TEST(PlovetFakeService, HelpSaysItIsATestToolAndBadArgumentsFail) {
     const auto r = testing::RunCommand(std::string(PLOVET_FAKE_SERVICE_BIN) + " " + args + " 2>&1");
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_THAT(r.out, HasSubstr("Usage: plovet-fake-service"));
+  }
+}
+
+TEST(PlovetFakeService, RunsControlCommandsOnlyWhenAsked) {
+  const std::string start =
+      R"(control:{"args":{"cmd":["echo","ran"],"path":"echo"},"op":"exec","type":"op.start"})";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string exit;
+  };
+  const std::vector<Case> cases = {
+      {{},
+       "\x02plovet-fake-service: commands are not run without --run-commands\n",
+       R"({"exit_code":126,"type":"exit"})"},
+      {{"--run-commands"}, "\x01ran\n", R"({"exit_code":0,"type":"exit"})"},
+  };
+  for (const auto& tc : cases) {
+    Running svc(tc.args);
+    const std::string url = svc.URL();
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+    testing::WsClient c;
+    ASSERT_TRUE(c.Dial(port, "/v1/plovets/box/control")) << c.ec.message();
+    ASSERT_TRUE(c.Text(start));
+    EXPECT_EQ(c.Read(), tc.out);
+    EXPECT_EQ(c.Read(), tc.exit);
+    ASSERT_TRUE(c.Text(R"({"type":"release"})"));
+    c.ws.close(boost::beast::websocket::close_code::normal, c.ec);
+    EXPECT_EQ(svc.Terminate(), 0);
   }
 }
 
