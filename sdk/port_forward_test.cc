@@ -19,6 +19,9 @@
 #include "lib/base/log.h"
 #include "lib/net/tcp_listener.h"
 #include "sdk/client.h"
+#include "sdk/control_pool.h"
+#include "sdk/proxy_conn.h"
+#include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/proxy_route.h"
 
@@ -343,6 +346,130 @@ TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
     t.join();
   EXPECT_EQ(intact.load(), kConns);
   (void)s->Close();
+}
+
+int Count(const std::vector<std::string>& texts, std::string_view text) {
+  return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(InitControlSocketTCP, CarriesAStreamOnALentConnectionAndLendsItBackOnClose) {
+  fs::FakeService svc;
+  auto route = fs::InstallControlRoute(svc);
+  ASSERT_FALSE(svc.Start());
+  const Target echo(Target::Mode::kEcho);
+  auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+  auto pool = client->GetOrCreatePool("p1");
+  const std::string address = "127.0.0.1:" + std::to_string(echo.Port());
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto conn = pool->Checkout({});
+    ASSERT_TRUE(conn.ok()) << conn.error().Message();
+    auto stream = InitControlSocketTCP({}, (*conn)->Conn(), address, *conn, pool);
+    ASSERT_TRUE(stream.ok()) << stream.error().Message();
+    NetConn& c = **stream;
+    EXPECT_EQ(c.RemoteAddr().String(), address);
+    ASSERT_TRUE(c.Write("ping").ok());
+    char buf[16];
+    auto n = c.Read(buf, sizeof buf);
+    ASSERT_TRUE(n.ok()) << n.error().Message();
+    EXPECT_EQ(std::string(buf, *n), "ping");
+
+    // A read waiting for more is ended by Close, which sends one release and lends the same
+    // connection back.
+    base::Error blocked;
+    std::thread reader([&] { blocked = c.Read(buf, sizeof buf).error(); });
+    EXPECT_FALSE(c.Close());
+    reader.join();
+    EXPECT_TRUE(base::Is(blocked, base::kEOF)) << blocked.Message();
+    EXPECT_FALSE(c.Close());
+    EXPECT_TRUE(base::Is(c.Read(buf, sizeof buf).error(), base::kEOF));
+    EXPECT_FALSE(c.Write("late").ok());
+    EXPECT_FALSE((*conn)->Busy());
+    ASSERT_TRUE(route->WaitForIdle(1));
+    EXPECT_EQ(Count(route->Texts(), R"({"type":"release"})"), round + 1);
+    EXPECT_EQ(pool->Size(), 1U);
+  }
+  EXPECT_EQ(route->Accepted(), 1);
+  const auto ops = route->Operations();
+  ASSERT_EQ(ops.size(), 2U);
+  EXPECT_EQ(ops[0].start,
+            R"({"operation":"proxy","params":{"host":"127.0.0.1","keep_alive":true,"port":)" +
+                std::to_string(echo.Port()) + R"(},"type":"start"})");
+}
+
+TEST(InitControlSocketTCP, FailsOnARefusalOrAConnectionLostBeforeTheAnswer) {
+  struct Case {
+    std::string name;
+    fs::ProxyAnswer answer{};
+    bool drop = false;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"denied",
+       {.mode = fs::ProxyAnswer::Mode::kStatus, .status = "denied"},
+       false,
+       "unexpected status: denied"},
+      {"not json",
+       {.mode = fs::ProxyAnswer::Mode::kNotJSON, .text = "nope"},
+       false,
+       "failed to read response: invalid character 'o' in literal null (expecting 'u')"},
+      {"dropped",
+       {.mode = fs::ProxyAnswer::Mode::kSilent},
+       true,
+       "failed to read response: use of closed network connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::FakeService svc;
+    auto route = fs::InstallControlRoute(svc, {.script = [&](const fs::ControlOperation&) {
+                                           return fs::ControlScript{.answer = c.answer};
+                                         }});
+    ASSERT_FALSE(svc.Start());
+    auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+    auto pool = client->GetOrCreatePool("p1");
+    auto conn = pool->Checkout({});
+    ASSERT_TRUE(conn.ok()) << conn.error().Message();
+    std::thread dropper;
+    if (c.drop) {
+      dropper = std::thread([&] {
+        if (route->WaitForTexts(1)) (*conn)->Close();
+      });
+    }
+    auto stream = InitControlSocketTCP({}, (*conn)->Conn(), "127.0.0.1:1", *conn, pool);
+    if (dropper.joinable()) dropper.join();
+    ASSERT_FALSE(stream.ok());
+    EXPECT_EQ(stream.error().Message(), c.error);
+    EXPECT_FALSE(InitControlSocketTCP({}, (*conn)->Conn(), "h:0", *conn, pool).ok());
+    EXPECT_EQ(route->Operations().size(), 1U);
+  }
+}
+
+TEST(ProxyPorts, UsesPooledControlConnectionsWhenThePlovetAcceptsThem) {
+  ForwardEnv env;
+  auto route = fs::InstallControlRoute(env.svc);
+  auto client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+  const Target echo(Target::Mode::kEcho);
+  auto r = client->ProxyPorts(
+      {}, "p1", {{.LocalPort = 0, .RemotePort = echo.Port()}, {.LocalPort = 0, .RemotePort = 0}});
+  ASSERT_TRUE(r.ok()) << r.error().Message();
+  for (int i = 0; i < 2; ++i) {
+    const auto c = Connect(PortOf(*(*r)[0]));
+    ASSERT_TRUE(SendAll(c.Get(), "hi"));
+    EXPECT_EQ(ReadN(c.Get(), 2), "hi");
+  }
+  // A failed pooled start closes the local side, releases the connection and tries nothing
+  // else.
+  const auto bad = Connect(PortOf(*(*r)[1]));
+  EXPECT_EQ(ReadToEnd(bad.Get()), "");
+  EXPECT_THAT(env.lines->Line("Pooled proxy initialization failed"),
+              HasSubstr(R"(plovet=p1 error="invalid port in address \":0\": must be 1-65535")"));
+  EXPECT_TRUE(route->WaitForTexts(3));
+  EXPECT_GE(Count(route->Texts(), R"({"type":"release"})"), 2);
+  for (const auto& req : env.svc.Requests())
+    EXPECT_EQ(req.Path().find("/proxy"), std::string::npos) << req.Path();
+  for (const auto& s : *r)
+    (void)s->Close();
 }
 
 }  // namespace
