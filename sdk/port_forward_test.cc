@@ -441,7 +441,9 @@ TEST(InitControlSocketTCP, FailsOnARefusalOrAConnectionLostBeforeTheAnswer) {
     ASSERT_FALSE(stream.ok());
     EXPECT_EQ(stream.error().Message(), c.error);
     EXPECT_FALSE(InitControlSocketTCP({}, (*conn)->Conn(), "h:0", *conn, pool).ok());
-    EXPECT_EQ(route->Operations().size(), 1U);
+    // Only the start message went out; the bad address was refused before sending.
+    ASSERT_TRUE(route->WaitForTexts(1));
+    EXPECT_EQ(route->Texts().size(), 1U);
   }
 }
 
