@@ -268,6 +268,9 @@ TEST(ProxyPorts, WritesTheTargetAddressForEveryKindOfRemoteHost) {
       EXPECT_THAT(env.lines->Line(c.log_msg), HasSubstr("plovet=p1 " + c.log_error));
     }
     (void)s->Close();
+    // Each accepted connection left a probe's connection idle in the pool; close them rather
+    // than have the stand-in wait for each at its stop.
+    (void)env.client->Close();
   }
 }
 
@@ -319,33 +322,49 @@ TEST(ProxySession, ALocalHalfCloseEndsTheWholeForwardedConnection) {
 }
 
 TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
-  ForwardEnv env;
-  base::SetLogSink(nullptr);
-  const Target echo(Target::Mode::kEcho);
-  auto s = env.Forward({.LocalPort = 0, .RemotePort = echo.Port(), .RemoteHost = "127.0.0.1"});
-  ASSERT_TRUE(s);
-  constexpr int kConns = 50;
-  constexpr std::size_t kSize = std::size_t{1} << 20;
-  std::atomic<int> intact{0};
-  std::vector<std::thread> clients;
-  for (int i = 0; i < kConns; ++i) {
-    clients.emplace_back([&, i] {
-      // Each connection its own byte pattern, so crossed streams show up too.
-      std::string data(kSize, '\0');
-      for (std::size_t k = 0; k < kSize; ++k)
-        data[k] = static_cast<char>((k * 131 + static_cast<std::size_t>(i) * 7 + k / 4096) & 0xff);
-      const auto c = Connect(PortOf(*s));
-      if (!c.Valid()) return;
-      std::thread writer([&] { (void)SendAll(c.Get(), data); });
-      const std::string back = ReadN(c.Get(), kSize);
-      writer.join();
-      if (back == data) ++intact;
-    });
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "over control connections" : "over proxy WebSockets");
+    ForwardEnv env;
+    base::SetLogSink(nullptr);
+    if (pooled) {
+      (void)fs::InstallControlRoute(env.svc);
+      env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+    }
+    const Target echo(Target::Mode::kEcho);
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = echo.Port(), .RemoteHost = "127.0.0.1"});
+    ASSERT_TRUE(s);
+    constexpr int kConns = 50;
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    std::atomic<int> intact{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kConns; ++i) {
+      clients.emplace_back([&, i] {
+        // Each connection its own byte pattern, so crossed streams show up too.
+        std::string data(kSize, '\0');
+        for (std::size_t k = 0; k < kSize; ++k) {
+          data[k] =
+              static_cast<char>((k * 131 + static_cast<std::size_t>(i) * 7 + k / 4096) & 0xff);
+        }
+        const auto c = Connect(PortOf(*s));
+        if (!c.Valid()) return;
+        std::thread writer([&] { (void)SendAll(c.Get(), data); });
+        const std::string back = ReadN(c.Get(), kSize);
+        writer.join();
+        if (back == data) ++intact;
+      });
+    }
+    for (auto& t : clients)
+      t.join();
+    EXPECT_EQ(intact.load(), kConns);
+    if (pooled) {
+      for (const auto& r : env.svc.Requests())
+        EXPECT_EQ(r.Path().find("/proxy"), std::string::npos);
+    }
+    (void)s->Close();
+    // Each accepted connection left a probe's connection idle in the pool; close them rather
+    // than have the stand-in wait for each at its stop.
+    (void)env.client->Close();
   }
-  for (auto& t : clients)
-    t.join();
-  EXPECT_EQ(intact.load(), kConns);
-  (void)s->Close();
 }
 
 int Count(const std::vector<std::string>& texts, std::string_view text) {
