@@ -77,25 +77,35 @@ base::Result<std::shared_ptr<ProxySession>> ProxySession::Create(const base::Con
   auto listener = net::TcpListener::Listen(static_cast<std::uint16_t>(local_port));
   if (!listener.ok())
     return base::Wrapf(listener.error(), "failed to listen on port {}", local_port);
-  std::shared_ptr<ProxySession> session(
-      new ProxySession(ctx, std::move(client), std::move(plovet_name), std::move(*listener),
-                       local_port, remote_port, std::move(remote_host)));
   base::LogDebug("Starting proxy listener",
-                 {{"plovet", session->plovet_name_},
+                 {{"plovet", plovet_name},
                   {"local", fmt::format("localhost:{}", local_port)},
-                  {"remote_host", session->RemoteHost.empty() ? "localhost" : session->RemoteHost},
+                  {"remote_host", remote_host.empty() ? "localhost" : remote_host},
                   {"remote_port", remote_port}});
+  auto session = Serve(ctx, std::move(client), std::move(plovet_name), std::move(*listener),
+                       local_port, remote_port, std::move(remote_host));
+  if (!session.ok()) return base::Wrapf(session.error(), "failed to listen on port {}", local_port);
+  return session;
+}
+
+base::Result<std::shared_ptr<ProxySession>> ProxySession::Serve(
+    const base::Context& ctx, std::shared_ptr<Client> client, std::string plovet_name,
+    std::unique_ptr<net::Acceptor> listener, int local_port, int remote_port,
+    std::string remote_host) {
+  std::shared_ptr<ProxySession> session(
+      new ProxySession(ctx, std::move(client), std::move(plovet_name), std::move(listener),
+                       local_port, remote_port, std::move(remote_host)));
   try {
     std::thread([session] { session->AcceptLoop(); }).detach();
   } catch (const std::system_error& e) {
     (void)session->Close();
-    return base::Errorf("failed to listen on port {}: {}", local_port, e.what());
+    return base::Errorf("failed to start accepting: {}", e.what());
   }
   return session;
 }
 
 ProxySession::ProxySession(const base::Context& ctx, std::shared_ptr<Client> client,
-                           std::string plovet_name, std::unique_ptr<net::TcpListener> listener,
+                           std::string plovet_name, std::unique_ptr<net::Acceptor> listener,
                            int local_port, int remote_port, std::string remote_host)
     : LocalPort(local_port),
       RemotePort(remote_port),

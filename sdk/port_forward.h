@@ -37,6 +37,15 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
                                                             int remote_port,
                                                             std::string remote_host);
 
+  /// Forwards the connections `listener` gives (Create's own listener, or a test's source),
+  /// like Create without the listen step and its log line.
+  static base::Result<std::shared_ptr<ProxySession>> Serve(const base::Context& ctx,
+                                                           std::shared_ptr<Client> client,
+                                                           std::string plovet_name,
+                                                           std::unique_ptr<net::Acceptor> listener,
+                                                           int local_port, int remote_port,
+                                                           std::string remote_host);
+
   /// Stops accepting: fires the closed signal, ends the session's context (the set-up of
   /// connections in progress then fails) and closes the listener. Only the first call acts;
   /// always succeeds; never blocks.
@@ -59,13 +68,13 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
 
  private:
   ProxySession(const base::Context& ctx, std::shared_ptr<Client> client, std::string plovet_name,
-               std::unique_ptr<net::TcpListener> listener, int local_port, int remote_port,
+               std::unique_ptr<net::Acceptor> listener, int local_port, int remote_port,
                std::string remote_host);
   void AcceptLoop();
   void HandleConnection(net::OwnedFd local);
   [[nodiscard]] bool Stopped() const;
 
-  std::unique_ptr<net::TcpListener> listener_;
+  std::unique_ptr<net::Acceptor> listener_;
   base::Context ctx_;
   base::Canceler cancel_;
   base::Event closed_;  // fired once, by Close; also the one-time guard

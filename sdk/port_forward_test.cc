@@ -367,6 +367,70 @@ TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
   }
 }
 
+// Fails the accepts its script marks, recording when each call came, and takes the others from
+// a real listener.
+class ScriptedAcceptor final : public net::Acceptor {
+ public:
+  explicit ScriptedAcceptor(std::vector<bool> fail) : fail_(std::move(fail)) {}
+  ScriptedAcceptor(const ScriptedAcceptor&) = delete;
+  ScriptedAcceptor& operator=(const ScriptedAcceptor&) = delete;
+  ~ScriptedAcceptor() override = default;
+  base::Result<net::OwnedFd> Accept() override {
+    bool fail = false;
+    {
+      const std::lock_guard lock(mu_);
+      fail = calls_.size() < fail_.size() && fail_[calls_.size()];
+      calls_.push_back(base::Clock::now());
+    }
+    if (fail) return base::Wrap(base::FromErrno(EMFILE), "accept tcp " + Addr());
+    return inner_->Accept();
+  }
+  void Close() override { inner_->Close(); }
+  [[nodiscard]] std::string Addr() const override { return inner_->Addr(); }
+  [[nodiscard]] std::uint16_t Port() const { return inner_->Port(); }
+  std::vector<base::Clock::time_point> Calls() {
+    const std::lock_guard lock(mu_);
+    return calls_;
+  }
+
+ private:
+  std::unique_ptr<net::TcpListener> inner_ = std::move(*net::TcpListener::Listen(0));
+  std::vector<bool> fail_;
+  std::mutex mu_;
+  std::vector<base::Clock::time_point> calls_;
+};
+
+TEST(ProxySession, PausesLongerAfterEachFailedAcceptAndStartsOverAfterASuccess) {
+  ForwardEnv env;
+  const Target echo(Target::Mode::kEcho);
+  // Five failures, a connection, one failure, a connection.
+  auto acceptor = std::make_unique<ScriptedAcceptor>(
+      std::vector<bool>{true, true, true, true, true, false, true, false});
+  ScriptedAcceptor& a = *acceptor;
+  auto s = ProxySession::Serve({}, env.client, "p1", std::move(acceptor), 0, echo.Port(), "");
+  ASSERT_TRUE(s.ok()) << s.error().Message();
+  for (const std::string word : {"one", "two"}) {
+    const auto c = Connect(a.Port());
+    ASSERT_TRUE(SendAll(c.Get(), word));
+    EXPECT_EQ(ReadN(c.Get(), 3), word);
+  }
+  const auto calls = a.Calls();
+  ASSERT_GE(calls.size(), 8U);
+  const auto gap = [&](std::size_t i) {
+    return calls[i + 1] - calls[i];
+  };
+  using std::chrono::milliseconds;
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(gap(i), milliseconds(5 << i));
+  }
+  // After the success the pause is short again (160 ms had it kept doubling).
+  EXPECT_GE(gap(6), milliseconds(5));
+  EXPECT_LT(gap(6), milliseconds(160));
+  EXPECT_FALSE((*s)->Close());
+  (*s)->Wait();
+}
+
 int Count(const std::vector<std::string>& texts, std::string_view text) {
   return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }

@@ -32,10 +32,27 @@ class OwnedFd {
   int fd_ = -1;
 };
 
+/// Where a server takes its connections from: a TcpListener, or a test's scripted source.
+class Acceptor {
+ public:
+  Acceptor() = default;
+  Acceptor(const Acceptor&) = delete;
+  Acceptor& operator=(const Acceptor&) = delete;
+  Acceptor(Acceptor&&) = delete;
+  Acceptor& operator=(Acceptor&&) = delete;
+  virtual ~Acceptor() = default;
+  /// Blocks for the next connection; after Close fails at once with base::kNetClosed.
+  virtual base::Result<OwnedFd> Accept() = 0;
+  /// Ends a waiting Accept and every later one. Idempotent; safe from any thread.
+  virtual void Close() = 0;
+  /// "ip:port" of the listening end.
+  [[nodiscard]] virtual std::string Addr() const = 0;
+};
+
 /// Listens on 127.0.0.1 only, whatever name the caller had in mind, so a forwarded port is never
 /// reachable from other machines. Thread-safe: Accept may block on one thread while Close runs
 /// on another.
-class TcpListener {
+class TcpListener final : public Acceptor {
  public:
   /// Binds 127.0.0.1:`port` (0 lets the system choose) and listens. Errors read like Go's
   /// "listen tcp 127.0.0.1:8080: bind: address already in use", with the errno value findable
@@ -46,21 +63,21 @@ class TcpListener {
   TcpListener& operator=(const TcpListener&) = delete;
   TcpListener(TcpListener&&) = delete;
   TcpListener& operator=(TcpListener&&) = delete;
-  ~TcpListener();
+  ~TcpListener() override;
 
   /// Blocks until a connection arrives and gives its descriptor (blocking mode, close-on-exec,
   /// TCP_NODELAY set). After Close, or when Close runs during the wait, fails at once with
   /// base::kNetClosed. Other failures ("accept tcp 127.0.0.1:PORT: too many open files") carry
   /// their errno value; the listener stays usable.
-  base::Result<OwnedFd> Accept();
+  base::Result<OwnedFd> Accept() override;
 
   /// Stops listening: a waiting Accept returns, later ones fail; the port is released once no
   /// Accept is still running. Idempotent.
-  void Close();
+  void Close() override;
 
   /// The bound port (the chosen one for port 0) and "127.0.0.1:PORT".
   [[nodiscard]] std::uint16_t Port() const { return port_; }
-  [[nodiscard]] std::string Addr() const;
+  [[nodiscard]] std::string Addr() const override;
 
  private:
   TcpListener(int fd, int wake_fd, std::uint16_t port);
