@@ -15,8 +15,8 @@
 namespace plovet::plovets {
 namespace {
 
-using ::testing::Not;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class ServiceTest : public ::testing::Test {

@@ -228,6 +228,9 @@ base::Error Cmd::Wait() {
   }
   if (!engine) return base::New("plovet: command not fully initialized");
   base::Error ctx_err = engine->Wait();
+  // A session that the context's end cut short reports the context's error, whichever of the
+  // two the wait noticed first.
+  if (!ctx_err && engine->ExitCode() == -1) ctx_err = ctx_.Err();
   const std::int64_t code = ctx_err ? -1 : engine->ExitCode();
   const std::lock_guard lock(mu_);
   if (finished_) return wait_err_;

@@ -189,7 +189,8 @@ base::Result<std::shared_ptr<ControlConnection>> ControlPool::Dial(const base::C
   }
   // Reading may have ended before the connection was stored: close it now.
   if (conn->closed_.IsSet()) (*ws)->Close();
-  Dbg("plovets: created control conn", {{"plovet", plovet_name_}, {"pool_size", Count(Size() + 1)}});
+  Dbg("plovets: created control conn",
+      {{"plovet", plovet_name_}, {"pool_size", Count(Size() + 1)}});
   return conn;
 }
 

@@ -35,8 +35,7 @@ class ControlServer {
  public:
   explicit ControlServer(fs::FakeService& svc) {
     svc.HandleWebSocket(
-        "/v1/plovets/*/control",
-        [this](fs::WsConnection& ws) { Serve(ws); },
+        "/v1/plovets/*/control", [this](fs::WsConnection& ws) { Serve(ws); },
         [this](const fs::Request&) {
           std::unique_lock lock(mu_);
           ++upgrades_;
@@ -221,8 +220,9 @@ TEST_F(ControlPoolTest, ARefusedProbeLeavesTheHandleDirectAndDialsExplainWhy) {
   EXPECT_FALSE(client_->Plovet("box")->ControlAvailable());
   auto dialed = client_->GetOrCreatePool("box")->Dial({});
   ASSERT_FALSE(dialed.ok());
-  EXPECT_EQ(dialed.error().Message(),
-            R"(failed to dial control connection: websocket: bad handshake (HTTP 403: {"error":"forbidden"}))");
+  EXPECT_EQ(
+      dialed.error().Message(),
+      R"(failed to dial control connection: websocket: bad handshake (HTTP 403: {"error":"forbidden"}))");
 
   auto nowhere = New("tok", {WithBaseURL("http://127.0.0.1:1")});
   auto refused = nowhere->GetOrCreatePool("box")->Dial({});
@@ -363,9 +363,8 @@ struct DrainCase {
 };
 
 TEST_F(ControlPoolTest, CheckinDrainsTheLeastRecentlyUsedIdleConnectionsAboveTwenty) {
-  for (const DrainCase& dc :
-       {DrainCase{9, 11, 10, 0, true}, DrainCase{13, 11, 13, 0, false},
-        DrainCase{0, 20, 10, 9, true}, DrainCase{3, 16, 20, 16, true}}) {
+  for (const DrainCase& dc : {DrainCase{9, 11, 10, 0, true}, DrainCase{13, 11, 13, 0, false},
+                              DrainCase{0, 20, 10, 9, true}, DrainCase{3, 16, 20, 16, true}}) {
     SCOPED_TRACE(testing::Message() << dc.busy << " busy, " << dc.idle << " idle");
     auto client = New("tok", {WithBaseURL(svc_.BaseURL())});
     auto pool = client->GetOrCreatePool("box");

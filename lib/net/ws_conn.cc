@@ -880,6 +880,22 @@ class ImplT final : public WsConn::Impl {
     dial_addr_ = JoinHostPort(ep.address().to_string(), std::to_string(ep.port()));
     error_code ignored;
     Sock().close(ignored);
+    // Opened here rather than by the connect so that it is close-on-exec: a child process this
+    // program starts must not hold the connection open after we close it.
+    const int family = ep.address().is_v6() ? AF_INET6 : AF_INET;
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+      const error_code ec(errno, boost::system::system_category());
+      if (!first_err_) first_err_ = Op("dial tcp " + dial_addr_, Op("socket", SysErr(ec)));
+      return ConnectNext();
+    }
+    error_code assigned;
+    Sock().assign(asio::generic::stream_protocol(family, IPPROTO_TCP), fd, assigned);
+    if (assigned) {
+      ::close(fd);
+      if (!first_err_) first_err_ = Op("dial tcp " + dial_addr_, Op("socket", SysErr(assigned)));
+      return ConnectNext();
+    }
     Sock().async_connect(asio::generic::stream_protocol::endpoint(ep),
                          [self = Self()](const error_code& ec) { self->ConnectDone(ec); });
   }

@@ -692,11 +692,27 @@ struct FakeService::Impl {
     }
   }
 
+  // Accepts with the close-on-exec flag set from the start: the commands the exec routes run
+  // must not inherit the service's connections, or closing one would not end it.
+  template <class Acceptor, class Socket>
+  static void AcceptCloseOnExec(Acceptor& acceptor, Socket& sock, beast::error_code& ec) {
+    int fd = -1;
+    do {
+      fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      ec.assign(errno, boost::system::system_category());
+      return;
+    }
+    sock.assign(acceptor.local_endpoint().protocol(), fd, ec);
+    if (ec) ::close(fd);
+  }
+
   void AcceptTCP() {
     while (true) {
       tcp::socket sock(ioc);
       beast::error_code ec;
-      tcp_acceptor->accept(sock, ec);
+      AcceptCloseOnExec(*tcp_acceptor, sock, ec);
       if (conns.Stopping()) return;
       if (ec) {
         if (conns.WaitStop(Millis{10})) return;
@@ -727,7 +743,7 @@ struct FakeService::Impl {
     while (true) {
       unix_socket::socket sock(ioc);
       beast::error_code ec;
-      unix_acceptor->accept(sock, ec);
+      AcceptCloseOnExec(*unix_acceptor, sock, ec);
       if (conns.Stopping()) return;
       if (ec) {
         if (conns.WaitStop(Millis{10})) return;
