@@ -109,7 +109,7 @@ class QueueSource final : public MessageSource {
   std::optional<base::Clock::time_point> read_deadline_;
 };
 
-// The stream (direct form): reads hand out the current binary message piece by piece, writes send
+// The stream (direct form): reads hand out the current binary message chunk by chunk, writes send
 // one binary message each.
 class ProxyConn : public NetConn {
  public:

@@ -135,7 +135,7 @@ TEST(ProxySocket, CarriesBytesBothWaysAsBinaryMessagesAndSkipsText) {
   EXPECT_EQ(c.RemoteAddr().String(), "127.0.0.1:8080");
   EXPECT_FALSE(c.LocalAddr().has_value());
 
-  // A read hands out one message at most, in pieces as the buffer allows.
+  // A read hands out one message at most, in chunks as the buffer allows.
   char buf[3];
   std::vector<std::string> reads;
   for (int i = 0; i < 5; ++i) {
