@@ -195,7 +195,7 @@ class ProxyConn : public NetConn {
   ProxyAddr remote_addr_;
   std::atomic<bool> closed_{false};  // the one-time guard of Close
   std::mutex read_mu_;
-  std::mutex write_mu_;
+  std::timed_mutex write_mu_;
 
   [[nodiscard]] const std::shared_ptr<MessageSource>& Source() const { return source_; }
 
@@ -229,10 +229,11 @@ class ControlProxyConn final : public ProxyConn {
     // Wait for a reader still inside Read, so that nothing of the connection's next operation
     // is taken from its queue once it is back in the pool.
     { const std::lock_guard lock(read_mu_); }
-    // A write still going out would interleave with the release; one that cannot finish leaves
-    // the connection unfit for the next operation, so it is closed and the pool drops it.
+    // A write still going out would interleave with the release. One that cannot finish in the
+    // time a direct close allows leaves the connection unfit for the next operation, so it is
+    // closed instead and the pool drops it.
     std::unique_lock writes(write_mu_, std::defer_lock);
-    if (!writes.try_lock()) {
+    if (!writes.try_lock_for(kCloseWriteWait)) {
       control_->Close();
     } else {
       (void)control_->SendRelease();
