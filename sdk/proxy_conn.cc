@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -147,16 +148,17 @@ class ProxyConn : public NetConn {
 
   base::Result<std::size_t> Write(std::string_view bytes) override {
     const std::lock_guard lock(write_mu_);
-    if (WriteRefused()) return base::kNetClosed;
-    base::Error err;
-    const auto deadline = WriteDeadline();
-    if (deadline) {
-      const base::CancelScope bounded(base::Context::Background(), *deadline - base::Clock::now());
-      err = conn_->WriteBinary(bounded.ctx(), bytes);
-      if (err && bounded.ctx().Done() && !base::Is(err, base::kNetClosed)) err = net::kIOTimeout;
-    } else {
-      err = conn_->WriteBinary(base::Context::Background(), bytes);
+    {
+      const std::lock_guard gate(gate_mu_);
+      if (WriteRefused()) return base::kNetClosed;
+      writing_ = true;
     }
+    const base::Error err = SendBinary(bytes);
+    {
+      const std::lock_guard gate(gate_mu_);
+      writing_ = false;
+    }
+    gate_cv_.notify_all();
     if (err) return err;
     return bytes.size();
   }
@@ -195,11 +197,29 @@ class ProxyConn : public NetConn {
   ProxyAddr remote_addr_;
   std::atomic<bool> closed_{false};  // the one-time guard of Close
   std::mutex read_mu_;
-  std::timed_mutex write_mu_;
+  std::mutex write_mu_;
+  // Whether a write is going out, for the control form's Close to wait on.
+  std::mutex gate_mu_;
+  std::condition_variable gate_cv_;
+  bool writing_ = false;
 
   [[nodiscard]] const std::shared_ptr<MessageSource>& Source() const { return source_; }
 
  private:
+  // One binary message, bounded by the write deadline when there is one.
+  base::Error SendBinary(std::string_view bytes) {
+    base::Error err;
+    const auto deadline = WriteDeadline();
+    if (deadline) {
+      const base::CancelScope bounded(base::Context::Background(), *deadline - base::Clock::now());
+      err = conn_->WriteBinary(bounded.ctx(), bytes);
+      if (err && bounded.ctx().Done() && !base::Is(err, base::kNetClosed)) err = net::kIOTimeout;
+    } else {
+      err = conn_->WriteBinary(base::Context::Background(), bytes);
+    }
+    return err;
+  }
+
   std::optional<base::Clock::time_point> WriteDeadline() const {
     const std::lock_guard lock(deadline_mu_);
     return write_deadline_;
@@ -232,11 +252,16 @@ class ControlProxyConn final : public ProxyConn {
     // A write still going out would interleave with the release. One that cannot finish in the
     // time a direct close allows leaves the connection unfit for the next operation, so it is
     // closed instead and the pool drops it.
-    std::unique_lock writes(write_mu_, std::defer_lock);
-    if (!writes.try_lock_for(kCloseWriteWait)) {
-      control_->Close();
-    } else {
+    // Writes look at closed_ under the gate, so none starts after this wait.
+    bool quiet = false;
+    {
+      std::unique_lock gate(gate_mu_);
+      quiet = gate_cv_.wait_for(gate, kCloseWriteWait, [&] { return !writing_; });
+    }
+    if (quiet) {
       (void)control_->SendRelease();
+    } else {
+      control_->Close();
     }
     pool_->Checkin(control_);
     return {};
