@@ -68,14 +68,14 @@ TEST_F(ControlRouteTest, RunsOperationsOneAfterAnotherOnOneConnection) {
 
   // A command with input: unprefixed binary messages, the single byte 4 ends the input.
   const std::string exec = ExecStart(
-      R"({"cmd":["sh","-c","cat; echo done >&2; exit 3"],"env":["X=1"],"path":"sh","stdin":"true"})");
+      R"({"cmd":["sh","-c","cat; echo $X; pwd >&2; exit 3"],"dir":"/","env":["X=1"],"path":"sh","stdin":"true"})");
   ASSERT_TRUE(c.Text(exec));
   ASSERT_TRUE(c.Binary("\x01raw "));  // a leading 1 is data here, not a stream number
   ASSERT_TRUE(c.Binary("input"));
   ASSERT_TRUE(c.Binary(std::string(1, '\x04')));
   const RunOutput run = ReadRun(c);
-  EXPECT_EQ(run.out, "\x01raw input");
-  EXPECT_EQ(run.err, "done\n");
+  EXPECT_EQ(run.out, "\x01raw input1\n");
+  EXPECT_EQ(run.err, "/\n");
   EXPECT_EQ(run.exit, R"({"exit_code":3,"type":"exit"})");
   ASSERT_TRUE(c.Text(kRelease));
   ASSERT_TRUE(route->WaitForIdle(1));
@@ -96,13 +96,50 @@ TEST_F(ControlRouteTest, RunsOperationsOneAfterAnotherOnOneConnection) {
   const auto ops = route->Operations();
   ASSERT_EQ(ops.size(), 2u);
   EXPECT_EQ(ops[0].kind, ControlOperation::Kind::kExec);
-  EXPECT_THAT(ops[0].exec.argv, ElementsAre("sh", "-c", "cat; echo done >&2; exit 3"));
+  EXPECT_THAT(ops[0].exec.argv, ElementsAre("sh", "-c", "cat; echo $X; pwd >&2; exit 3"));
   EXPECT_THAT(ops[0].exec.env, ElementsAre("X=1"));
   EXPECT_TRUE(ops[0].exec.stdin_given);
   EXPECT_EQ(ops[1].kind, ControlOperation::Kind::kProxy);
   EXPECT_EQ(ops[1].target.port, echo.port());
   EXPECT_EQ(ops[1].sequence, 1);
   EXPECT_TRUE(route->Connections().at(0).idle_messages.empty());
+}
+
+TEST_F(ControlRouteTest, InputForACommandThatStoppedReadingIsDropped) {
+  auto route = InstallControlRoute(svc_);
+  WsClient c;
+  ASSERT_TRUE(c.Dial(svc_.Port(), kPath));
+  ASSERT_TRUE(c.Text(ExecStart(R"({"cmd":["head","-c","3"],"path":"head","stdin":"true"})")));
+  ASSERT_TRUE(c.Binary("abc"));
+  const RunOutput run = ReadRun(c);
+  EXPECT_EQ(run.out, "abc");
+  EXPECT_EQ(run.exit, R"({"exit_code":0,"type":"exit"})");
+  // The pipe has no reader now: the write must fail quietly, not stop the service.
+  ASSERT_TRUE(c.Binary("more"));
+  ASSERT_TRUE(c.Binary(std::string(1, '\x04')));
+  ASSERT_TRUE(c.Text(kRelease));
+  EXPECT_TRUE(route->WaitForIdle(1));
+}
+
+TEST_F(ControlRouteTest, RunsACommandInATerminalWithRawInputAndOutput) {
+  auto route = InstallControlRoute(svc_);
+  WsClient c;
+  ASSERT_TRUE(c.Dial(svc_.Port(), kPath));
+  ASSERT_TRUE(c.Text(ExecStart(
+      R"({"cmd":["sh","-c","read x; echo got:$x; exit 4"],"path":"sh","stdin":"true","tty":"true"})")));
+  ASSERT_TRUE(c.Binary("hi\r"));
+  std::string screen;
+  std::string exit;
+  while (exit.empty()) {
+    const std::string m = c.Read();
+    ASSERT_FALSE(c.ec) << c.ec.message();
+    (c.GotText() ? exit : screen) += m;
+  }
+  EXPECT_THAT(screen, HasSubstr("got:hi\r\n"));
+  EXPECT_EQ(exit, R"({"exit_code":4,"type":"exit"})");
+  ASSERT_TRUE(c.Text(kRelease));
+  EXPECT_TRUE(route->WaitForIdle(1));
+  EXPECT_TRUE(route->Operations().at(0).exec.tty);
 }
 
 TEST_F(ControlRouteTest, ReleaseEndsARunningCommandAndSendsTheLateMessages) {
@@ -120,6 +157,26 @@ TEST_F(ControlRouteTest, ReleaseEndsARunningCommandAndSendsTheLateMessages) {
   ASSERT_TRUE(route->WaitForIdle(1));
   EXPECT_EQ(route->SendToIdle("keepalive"), 1);
   EXPECT_EQ(c.Read(), "keepalive");
+}
+
+TEST_F(ControlRouteTest, ReleaseEndsACommandThatIgnoresItsInput) {
+  auto route = InstallControlRoute(svc_);
+  for (const bool tty : {false, true}) {
+    SCOPED_TRACE(tty ? "terminal" : "pipes");
+    const std::size_t texts = route->Texts().size();
+    WsClient c;
+    ASSERT_TRUE(c.Dial(svc_.Port(), kPath));
+    ASSERT_TRUE(c.Text(ExecStart(std::string(R"({"cmd":["sleep","600"],"stdin":"true")") +
+                                 (tty ? R"(,"tty":"true"})" : "}"))));
+    // Far more than a pipe or a terminal holds unread.
+    for (int i = 0; i < 16; ++i)
+      ASSERT_TRUE(c.Binary(std::string(64 * 1024, 'i')));
+    ASSERT_TRUE(c.Text(kRelease));
+    ASSERT_TRUE(route->WaitForTexts(texts + 2));
+    EXPECT_TRUE(route->WaitForIdle(1));
+    c.ws.close(websocket::close_code::normal, c.ec);
+    ASSERT_TRUE(route->WaitForOpen(0));
+  }
 }
 
 TEST_F(ControlRouteTest, AttachSendsTheNoticeAndSessionInformationFirst) {

@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +55,104 @@ class Sender {
  private:
   WsConnection& ws_;
   std::mutex mu_;
+};
+
+// Writes the client's input to the command on a thread of its own, so that a command that does
+// not read never holds up the client's messages (its release among them). The queue is not
+// bounded: it holds what the client sent and the command has not read yet, which the
+// connection's inbox would hold otherwise.
+class InputWriter {
+ public:
+  /// `close_fd`: Close ends the input by closing `fd` (pipes); otherwise `fd` is only written.
+  InputWriter(int fd, bool close_fd) : fd_(fd), close_fd_(close_fd) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  InputWriter(const InputWriter&) = delete;
+  InputWriter& operator=(const InputWriter&) = delete;
+  ~InputWriter() { Stop(); }
+
+  void Write(std::string_view data) { Push(Item{std::string(data), false}); }
+  /// Ends the input after what is queued.
+  void Close() { Push(Item{{}, true}); }
+  /// Drops what is left and joins. A write still blocked ends once the command is gone.
+  void Stop() {
+    {
+      const std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    if (close_fd_ && fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  struct Item {
+    std::string data;
+    bool end = false;
+  };
+
+  void Push(Item item) {
+    {
+      const std::lock_guard lock(mu_);
+      if (stopping_ || ended_) return;
+      ended_ = item.end;
+      queue_.push_back(std::move(item));
+    }
+    cv_.notify_all();
+  }
+
+  void Run() {
+    // A command that stopped reading leaves a pipe without a reader: writing to it must fail
+    // with EPIPE on this thread, not end the whole process with SIGPIPE.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    bool broken = false;
+    while (true) {
+      Item item;
+      {
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        item = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (item.end) {
+        if (close_fd_) {
+          // Only this thread writes, so closing here cannot race a write.
+          ::close(fd_);
+          fd_ = -1;
+        }
+        return;
+      }
+      std::string_view data = item.data;
+      while (!broken && !data.empty()) {
+        const ssize_t n = ::write(fd_, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          if (errno == EPIPE) {
+            // Takes the pending signal back so that it is never delivered.
+            const timespec none{};
+            (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+          }
+          broken = true;  // the command no longer reads; later input is dropped
+          break;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+  }
+
+  int fd_ = -1;
+  const bool close_fd_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Item> queue_;
+  bool stopping_ = false;
+  bool ended_ = false;
+  std::thread thread_;
 };
 
 struct ChildPlan {
@@ -181,17 +282,20 @@ RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const Exe
     ::dup2(e[1], 2);
     ExecChild(plan, argv.data(), envp.data());
   }
+  if (pid < 0) {
+    // Without a child there is nothing to signal: a pid of -1 would reach every process.
+    for (int fd : {in[0], in[1], o[0], o[1], e[0], e[1]})
+      ::close(fd);
+    SendExit(out, 255, sc.exit_by_stream);
+    return RunEnd::kExited;
+  }
+  // Also set here: a release right after the start must find the group.
+  ::setpgid(pid, pid);
   ::close(in[0]);
   ::close(o[1]);
   ::close(e[1]);
-  std::mutex stdin_mu;
-  int stdin_fd = in[1];
-  auto close_stdin = [&] {
-    const std::lock_guard lock(stdin_mu);
-    if (stdin_fd >= 0) ::close(stdin_fd);
-    stdin_fd = -1;
-  };
-  if (!req.stdin_given) close_stdin();
+  InputWriter input(in[1], /*close_fd=*/true);
+  if (!req.stdin_given) input.Close();
 
   std::atomic<bool> released{false};
   auto copy_out = [&out, &released](int fd, char stream) {
@@ -218,16 +322,11 @@ RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const Exe
           // Without a terminal the single byte 4 ends the input in both modes; direct mode
           // prefixes data with stream 0, control mode sends it as it stands.
           if (data == std::string_view("\x04", 1) || (!control && data[0] == '\x04')) {
-            close_stdin();
-          } else if (control || data[0] == '\x00') {
-            const std::lock_guard lock(stdin_mu);
-            if (!control) data.remove_prefix(1);
-            while (stdin_fd >= 0 && !data.empty()) {
-              const ssize_t n = ::write(stdin_fd, data.data(), data.size());
-              if (n < 0 && errno == EINTR) continue;
-              if (n <= 0) break;
-              data.remove_prefix(static_cast<std::size_t>(n));
-            }
+            input.Close();
+          } else if (control) {
+            input.Write(data);
+          } else if (data[0] == '\x00') {
+            input.Write(data.substr(1));
           }
         },
         [](unsigned, unsigned) {}, [pid](int sig) { ::kill(pid, sig); });
@@ -241,7 +340,7 @@ RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const Exe
   // Control mode reports the exit while the pump still waits for the release.
   if (control) EndControlRun(ws, out, sc, released, ExitStatus(status), sc.exit_by_stream);
   t_in.join();
-  close_stdin();
+  input.Stop();
   if (!control && !sc.drop_at_end && !sc.silent_at_end) {
     SendExit(out, ExitStatus(status), sc.exit_by_stream);
   }
@@ -267,17 +366,10 @@ RunEnd RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
   std::atomic<bool> finished{false};
   std::atomic<bool> released{false};
   RunEnd input_end = RunEnd::kExited;
+  InputWriter input(master, /*close_fd=*/false);
   std::thread t_in([&] {
     input_end = PumpInput(
-        ws, finished, pid, log, mode, released,
-        [&](std::string_view data) {
-          while (!data.empty()) {
-            const ssize_t n = ::write(master, data.data(), data.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            data.remove_prefix(static_cast<std::size_t>(n));
-          }
-        },
+        ws, finished, pid, log, mode, released, [&](std::string_view data) { input.Write(data); },
         [&](unsigned rows, unsigned cols) {
           struct winsize ws2 {};
           ws2.ws_row = static_cast<unsigned short>(rows);
@@ -302,6 +394,7 @@ RunEnd RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecS
   finished = true;
   if (control) EndControlRun(ws, out, sc, released, ExitStatus(status), false);
   t_in.join();
+  input.Stop();
   ::close(master);
   if (!control && !sc.drop_at_end && !sc.silent_at_end) out.Text(ExitText(ExitStatus(status)));
   return control ? input_end : RunEnd::kExited;

@@ -63,13 +63,19 @@ void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Req
   auto pick = [script = std::move(script)](const Request& r) {
     return script ? script(r) : ProxyScript{};
   };
+  // The service decides an upgrade and then runs its handler on the same connection thread:
+  // the decision's script is kept here so that `script` runs once per upgrade.
+  static thread_local std::optional<ProxyScript> decided;
   auto decide = [pick](const Request& r) {
     WsUpgrade up;
-    up.refuse = pick(r).refuse;
+    decided = pick(r);
+    up.refuse = decided->refuse;
+    if (up.refuse) decided.reset();
     return up;
   };
   auto handle = [pick, log](WsConnection& ws) {
-    const ProxyScript sc = pick(ws.UpgradeRequest());
+    const ProxyScript sc = decided ? std::move(*decided) : pick(ws.UpgradeRequest());
+    decided.reset();
     // The first text message names the target; binary messages before it mean nothing.
     base::Result<WsMessage> first = NextMessage(ws);
     while (first.ok() && first->kind != WsMessage::Kind::kText)

@@ -47,7 +47,8 @@ struct ProxyScript {
 /// first message that is not {"host": text, "port": integer} {"status":"error",...}. After a
 /// connected answer every binary message goes to the target and the target's bytes come back
 /// as binary messages; text messages are ignored. The client's close or drop closes the
-/// target. `script` picks the behaviour from the upgrade request (its headers, such as
+/// target. `script` picks the behaviour from the upgrade request, once per upgrade, on the
+/// connection's thread (the request's headers, such as
 /// Plovet-Client-Features and User-Agent, are in the service's request log); `log`, when
 /// given, receives every text message the route reads, the first messages included.
 void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Request&)> script = {},

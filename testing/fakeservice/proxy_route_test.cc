@@ -1,6 +1,7 @@
 // Tests of the stand-in's proxy WebSocket route against a real loopback echo target.
 #include "testing/fakeservice/proxy_route.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,13 +143,22 @@ TEST_F(ProxyRouteTest, EndsAsScriptedWhenTheTargetCloses) {
   }
 }
 
-TEST_F(ProxyRouteTest, RefusesTheUpgradeAsScripted) {
-  InstallProxyRoute(svc_, [](const Request&) {
-    return ProxyScript{.refuse = ErrorResponse(403, "forbidden", "no proxy")};
+TEST_F(ProxyRouteTest, AsksTheScriptOncePerUpgradeAndRefusesAsScripted) {
+  std::atomic<int> calls{0};
+  InstallProxyRoute(svc_, [&](const Request&) {
+    ProxyScript sc;
+    if (++calls == 1) sc.refuse = ErrorResponse(403, "forbidden", "no proxy");
+    if (calls == 2) sc.answer = {.mode = ProxyAnswer::Mode::kStatus, .status = "busy"};
+    return sc;
   });
+  WsClient refused;
+  EXPECT_FALSE(refused.Dial(svc_.Port(), "/v1/plovets/box/proxy"));
+  EXPECT_EQ(refused.upgrade.result_int(), 403u);
   WsClient c;
-  EXPECT_FALSE(c.Dial(svc_.Port(), "/v1/plovets/box/proxy"));
-  EXPECT_EQ(c.upgrade.result_int(), 403u);
+  ASSERT_TRUE(c.Dial(svc_.Port(), "/v1/plovets/box/proxy"));
+  ASSERT_TRUE(c.Text(InitFor(1)));
+  EXPECT_EQ(c.Read(), R"({"status":"busy"})");
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(ProxyRouteTest, ParallelStreamsStayApart) {
