@@ -1,0 +1,396 @@
+// Throughput and round-trip latency of one forwarded port (ProxyPorts against the stand-in's
+// proxy relay) beside a direct loopback TCP connection and, when sshd and ssh are installed,
+// beside `ssh -L` over loopback.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/net/tcp_listener.h"
+#include "sdk/client.h"
+#include "sdk/port_forward.h"
+#include "sdk/proxy_conn.h"
+#include "testing/fakeservice/fake_service.h"
+#include "testing/fakeservice/proxy_route.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace plovet;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kChunk = std::size_t{64} << 10;
+
+bool SendAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool RecvAll(int fd, char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::read(fd, p, n);
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+net::OwnedFd Connect(std::uint16_t port) {
+  net::OwnedFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return {};
+  const int one = 1;
+  (void)::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+// A loopback server standing for a program inside the plovet. Sink: reads an 8-byte length and
+// that many bytes, then answers one byte (so the sender knows everything arrived without a
+// half-close, which a forwarded connection does not carry). Echo: sends back what it reads.
+class Target {
+ public:
+  enum class Mode { kSink, kEcho };
+  explicit Target(Mode mode) : mode_(mode), listener_(std::move(*net::TcpListener::Listen(0))) {
+    std::thread([this] {
+      for (;;) {
+        auto c = listener_->Accept();
+        if (!c.ok()) return;
+        std::thread([this, fd = std::move(*c)] { Serve(fd.Get()); }).detach();
+      }
+    }).detach();
+  }
+  [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
+
+ private:
+  void Serve(int fd) const {
+    std::vector<char> buf(kChunk);
+    if (mode_ == Mode::kEcho) {
+      for (;;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n <= 0 || !SendAll(fd, buf.data(), static_cast<std::size_t>(n))) return;
+      }
+    }
+    for (;;) {
+      std::uint64_t len = 0;
+      if (!RecvAll(fd, reinterpret_cast<char*>(&len), sizeof len)) return;
+      while (len > 0) {
+        const ssize_t n = ::read(fd, buf.data(), std::min<std::uint64_t>(len, buf.size()));
+        if (n <= 0) return;
+        len -= static_cast<std::uint64_t>(n);
+      }
+      if (!SendAll(fd, "k", 1)) return;
+    }
+  }
+
+  Mode mode_;
+  std::unique_ptr<net::TcpListener> listener_;
+};
+
+// Seconds to move `bytes` to the sink behind `port` on a fresh connection; -1 on failure.
+double TransferSeconds(std::uint16_t port, std::size_t bytes) {
+  const auto c = Connect(port);
+  if (!c.Valid()) return -1;
+  std::vector<char> data(kChunk, 'x');
+  const auto start = Clock::now();
+  std::uint64_t len = bytes;
+  if (!SendAll(c.Get(), reinterpret_cast<const char*>(&len), sizeof len)) return -1;
+  for (std::size_t sent = 0; sent < bytes; sent += kChunk) {
+    if (!SendAll(c.Get(), data.data(), std::min(kChunk, bytes - sent))) return -1;
+  }
+  char ack = 0;
+  if (!RecvAll(c.Get(), &ack, 1)) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Mean microseconds of one 1-byte request and its answer through the echo behind `port`.
+double RoundTripMicros(std::uint16_t port, int rounds) {
+  const auto c = Connect(port);
+  if (!c.Valid()) return -1;
+  char b = 'r';
+  for (int i = 0; i < 50; ++i) {  // warm-up: connection set-up, first messages
+    if (!SendAll(c.Get(), &b, 1) || !RecvAll(c.Get(), &b, 1)) return -1;
+  }
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    if (!SendAll(c.Get(), &b, 1) || !RecvAll(c.Get(), &b, 1)) return -1;
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+}
+
+// The same round trips on a proxied stream itself (no local socket, no forwarder): what the
+// WebSocket and the stand-in's relay cost on their own.
+double StreamRoundTripMicros(plovets::Client& client, std::uint16_t port, int rounds) {
+  auto c = client.ProxySocket({}, "tcp", "bench", "127.0.0.1:" + std::to_string(port));
+  if (!c.ok()) return -1;
+  char b = 'r';
+  const auto once = [&] {
+    if (!(*c)->Write({&b, 1}).ok()) return false;
+    auto n = (*c)->Read(&b, 1);
+    return n.ok() && *n == 1;
+  };
+  for (int i = 0; i < 50; ++i) {
+    if (!once()) return -1;
+  }
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    if (!once()) return -1;
+  }
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  (void)(*c)->Close();
+  return us / rounds;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+double MedianTransfer(std::uint16_t port, std::size_t bytes, int reps) {
+  std::vector<double> runs;
+  for (int i = 0; i < reps; ++i) {
+    const double s = TransferSeconds(port, bytes);
+    if (s < 0) return -1;
+    runs.push_back(s);
+  }
+  return Median(runs);
+}
+
+std::uint16_t FreePort() {
+  auto l = net::TcpListener::Listen(0);
+  return l.ok() ? (*l)->Port() : 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
+  std::vector<char*> argv;
+  for (const auto& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+bool WaitForPort(std::uint16_t port) {
+  for (int i = 0; i < 200; ++i) {
+    if (Connect(port).Valid()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool Run(const std::vector<std::string>& args, const std::string& log) {
+  const pid_t pid = Spawn(args, log);
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+std::string Which(const std::string& name) {
+  for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin"}) {
+    const std::string p = std::string(dir) + "/" + name;
+    if (::access(p.c_str(), X_OK) == 0) return p;
+  }
+  return {};
+}
+
+// An sshd of this user on a loopback port with a throwaway host key, and `ssh -L` forwards
+// through it. Everything lives in a temporary directory removed at the end.
+class SshForward {
+ public:
+  static std::unique_ptr<SshForward> Start(std::uint16_t sink, std::uint16_t echo) {
+    const std::string sshd = Which("sshd");
+    const std::string ssh = Which("ssh");
+    const std::string keygen = Which("ssh-keygen");
+    if (sshd.empty() || ssh.empty() || keygen.empty()) {
+      std::printf("ssh -L: skipped (sshd, ssh or ssh-keygen not installed)\n");
+      return nullptr;
+    }
+    auto f = std::unique_ptr<SshForward>(new SshForward());
+    char tmpl[] = "/tmp/forward-bench-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) return nullptr;
+    f->dir_ = tmpl;
+    const std::string d = f->dir_;
+    const std::string log = d + "/log";
+    if (!Run({keygen, "-q", "-t", "ed25519", "-N", "", "-f", d + "/host"}, log) ||
+        !Run({keygen, "-q", "-t", "ed25519", "-N", "", "-f", d + "/user"}, log)) {
+      std::printf("ssh -L: skipped (ssh-keygen failed; see %s)\n", log.c_str());
+      return nullptr;
+    }
+    std::filesystem::copy_file(d + "/user.pub", d + "/authorized_keys");
+    const std::uint16_t port = FreePort();
+    {
+      std::ofstream cfg(d + "/sshd_config");
+      cfg << "ListenAddress 127.0.0.1\nPort " << port << "\nHostKey " << d << "/host\n"
+          << "AuthorizedKeysFile " << d << "/authorized_keys\nPidFile " << d << "/sshd.pid\n"
+          << "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\n"
+          << "StrictModes no\nPermitRootLogin prohibit-password\nAllowTcpForwarding yes\n";
+    }
+    f->sshd_ = Spawn({sshd, "-D", "-e", "-f", d + "/sshd_config"}, log);
+    if (f->sshd_ <= 0 || !WaitForPort(port)) {
+      std::printf("ssh -L: skipped (sshd did not start; see %s)\n", log.c_str());
+      f->keep_ = true;
+      return nullptr;
+    }
+    f->sink_port_ = FreePort();
+    f->echo_port_ = FreePort();
+    f->ssh_ =
+        Spawn({ssh,
+               "-N",
+               "-T",
+               "-p",
+               std::to_string(port),
+               "-i",
+               d + "/user",
+               "-o",
+               "BatchMode=yes",
+               "-o",
+               "StrictHostKeyChecking=no",
+               "-o",
+               "UserKnownHostsFile=/dev/null",
+               "-o",
+               "ExitOnForwardFailure=yes",
+               "-L",
+               "127.0.0.1:" + std::to_string(f->sink_port_) + ":127.0.0.1:" + std::to_string(sink),
+               "-L",
+               "127.0.0.1:" + std::to_string(f->echo_port_) + ":127.0.0.1:" + std::to_string(echo),
+               "127.0.0.1"},
+              log);
+    if (f->ssh_ <= 0 || !WaitForPort(f->sink_port_) || !WaitForPort(f->echo_port_)) {
+      std::printf("ssh -L: skipped (ssh did not forward; see %s)\n", log.c_str());
+      f->keep_ = true;
+      return nullptr;
+    }
+    return f;
+  }
+  SshForward(const SshForward&) = delete;
+  SshForward& operator=(const SshForward&) = delete;
+  ~SshForward() {
+    for (const pid_t p : {ssh_, sshd_}) {
+      if (p > 0) {
+        ::kill(p, SIGTERM);
+        ::waitpid(p, nullptr, 0);
+      }
+    }
+    std::error_code ec;
+    if (!dir_.empty() && !keep_) std::filesystem::remove_all(dir_, ec);
+  }
+  [[nodiscard]] std::uint16_t SinkPort() const { return sink_port_; }
+  [[nodiscard]] std::uint16_t EchoPort() const { return echo_port_; }
+
+ private:
+  SshForward() = default;
+  std::string dir_;
+  bool keep_ = false;
+  pid_t sshd_ = -1;
+  pid_t ssh_ = -1;
+  std::uint16_t sink_port_ = 0;
+  std::uint16_t echo_port_ = 0;
+};
+
+std::uint16_t PortOf(const plovets::ProxySession& s) {
+  const std::string a = s.LocalAddr();
+  return static_cast<std::uint16_t>(std::stoi(a.substr(a.rfind(':') + 1)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
+  const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
+  const int rounds = 2000;
+  const std::size_t bytes = mib << 20;
+
+  const Target sink(Target::Mode::kSink);
+  const Target echo(Target::Mode::kEcho);
+  fakeservice::FakeService svc;
+  fakeservice::InstallProxyRoute(svc);
+  if (svc.Start()) {
+    std::fprintf(stderr, "stand-in did not start\n");
+    return 1;
+  }
+  auto client =
+      plovets::New("bench", {plovets::WithBaseURL(svc.BaseURL()), plovets::WithDisableControl()});
+  auto sessions = client->ProxyPorts(
+      {}, "bench",
+      {{.LocalPort = 0, .RemotePort = sink.Port()}, {.LocalPort = 0, .RemotePort = echo.Port()}});
+  if (!sessions.ok()) {
+    std::fprintf(stderr, "%s\n", sessions.error().Message().c_str());
+    return 1;
+  }
+  const std::uint16_t fwd_sink = PortOf(*(*sessions)[0]);
+  const std::uint16_t fwd_echo = PortOf(*(*sessions)[1]);
+  auto ssh = SshForward::Start(sink.Port(), echo.Port());
+
+  std::printf("transfer of %zu MiB, median of %d; round trips of 1 byte, mean of %d\n\n", mib, reps,
+              rounds);
+  const auto mbps = [&](double s) {
+    return s > 0 ? static_cast<double>(mib) / s : 0.0;
+  };
+  const double direct = MedianTransfer(sink.Port(), bytes, reps);
+  const double forwarded = MedianTransfer(fwd_sink, bytes, reps);
+  std::printf("%-22s %10.1f MiB/s\n", "direct TCP", mbps(direct));
+  std::printf("%-22s %10.1f MiB/s   (%.2fx the time of direct TCP)\n", "forwarded port",
+              mbps(forwarded), forwarded / direct);
+  double via_ssh = -1;
+  if (ssh) {
+    via_ssh = MedianTransfer(ssh->SinkPort(), bytes, reps);
+    std::printf("%-22s %10.1f MiB/s   (%.2fx the time of direct TCP)\n", "ssh -L", mbps(via_ssh),
+                via_ssh / direct);
+    std::printf("%-22s %10.2f\n", "forwarded / ssh time", forwarded / via_ssh);
+  }
+
+  std::printf("\n");
+  const double rt_direct = RoundTripMicros(echo.Port(), rounds);
+  const double rt_forwarded = RoundTripMicros(fwd_echo, rounds);
+  std::printf("%-22s %10.1f us\n", "direct round trip", rt_direct);
+  std::printf("%-22s %10.1f us   (+%.1f us)\n", "forwarded round trip", rt_forwarded,
+              rt_forwarded - rt_direct);
+  const double rt_stream = StreamRoundTripMicros(*client, echo.Port(), rounds);
+  std::printf("%-22s %10.1f us   (+%.1f us; the stream alone, no forwarder)\n",
+              "proxied stream trip", rt_stream, rt_stream - rt_direct);
+  if (ssh) {
+    const double rt_ssh = RoundTripMicros(ssh->EchoPort(), rounds);
+    std::printf("%-22s %10.1f us   (+%.1f us)\n", "ssh -L round trip", rt_ssh, rt_ssh - rt_direct);
+  }
+  for (const auto& s : *sessions)
+    (void)s->Close();
+  ssh.reset();
+  // The stand-in and the targets' threads end with the process.
+  std::fflush(stdout);
+  std::_Exit(0);
+}

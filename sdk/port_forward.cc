@@ -1,0 +1,251 @@
+// Port forwarding sessions: one accept task per listener, and per accepted connection a set-up
+// task that then copies bytes both ways with one more task.
+#include "sdk/port_forward.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "lib/base/hostport.h"
+#include "lib/base/log.h"
+#include "sdk/client.h"
+#include "sdk/control_pool.h"
+#include "sdk/plovet.h"
+#include "sdk/proxy_conn.h"
+
+namespace plovet::plovets {
+namespace {
+
+// Per direction and connection; large enough that a fast stream moves in few messages.
+constexpr std::size_t kCopyBuffer = std::size_t{64} << 10;
+// Pause after a failed accept, doubling while accepts keep failing (out of descriptors, say),
+// so that a lasting failure does not spin a core.
+constexpr auto kAcceptBackoffFirst = std::chrono::milliseconds(5);
+constexpr auto kAcceptBackoffMax = std::chrono::seconds(1);
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Until the local side ends or the stream refuses a write.
+void CopyLocalToStream(int fd, NetConn& stream) {
+  const auto buf = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.get(), kCopyBuffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (!stream.Write({buf.get(), static_cast<std::size_t>(n)}).ok()) return;
+  }
+}
+
+// Until the stream ends or fails, or the local side stops taking bytes.
+void CopyStreamToLocal(NetConn& stream, int fd) {
+  const auto buf = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
+  for (;;) {
+    auto n = stream.Read(buf.get(), kCopyBuffer);
+    if (!n.ok() || !WriteAll(fd, buf.get(), *n)) return;
+  }
+}
+
+}  // namespace
+
+base::Result<std::shared_ptr<ProxySession>> ProxySession::Create(const base::Context& ctx,
+                                                                 std::shared_ptr<Client> client,
+                                                                 std::string plovet_name,
+                                                                 int local_port, int remote_port,
+                                                                 std::string remote_host) {
+  if (local_port < 0 || local_port > 65535) {
+    return base::Errorf("failed to listen on port {}: listen tcp: address {}: invalid port",
+                        local_port, local_port);
+  }
+  auto listener = net::TcpListener::Listen(static_cast<std::uint16_t>(local_port));
+  if (!listener.ok())
+    return base::Wrapf(listener.error(), "failed to listen on port {}", local_port);
+  base::LogDebug("Starting proxy listener",
+                 {{"plovet", plovet_name},
+                  {"local", fmt::format("localhost:{}", local_port)},
+                  {"remote_host", remote_host.empty() ? "localhost" : remote_host},
+                  {"remote_port", remote_port}});
+  auto session = Serve(ctx, std::move(client), std::move(plovet_name), std::move(*listener),
+                       local_port, remote_port, std::move(remote_host));
+  if (!session.ok()) return base::Wrapf(session.error(), "failed to listen on port {}", local_port);
+  return session;
+}
+
+base::Result<std::shared_ptr<ProxySession>> ProxySession::Serve(
+    const base::Context& ctx, std::shared_ptr<Client> client, std::string plovet_name,
+    std::unique_ptr<net::Acceptor> listener, int local_port, int remote_port,
+    std::string remote_host) {
+  std::shared_ptr<ProxySession> session(
+      new ProxySession(ctx, std::move(client), std::move(plovet_name), std::move(listener),
+                       local_port, remote_port, std::move(remote_host)));
+  try {
+    std::thread([session] { session->AcceptLoop(); }).detach();
+  } catch (const std::system_error& e) {
+    (void)session->Close();
+    return base::Errorf("failed to start accepting: {}", e.what());
+  }
+  return session;
+}
+
+ProxySession::ProxySession(const base::Context& ctx, std::shared_ptr<Client> client,
+                           std::string plovet_name, std::unique_ptr<net::Acceptor> listener,
+                           int local_port, int remote_port, std::string remote_host)
+    : LocalPort(local_port),
+      RemotePort(remote_port),
+      RemoteHost(std::move(remote_host)),
+      listener_(std::move(listener)),
+      client_(std::move(client)),
+      plovet_name_(std::move(plovet_name)) {
+  std::tie(ctx_, cancel_) = base::WithCancel(ctx);
+}
+
+ProxySession::~ProxySession() {
+  cancel_();
+}
+
+base::Error ProxySession::Close() {
+  if (!closed_.Fire()) return {};
+  cancel_();
+  if (listener_) listener_->Close();
+  return {};
+}
+
+std::string ProxySession::LocalAddr() const {
+  return listener_ ? listener_->Addr() : "";
+}
+
+void ProxySession::Wait() const {
+  (void)closed_.Wait(base::Context::Background());
+}
+
+bool ProxySession::Stopped() const {
+  return closed_.IsSet() || ctx_.Done();
+}
+
+void ProxySession::AcceptLoop() {
+  base::Clock::duration backoff{};
+  while (!Stopped()) {
+    auto local = listener_->Accept();
+    if (!local.ok()) {
+      if (Stopped()) break;
+      backoff = backoff == base::Clock::duration{}
+                    ? base::Clock::duration(kAcceptBackoffFirst)
+                    : std::min<base::Clock::duration>(backoff * 2, kAcceptBackoffMax);
+      // Close ends the session's context, so the pause ends with it.
+      (void)ctx_.WaitFor(backoff);
+      continue;
+    }
+    backoff = {};
+    try {
+      std::thread([self = shared_from_this(), fd = std::move(*local)]() mutable {
+        self->HandleConnection(std::move(fd));
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread to serve it: the connection was closed with the task's arguments.
+    }
+  }
+  (void)Close();
+}
+
+void ProxySession::HandleConnection(net::OwnedFd local) {
+  // A handle of its own: its probe (when control is on) runs now, bounded by the client's
+  // probe time-out, and a later check-out may lend the connection it added.
+  const auto handle = client_->Plovet(plovet_name_);
+  handle->EnsureControlSupport(ctx_);
+  const std::string target = base::JoinHostPort(RemoteHost, std::to_string(RemotePort));
+
+  std::shared_ptr<NetConn> stream;
+  if (handle->ControlAvailable()) {
+    auto pool = client_->GetOrCreatePool(plovet_name_);
+    if (auto conn = pool->Checkout(ctx_); conn.ok()) {
+      auto s = InitControlSocketTCP(ctx_, (*conn)->Conn(), target, *conn, pool);
+      if (!s.ok()) {
+        base::LogDebug("Pooled proxy initialization failed",
+                       {{"plovet", plovet_name_}, {"error", s.error().Message()}});
+        (void)(*conn)->SendRelease();
+        pool->Checkin(*conn);
+        return;
+      }
+      stream = std::move(*s);
+    }
+  }
+  if (!stream) {
+    auto ws = DialProxyWebSocket(ctx_, *client_, plovet_name_);
+    if (!ws.ok()) {
+      base::LogDebug("Proxy connection failed",
+                     {{"plovet", plovet_name_}, {"error", ws.error().Message()}});
+      return;
+    }
+    auto s = InitSocketTCP(ctx_, *ws, target);
+    if (!s.ok()) {
+      base::LogDebug("Proxy initialization failed",
+                     {{"plovet", plovet_name_}, {"error", s.error().Message()}});
+      (*ws)->Close();
+      return;
+    }
+    stream = std::move(*s);
+  }
+  base::LogDebug("Proxy connection established", {{"plovet", plovet_name_},
+                                                  {"local", net::SocketLocalAddr(local.Get())},
+                                                  {"remote_host", RemoteHost},
+                                                  {"remote_port", RemotePort},
+                                                  {"target", stream->RemoteAddr().String()}});
+
+  // Either side's end ends both: the local end closes the stream, which ends the stream's
+  // reads; the stream's end shuts the local socket down, which ends the local reads.
+  const int fd = local.Get();
+  std::thread up;
+  try {
+    up = std::thread([fd, stream] {
+      CopyLocalToStream(fd, *stream);
+      (void)stream->Close();
+    });
+  } catch (const std::system_error&) {
+    (void)stream->Close();
+    return;
+  }
+  CopyStreamToLocal(*stream, fd);
+  (void)::shutdown(fd, SHUT_RDWR);
+  up.join();
+}
+
+base::Result<std::vector<std::shared_ptr<ProxySession>>> Client::ProxyPorts(
+    const base::Context& ctx, const std::string& name, const std::vector<PortMapping>& mappings) {
+  std::vector<std::shared_ptr<ProxySession>> sessions;
+  sessions.reserve(mappings.size());
+  for (const auto& m : mappings) {
+    auto s = ProxySession::Create(ctx, shared_from_this(), name, m.LocalPort, m.RemotePort,
+                                  m.RemoteHost);
+    if (!s.ok()) {
+      for (const auto& made : sessions)
+        (void)made->Close();
+      return base::Wrapf(s.error(), "failed to create proxy for port {}", m.LocalPort);
+    }
+    sessions.push_back(std::move(*s));
+  }
+  return sessions;
+}
+
+base::Result<std::vector<std::shared_ptr<ProxySession>>> Plovet::ProxyPorts(
+    const base::Context& ctx, const std::vector<PortMapping>& mappings) {
+  return client_->ProxyPorts(ctx, name_, mappings);
+}
+
+}  // namespace plovet::plovets

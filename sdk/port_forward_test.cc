@@ -1,0 +1,561 @@
+// Port forwarding through the stand-in's proxy relay to real loopback targets.
+#include "sdk/port_forward.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "lib/base/log.h"
+#include "lib/net/tcp_listener.h"
+#include "sdk/client.h"
+#include "sdk/control_pool.h"
+#include "sdk/proxy_conn.h"
+#include "testing/fakeservice/control_route.h"
+#include "testing/fakeservice/fake_service.h"
+#include "testing/fakeservice/proxy_route.h"
+
+namespace plovet::plovets {
+namespace {
+
+namespace fs = plovet::fakeservice;
+using ::testing::HasSubstr;
+
+net::OwnedFd Connect(std::uint16_t port) {
+  net::OwnedFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return {};
+  return fd;
+}
+
+std::uint16_t PortOf(const ProxySession& s) {
+  const std::string a = s.LocalAddr();
+  return static_cast<std::uint16_t>(std::stoi(a.substr(a.rfind(':') + 1)));
+}
+
+bool SendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads until `n` bytes came or the peer ended.
+std::string ReadN(int fd, std::size_t n) {
+  std::string out;
+  char buf[65536];
+  while (out.size() < n) {
+    const ssize_t r = ::read(fd, buf, std::min(sizeof buf, n - out.size()));
+    if (r <= 0) break;
+    out.append(buf, static_cast<std::size_t>(r));
+  }
+  return out;
+}
+
+std::string ReadToEnd(int fd) {
+  return ReadN(fd, SIZE_MAX);
+}
+
+// A loopback TCP server standing for a program inside the plovet: it echoes, or holds each
+// connection open (reading to the end but never closing its own side) until it is destroyed.
+class Target {
+ public:
+  enum class Mode { kEcho, kHold };
+  explicit Target(Mode mode) : mode_(mode) {
+    listener_ = std::move(*net::TcpListener::Listen(0));
+    accept_ = std::thread([this] {
+      for (;;) {
+        auto c = listener_->Accept();
+        if (!c.ok()) return;
+        const std::lock_guard lock(mu_);
+        conns_.push_back(std::move(*c));
+        const int fd = conns_.back().Get();
+        workers_.emplace_back([this, fd] { Serve(fd); });
+      }
+    });
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  ~Target() {
+    listener_->Close();
+    accept_.join();
+    const std::lock_guard lock(mu_);
+    for (const auto& c : conns_)
+      ::shutdown(c.Get(), SHUT_RDWR);
+    for (auto& w : workers_)
+      w.join();
+  }
+  [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
+
+ private:
+  void Serve(int fd) const {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      if (mode_ == Mode::kEcho && !SendAll(fd, {buf, static_cast<std::size_t>(n)})) break;
+    }
+    if (mode_ == Mode::kEcho) ::shutdown(fd, SHUT_WR);
+  }
+
+  Mode mode_;
+  std::unique_ptr<net::TcpListener> listener_;
+  std::thread accept_;
+  std::mutex mu_;
+  std::vector<net::OwnedFd> conns_;
+  std::vector<std::thread> workers_;
+};
+
+// Keeps every log line written while it lives.
+class LogCapture final : public base::LogSink {
+ public:
+  static std::shared_ptr<LogCapture> Install() {
+    auto sink = std::make_shared<LogCapture>();
+    base::SetLogSink(sink, base::LogLevel::kDebug);
+    return sink;
+  }
+  LogCapture() = default;
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  LogCapture(LogCapture&&) = delete;
+  LogCapture& operator=(LogCapture&&) = delete;
+  ~LogCapture() override = default;
+  void Write(std::string_view line) override {
+    const std::lock_guard lock(mu_);
+    lines_.emplace_back(line);
+  }
+  // The first line with `msg`, waiting for it a while; empty when none came.
+  std::string Line(std::string_view msg) {
+    const std::string needle = "msg=\"" + std::string(msg) + "\"";
+    for (int i = 0; i < 500; ++i) {
+      {
+        const std::lock_guard lock(mu_);
+        for (const auto& l : lines_)
+          if (l.find(needle) != std::string::npos) return l;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+struct ForwardEnv {
+  fs::FakeService svc;
+  std::shared_ptr<fs::ExecLog> log = std::make_shared<fs::ExecLog>();
+  std::shared_ptr<Client> client;
+  std::shared_ptr<LogCapture> lines = LogCapture::Install();
+
+  ForwardEnv() {
+    fs::InstallProxyRoute(svc, {}, log);
+    EXPECT_FALSE(svc.Start());
+    client = New("tok", {WithBaseURL(svc.BaseURL()), WithDisableControl()});
+  }
+  ~ForwardEnv() { base::SetLogSink(nullptr); }
+  ForwardEnv(const ForwardEnv&) = delete;
+  ForwardEnv& operator=(const ForwardEnv&) = delete;
+
+  std::shared_ptr<ProxySession> Forward(PortMapping m) {
+    auto s = client->ProxyPorts({}, "p1", {std::move(m)});
+    EXPECT_TRUE(s.ok()) << s.error().Message();
+    return s.ok() && s->size() == 1 ? s->front() : nullptr;
+  }
+};
+
+TEST(ProxyPorts, ForwardsAConnectionFromAChosenPortToTheTargetAndLogsIt) {
+  ForwardEnv env;
+  const Target echo(Target::Mode::kEcho);
+  auto s = env.Forward({.LocalPort = 0, .RemotePort = echo.Port(), .RemoteHost = ""});
+  ASSERT_TRUE(s);
+  EXPECT_NE(PortOf(*s), 0);
+  EXPECT_EQ(s->LocalPort, 0);
+  const std::string start = env.lines->Line("Starting proxy listener");
+  EXPECT_THAT(start, HasSubstr("plovet=p1 local=localhost:0 remote_host=localhost remote_port=" +
+                               std::to_string(echo.Port())));
+
+  const auto c = Connect(PortOf(*s));
+  ASSERT_TRUE(c.Valid());
+  ASSERT_TRUE(SendAll(c.Get(), "hello"));
+  EXPECT_EQ(ReadN(c.Get(), 5), "hello");
+  const std::string est = env.lines->Line("Proxy connection established");
+  EXPECT_THAT(est, HasSubstr("local=" + s->LocalAddr() +
+                             " remote_host=\"\" remote_port=" + std::to_string(echo.Port()) +
+                             " target=127.0.0.1:" + std::to_string(echo.Port())));
+  EXPECT_EQ(env.log->Texts().front(),
+            R"({"host":"localhost","port":)" + std::to_string(echo.Port()) + "}");
+  EXPECT_FALSE(s->Close());
+}
+
+TEST(ProxyPorts, OpensAllOrNoneAndNamesTheTakenPort) {
+  ForwardEnv env;
+  auto taken = net::TcpListener::Listen(0);
+  ASSERT_TRUE(taken.ok());
+  const int port = (*taken)->Port();
+  std::uint16_t first_port = 0;
+  {
+    auto probe = net::TcpListener::Listen(0);
+    ASSERT_TRUE(probe.ok());
+    first_port = (*probe)->Port();
+  }
+  auto r = env.client->ProxyPorts({}, "p1",
+                                  {{.LocalPort = first_port, .RemotePort = 1},
+                                   {.LocalPort = port, .RemotePort = 2},
+                                   {.LocalPort = 0, .RemotePort = 3}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().Message(),
+            fmt::format("failed to create proxy for port {0}: failed to listen on port {0}: "
+                        "listen tcp 127.0.0.1:{0}: bind: address already in use",
+                        port));
+  EXPECT_TRUE(base::IsErrno(r.error(), EADDRINUSE));
+  // The first session was closed again: nothing listens on its port.
+  EXPECT_FALSE(Connect(first_port).Valid());
+
+  auto bad = env.client->ProxyPorts({}, "p1", {{.LocalPort = 70000, .RemotePort = 1}});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Message(),
+            "failed to create proxy for port 70000: failed to listen on port 70000: listen tcp: "
+            "address 70000: invalid port");
+}
+
+TEST(ProxyPorts, WritesTheTargetAddressForEveryKindOfRemoteHost) {
+  struct Case {
+    std::string host;
+    int port = 0;
+    std::string first_message;  // empty: nothing is sent
+    std::string log_msg;
+    std::string log_error;
+  };
+  const std::vector<Case> cases = {
+      {"::1", 9, R"({"host":"::1","port":9})", "", ""},
+      {"db", 9, R"({"host":"db","port":9})", "", ""},
+      {"", 0, "", "Proxy initialization failed",
+       R"(error="invalid port in address \":0\": must be 1-65535")"},
+      {"::1", 0, "", "Proxy initialization failed",
+       R"(error="invalid port in address \"[::1]:0\": must be 1-65535")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host + ":" + std::to_string(c.port));
+    ForwardEnv env;
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = c.port, .RemoteHost = c.host});
+    ASSERT_TRUE(s);
+    const auto conn = Connect(PortOf(*s));
+    ASSERT_TRUE(conn.Valid());
+    // The stand-in cannot reach (or denies) these targets; either way the local side ends.
+    EXPECT_EQ(ReadToEnd(conn.Get()), "");
+    if (!c.first_message.empty()) {
+      ASSERT_FALSE(env.log->Texts().empty());
+      EXPECT_EQ(env.log->Texts().front(), c.first_message);
+    } else {
+      EXPECT_TRUE(env.log->Texts().empty());
+      EXPECT_THAT(env.lines->Line(c.log_msg), HasSubstr("plovet=p1 " + c.log_error));
+    }
+    (void)s->Close();
+    // Each accepted connection left a probe's connection idle in the pool; close them rather
+    // than have the stand-in wait for each at its stop.
+    (void)env.client->Close();
+  }
+}
+
+TEST(ProxySession, CloseStopsAcceptingButLeavesLiveConnectionsRunning) {
+  ForwardEnv env;
+  const Target echo(Target::Mode::kEcho);
+  auto s = env.Forward({.LocalPort = 0, .RemotePort = echo.Port(), .RemoteHost = "127.0.0.1"});
+  ASSERT_TRUE(s);
+  const auto live = Connect(PortOf(*s));
+  ASSERT_TRUE(SendAll(live.Get(), "one"));
+  ASSERT_EQ(ReadN(live.Get(), 3), "one");
+
+  EXPECT_FALSE(s->Close());
+  EXPECT_FALSE(s->Close());
+  s->Wait();
+  EXPECT_FALSE(Connect(PortOf(*s)).Valid());
+  ASSERT_TRUE(SendAll(live.Get(), "two"));
+  EXPECT_EQ(ReadN(live.Get(), 3), "two");
+}
+
+TEST(ProxySession, EndingTheCallersContextClosesTheSessionAfterTheNextAccept) {
+  ForwardEnv env;
+  const Target echo(Target::Mode::kEcho);
+  const base::CancelScope scope({});
+  auto r = env.client->ProxyPorts(scope.ctx(), "p1", {{.LocalPort = 0, .RemotePort = echo.Port()}});
+  ASSERT_TRUE(r.ok());
+  const auto& s = r->front();
+  scope.Cancel();
+  // The loop either looked at the context already (the port is closed) or is waiting in accept:
+  // then it takes this connection, whose set-up fails under the ended context, and stops.
+  if (const auto c = Connect(PortOf(*s)); c.Valid()) {
+    EXPECT_EQ(ReadToEnd(c.Get()), "");
+  }
+  s->Wait();
+  EXPECT_FALSE(Connect(PortOf(*s)).Valid());
+}
+
+TEST(ProxySession, ALocalHalfCloseEndsTheWholeForwardedConnection) {
+  ForwardEnv env;
+  // The target never closes its side, so only our teardown can end the local read.
+  const Target hold(Target::Mode::kHold);
+  auto s = env.Forward({.LocalPort = 0, .RemotePort = hold.Port(), .RemoteHost = "localhost"});
+  ASSERT_TRUE(s);
+  const auto c = Connect(PortOf(*s));
+  ASSERT_TRUE(SendAll(c.Get(), "request"));
+  ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
+  EXPECT_EQ(ReadToEnd(c.Get()), "");
+  (void)s->Close();
+}
+
+TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "over control connections" : "over proxy WebSockets");
+    ForwardEnv env;
+    base::SetLogSink(nullptr);
+    if (pooled) {
+      (void)fs::InstallControlRoute(env.svc);
+      env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+    }
+    const Target echo(Target::Mode::kEcho);
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = echo.Port(), .RemoteHost = "127.0.0.1"});
+    ASSERT_TRUE(s);
+    constexpr int kConns = 50;
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    std::atomic<int> intact{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kConns; ++i) {
+      clients.emplace_back([&, i] {
+        // Each connection its own byte pattern, so crossed streams show up too.
+        std::string data(kSize, '\0');
+        for (std::size_t k = 0; k < kSize; ++k) {
+          data[k] =
+              static_cast<char>((k * 131 + static_cast<std::size_t>(i) * 7 + k / 4096) & 0xff);
+        }
+        const auto c = Connect(PortOf(*s));
+        if (!c.Valid()) return;
+        std::thread writer([&] { (void)SendAll(c.Get(), data); });
+        const std::string back = ReadN(c.Get(), kSize);
+        writer.join();
+        if (back == data) ++intact;
+      });
+    }
+    for (auto& t : clients)
+      t.join();
+    EXPECT_EQ(intact.load(), kConns);
+    if (pooled) {
+      for (const auto& r : env.svc.Requests())
+        EXPECT_EQ(r.Path().find("/proxy"), std::string::npos);
+    }
+    (void)s->Close();
+    // Each accepted connection left a probe's connection idle in the pool; close them rather
+    // than have the stand-in wait for each at its stop.
+    (void)env.client->Close();
+  }
+}
+
+// Fails the accepts its script marks, recording when each call came, and takes the others from
+// a real listener.
+class ScriptedAcceptor final : public net::Acceptor {
+ public:
+  explicit ScriptedAcceptor(std::vector<bool> fail) : fail_(std::move(fail)) {}
+  ScriptedAcceptor(const ScriptedAcceptor&) = delete;
+  ScriptedAcceptor& operator=(const ScriptedAcceptor&) = delete;
+  ~ScriptedAcceptor() override = default;
+  base::Result<net::OwnedFd> Accept() override {
+    bool fail = false;
+    {
+      const std::lock_guard lock(mu_);
+      fail = calls_.size() < fail_.size() && fail_[calls_.size()];
+      calls_.push_back(base::Clock::now());
+    }
+    if (fail) return base::Wrap(base::FromErrno(EMFILE), "accept tcp " + Addr());
+    return inner_->Accept();
+  }
+  void Close() override { inner_->Close(); }
+  [[nodiscard]] std::string Addr() const override { return inner_->Addr(); }
+  [[nodiscard]] std::uint16_t Port() const { return inner_->Port(); }
+  std::vector<base::Clock::time_point> Calls() {
+    const std::lock_guard lock(mu_);
+    return calls_;
+  }
+
+ private:
+  std::unique_ptr<net::TcpListener> inner_ = std::move(*net::TcpListener::Listen(0));
+  std::vector<bool> fail_;
+  std::mutex mu_;
+  std::vector<base::Clock::time_point> calls_;
+};
+
+TEST(ProxySession, PausesLongerAfterEachFailedAcceptAndStartsOverAfterASuccess) {
+  ForwardEnv env;
+  const Target echo(Target::Mode::kEcho);
+  // Five failures, a connection, one failure, a connection.
+  auto acceptor = std::make_unique<ScriptedAcceptor>(
+      std::vector<bool>{true, true, true, true, true, false, true, false});
+  ScriptedAcceptor& a = *acceptor;
+  auto s = ProxySession::Serve({}, env.client, "p1", std::move(acceptor), 0, echo.Port(), "");
+  ASSERT_TRUE(s.ok()) << s.error().Message();
+  for (const std::string word : {"one", "two"}) {
+    const auto c = Connect(a.Port());
+    ASSERT_TRUE(SendAll(c.Get(), word));
+    EXPECT_EQ(ReadN(c.Get(), 3), word);
+  }
+  const auto calls = a.Calls();
+  ASSERT_GE(calls.size(), 8U);
+  const auto gap = [&](std::size_t i) {
+    return calls[i + 1] - calls[i];
+  };
+  using std::chrono::milliseconds;
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(gap(i), milliseconds(5 << i));
+  }
+  // After the success the pause is short again (160 ms had it kept doubling).
+  EXPECT_GE(gap(6), milliseconds(5));
+  EXPECT_LT(gap(6), milliseconds(160));
+  EXPECT_FALSE((*s)->Close());
+  (*s)->Wait();
+}
+
+int Count(const std::vector<std::string>& texts, std::string_view text) {
+  return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(InitControlSocketTCP, CarriesAStreamOnALentConnectionAndLendsItBackOnClose) {
+  fs::FakeService svc;
+  auto route = fs::InstallControlRoute(svc);
+  ASSERT_FALSE(svc.Start());
+  const Target echo(Target::Mode::kEcho);
+  auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+  auto pool = client->GetOrCreatePool("p1");
+  const std::string address = "127.0.0.1:" + std::to_string(echo.Port());
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto conn = pool->Checkout({});
+    ASSERT_TRUE(conn.ok()) << conn.error().Message();
+    auto stream = InitControlSocketTCP({}, (*conn)->Conn(), address, *conn, pool);
+    ASSERT_TRUE(stream.ok()) << stream.error().Message();
+    NetConn& c = **stream;
+    EXPECT_EQ(c.RemoteAddr().String(), address);
+    ASSERT_TRUE(c.Write("ping").ok());
+    char buf[16];
+    auto n = c.Read(buf, sizeof buf);
+    ASSERT_TRUE(n.ok()) << n.error().Message();
+    EXPECT_EQ(std::string(buf, *n), "ping");
+
+    // A read waiting for more is ended by Close, which sends one release and lends the same
+    // connection back.
+    base::Error blocked;
+    std::thread reader([&] { blocked = c.Read(buf, sizeof buf).error(); });
+    EXPECT_FALSE(c.Close());
+    reader.join();
+    EXPECT_TRUE(base::Is(blocked, base::kEOF)) << blocked.Message();
+    EXPECT_FALSE(c.Close());
+    EXPECT_TRUE(base::Is(c.Read(buf, sizeof buf).error(), base::kEOF));
+    EXPECT_FALSE(c.Write("late").ok());
+    EXPECT_FALSE((*conn)->Busy());
+    ASSERT_TRUE(route->WaitForIdle(1));
+    EXPECT_EQ(Count(route->Texts(), R"({"type":"release"})"), round + 1);
+    EXPECT_EQ(pool->Size(), 1U);
+  }
+  EXPECT_EQ(route->Accepted(), 1);
+  const auto ops = route->Operations();
+  ASSERT_EQ(ops.size(), 2U);
+  EXPECT_EQ(ops[0].start,
+            R"({"operation":"proxy","params":{"host":"127.0.0.1","keep_alive":true,"port":)" +
+                std::to_string(echo.Port()) + R"(},"type":"start"})");
+}
+
+TEST(InitControlSocketTCP, FailsOnARefusalOrAConnectionLostBeforeTheAnswer) {
+  struct Case {
+    std::string name;
+    fs::ProxyAnswer answer{};
+    bool drop = false;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"denied",
+       {.mode = fs::ProxyAnswer::Mode::kStatus, .status = "denied"},
+       false,
+       "unexpected status: denied"},
+      {"not json",
+       {.mode = fs::ProxyAnswer::Mode::kNotJSON, .text = "nope"},
+       false,
+       "failed to read response: invalid character 'o' in literal null (expecting 'u')"},
+      {"dropped",
+       {.mode = fs::ProxyAnswer::Mode::kSilent},
+       true,
+       "failed to read response: use of closed network connection"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::FakeService svc;
+    auto route = fs::InstallControlRoute(svc, {.script = [&](const fs::ControlOperation&) {
+                                           return fs::ControlScript{.answer = c.answer};
+                                         }});
+    ASSERT_FALSE(svc.Start());
+    auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+    auto pool = client->GetOrCreatePool("p1");
+    auto conn = pool->Checkout({});
+    ASSERT_TRUE(conn.ok()) << conn.error().Message();
+    std::thread dropper;
+    if (c.drop) {
+      dropper = std::thread([&] {
+        if (route->WaitForTexts(1)) (*conn)->Close();
+      });
+    }
+    auto stream = InitControlSocketTCP({}, (*conn)->Conn(), "127.0.0.1:1", *conn, pool);
+    if (dropper.joinable()) dropper.join();
+    ASSERT_FALSE(stream.ok());
+    EXPECT_EQ(stream.error().Message(), c.error);
+    EXPECT_FALSE(InitControlSocketTCP({}, (*conn)->Conn(), "h:0", *conn, pool).ok());
+    // Only the start message went out; the bad address was refused before sending.
+    ASSERT_TRUE(route->WaitForTexts(1));
+    EXPECT_EQ(route->Texts().size(), 1U);
+  }
+}
+
+TEST(ProxyPorts, UsesPooledControlConnectionsWhenThePlovetAcceptsThem) {
+  ForwardEnv env;
+  auto route = fs::InstallControlRoute(env.svc);
+  auto client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+  const Target echo(Target::Mode::kEcho);
+  auto r = client->ProxyPorts(
+      {}, "p1", {{.LocalPort = 0, .RemotePort = echo.Port()}, {.LocalPort = 0, .RemotePort = 0}});
+  ASSERT_TRUE(r.ok()) << r.error().Message();
+  for (int i = 0; i < 2; ++i) {
+    const auto c = Connect(PortOf(*(*r)[0]));
+    ASSERT_TRUE(SendAll(c.Get(), "hi"));
+    EXPECT_EQ(ReadN(c.Get(), 2), "hi");
+  }
+  // A failed pooled start closes the local side, releases the connection and tries nothing
+  // else.
+  const auto bad = Connect(PortOf(*(*r)[1]));
+  EXPECT_EQ(ReadToEnd(bad.Get()), "");
+  EXPECT_THAT(env.lines->Line("Pooled proxy initialization failed"),
+              HasSubstr(R"(plovet=p1 error="invalid port in address \":0\": must be 1-65535")"));
+  EXPECT_TRUE(route->WaitForTexts(3));
+  EXPECT_GE(Count(route->Texts(), R"({"type":"release"})"), 2);
+  for (const auto& req : env.svc.Requests())
+    EXPECT_EQ(req.Path().find("/proxy"), std::string::npos) << req.Path();
+  for (const auto& s : *r)
+    (void)s->Close();
+}
+
+}  // namespace
+}  // namespace plovet::plovets

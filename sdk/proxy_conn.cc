@@ -1,0 +1,425 @@
+// Proxied TCP streams over a proxy WebSocket of their own (direct form) or over a pooled control
+// connection (control form).
+#include "sdk/proxy_conn.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "lib/base/chan.h"
+#include "lib/base/hostport.h"
+#include "lib/base/json.h"
+#include "lib/base/quote.h"
+#include "lib/net/http_error.h"
+#include "sdk/client.h"
+#include "sdk/control_pool.h"
+
+namespace plovet::plovets {
+namespace {
+
+// Both ways, as on control connections: a message of a fast stream fits without reallocation.
+constexpr std::size_t kProxyBuffer = std::size_t{1} << 20;
+// How long our close frame may take to go out before the socket is closed regardless.
+constexpr auto kCloseWriteWait = std::chrono::seconds(1);
+
+struct ProxyResponseMessage {
+  static constexpr std::string_view kJsonType = "plovets.ProxyResponseMessage";
+  std::string Status{};
+  std::string Target{};
+};
+
+void ReadJson(base::JsonReader& r, ProxyResponseMessage& m) {
+  r.Get("status", m.Status).Get("target", m.Target);
+}
+
+// Where a stream's messages come from and how it ends; the direct and control forms differ only
+// here.
+class MessageSource {
+ public:
+  MessageSource() = default;
+  MessageSource(const MessageSource&) = delete;
+  MessageSource& operator=(const MessageSource&) = delete;
+  MessageSource(MessageSource&&) = delete;
+  MessageSource& operator=(MessageSource&&) = delete;
+  virtual ~MessageSource() = default;
+  // The next message, or why there is none. Only one caller at a time.
+  virtual base::Result<net::Message> Next(const base::Context& ctx) = 0;
+};
+
+// Reads the WebSocket itself (the direct form).
+class WsSource final : public MessageSource {
+ public:
+  explicit WsSource(std::shared_ptr<net::WsConn> ws) : ws_(std::move(ws)) {}
+  base::Result<net::Message> Next(const base::Context& ctx) override {
+    return ws_->ReadMessage(ctx);
+  }
+
+ private:
+  std::shared_ptr<net::WsConn> ws_;
+};
+
+// Takes the messages the control connection's read loop queued while it is lent out; ends when
+// the connection closes (and the queue is empty) or when the stream is closed.
+class QueueSource final : public MessageSource {
+ public:
+  explicit QueueSource(std::shared_ptr<ControlConnection> control) : control_(std::move(control)) {}
+
+  base::Result<net::Message> Next(const base::Context& ctx) override {
+    base::Chan<net::Message>& queue = control_->ReadQueue();
+    base::Event& conn_closed = control_->Closed();
+    for (;;) {
+      if (stream_closed_.IsSet()) return base::kEOF;
+      if (auto m = queue.TryRecv()) return std::move(*m);
+      if (conn_closed.IsSet() || queue.Closed()) {
+        // The read loop queues everything it read before it closes the connection.
+        if (auto m = queue.TryRecv()) return std::move(*m);
+        return base::kEOF;
+      }
+      std::optional<base::Clock::duration> wait;
+      if (const auto deadline = ReadDeadline()) {
+        const auto now = base::Clock::now();
+        if (now >= *deadline) return net::kIOTimeout;
+        wait = *deadline - now;
+      }
+      auto ready = base::Select(ctx, {&queue, &conn_closed, &stream_closed_}, wait);
+      if (!ready.ok()) return ready.error();
+    }
+  }
+
+  // Wakes a waiting Next, which then gives end of stream; so do all later calls.
+  void EndStream() { stream_closed_.Fire(); }
+
+  void SetReadDeadline(std::optional<base::Clock::time_point> deadline) {
+    const std::lock_guard lock(mu_);
+    read_deadline_ = deadline;
+  }
+
+ private:
+  std::optional<base::Clock::time_point> ReadDeadline() const {
+    const std::lock_guard lock(mu_);
+    return read_deadline_;
+  }
+
+  std::shared_ptr<ControlConnection> control_;
+  base::Event stream_closed_;
+  mutable std::mutex mu_;
+  std::optional<base::Clock::time_point> read_deadline_;
+};
+
+// The stream (direct form): reads hand out the current binary message chunk by chunk, writes send
+// one binary message each.
+class ProxyConn : public NetConn {
+ public:
+  ProxyConn(std::shared_ptr<net::WsConn> ws, ProxyAddr remote_addr,
+            std::shared_ptr<MessageSource> source)
+      : conn_(std::move(ws)), remote_addr_(std::move(remote_addr)), source_(std::move(source)) {}
+
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    const std::lock_guard lock(read_mu_);
+    if (ReadEnded()) return base::kEOF;
+    for (;;) {
+      if (read_off_ < read_reader_.size()) {
+        const std::size_t k = std::min(n, read_reader_.size() - read_off_);
+        std::memcpy(buf, read_reader_.data() + read_off_, k);
+        read_off_ += k;
+        if (k > 0 || n == 0) return k;
+      }
+      if (n == 0) return std::size_t{0};
+      read_reader_.clear();
+      read_off_ = 0;
+      auto m = source_->Next(base::Context::Background());
+      if (!m.ok()) {
+        const base::Error err = m.error();
+        if (const auto* ce = base::As<net::CloseError>(err)) {
+          if (ce->code == net::kCloseNormalClosure || ce->code == net::kCloseGoingAway) {
+            return base::kEOF;
+          }
+        }
+        return err;
+      }
+      // Text messages after the reply carry nothing of the stream.
+      if (m->type == net::MessageType::kBinary) read_reader_ = std::move(m->data);
+    }
+  }
+
+  base::Result<std::size_t> Write(std::string_view bytes) override {
+    const std::lock_guard lock(write_mu_);
+    {
+      const std::lock_guard gate(gate_mu_);
+      if (WriteRefused()) return base::kNetClosed;
+      writing_ = true;
+    }
+    const base::Error err = SendBinary(bytes);
+    {
+      const std::lock_guard gate(gate_mu_);
+      writing_ = false;
+    }
+    gate_cv_.notify_all();
+    if (err) return err;
+    return bytes.size();
+  }
+
+  base::Error Close() override {
+    if (closed_.exchange(true)) return {};
+    (void)conn_->WriteClose(net::kCloseNormalClosure, "", kCloseWriteWait);
+    conn_->Close();
+    return {};
+  }
+
+  [[nodiscard]] std::optional<ProxyAddr> LocalAddr() const override { return std::nullopt; }
+  [[nodiscard]] ProxyAddr RemoteAddr() const override { return remote_addr_; }
+
+  base::Error SetDeadline(std::optional<base::Clock::time_point> deadline) override {
+    if (base::Error err = SetReadDeadline(deadline)) return err;
+    return SetWriteDeadline(deadline);
+  }
+  base::Error SetReadDeadline(std::optional<base::Clock::time_point> deadline) override {
+    conn_->SetReadDeadline(deadline);
+    return {};
+  }
+  base::Error SetWriteDeadline(std::optional<base::Clock::time_point> deadline) override {
+    const std::lock_guard lock(deadline_mu_);
+    write_deadline_ = deadline;
+    return {};
+  }
+
+ protected:
+  // Whether writes must fail at once (the control form after Close).
+  [[nodiscard]] virtual bool WriteRefused() const { return false; }
+  // Whether reads give end of stream at once, leftovers of the current message included.
+  [[nodiscard]] virtual bool ReadEnded() const { return false; }
+
+  std::shared_ptr<net::WsConn> conn_;
+  ProxyAddr remote_addr_;
+  std::atomic<bool> closed_{false};  // the one-time guard of Close
+  std::mutex read_mu_;
+  std::mutex write_mu_;
+  // Whether a write is going out, for the control form's Close to wait on.
+  std::mutex gate_mu_;
+  std::condition_variable gate_cv_;
+  bool writing_ = false;
+
+  [[nodiscard]] const std::shared_ptr<MessageSource>& Source() const { return source_; }
+
+ private:
+  // One binary message, bounded by the write deadline when there is one.
+  base::Error SendBinary(std::string_view bytes) {
+    base::Error err;
+    const auto deadline = WriteDeadline();
+    if (deadline) {
+      const base::CancelScope bounded(base::Context::Background(), *deadline - base::Clock::now());
+      err = conn_->WriteBinary(bounded.ctx(), bytes);
+      if (err && bounded.ctx().Done() && !base::Is(err, base::kNetClosed)) err = net::kIOTimeout;
+    } else {
+      err = conn_->WriteBinary(base::Context::Background(), bytes);
+    }
+    return err;
+  }
+
+  std::optional<base::Clock::time_point> WriteDeadline() const {
+    const std::lock_guard lock(deadline_mu_);
+    return write_deadline_;
+  }
+
+  std::shared_ptr<MessageSource> source_;
+  // The binary message being read and how much of it was handed out.
+  std::string read_reader_;
+  std::size_t read_off_ = 0;
+  mutable std::mutex deadline_mu_;
+  std::optional<base::Clock::time_point> write_deadline_;
+};
+
+// The control form: the stream's Close ends the operation and lends the connection back.
+class ControlProxyConn final : public ProxyConn {
+ public:
+  ControlProxyConn(std::shared_ptr<net::WsConn> ws, ProxyAddr remote_addr,
+                   std::shared_ptr<ControlConnection> control, std::shared_ptr<ControlPool> pool)
+      : ProxyConn(std::move(ws), std::move(remote_addr), MakeSource(control)),
+        queue_(std::static_pointer_cast<QueueSource>(Source())),
+        control_(std::move(control)),
+        pool_(std::move(pool)) {}
+
+  base::Error Close() override {
+    if (closed_.exchange(true)) return {};
+    queue_->EndStream();
+    // Wait for a reader still inside Read, so that nothing of the connection's next operation
+    // is taken from its queue once it is back in the pool.
+    { const std::lock_guard lock(read_mu_); }
+    // A write still going out would interleave with the release. One that cannot finish in the
+    // time a direct close allows leaves the connection unfit for the next operation, so it is
+    // closed instead and the pool drops it.
+    // Writes look at closed_ under the gate, so none starts after this wait.
+    bool quiet = false;
+    {
+      std::unique_lock gate(gate_mu_);
+      quiet = gate_cv_.wait_for(gate, kCloseWriteWait, [&] { return !writing_; });
+    }
+    if (quiet) {
+      (void)control_->SendRelease();
+    } else {
+      control_->Close();
+    }
+    pool_->Checkin(control_);
+    return {};
+  }
+
+  base::Error SetReadDeadline(std::optional<base::Clock::time_point> deadline) override {
+    queue_->SetReadDeadline(deadline);
+    return {};
+  }
+
+ protected:
+  [[nodiscard]] bool WriteRefused() const override { return closed_.load(); }
+  [[nodiscard]] bool ReadEnded() const override { return closed_.load(); }
+
+ private:
+  static std::shared_ptr<MessageSource> MakeSource(
+      const std::shared_ptr<ControlConnection>& control) {
+    return std::make_shared<QueueSource>(control);
+  }
+
+  std::shared_ptr<QueueSource> queue_;
+  std::shared_ptr<ControlConnection> control_;
+  std::shared_ptr<ControlPool> pool_;
+};
+
+std::string StartMessage(const ProxyTarget& t) {
+  // Keys in sorted order, as the service's other clients write them.
+  base::Json params = base::Json::object();
+  params["host"] = t.host;
+  params["keep_alive"] = true;
+  params["port"] = t.port;
+  base::Json msg = base::Json::object();
+  msg["operation"] = "proxy";
+  msg["params"] = std::move(params);
+  msg["type"] = "start";
+  return base::JsonDump(msg);
+}
+
+std::string InitMessage(const ProxyTarget& t) {
+  base::Json msg = base::Json::object();
+  msg["host"] = t.host;
+  msg["port"] = t.port;
+  return base::JsonDump(msg);
+}
+
+// Sends `message` on `ws` and waits for the reply from `source`. The calls themselves give way
+// to `ctx`, so no helper task is needed to keep the wait cancellable.
+base::Result<ProxyAddr> WsProxyHandshake(const base::Context& ctx, net::WsConn& ws,
+                                         std::string_view message, MessageSource& source) {
+  if (base::Error err = ws.WriteText(ctx, message)) {
+    if (base::Error done = ctx.Err()) return done;
+    return base::Wrap(err, "failed to send init message");
+  }
+  auto reply = source.Next(ctx);
+  if (!reply.ok()) {
+    if (base::Error done = ctx.Err()) return done;
+    return base::Wrap(reply.error(), "failed to read response");
+  }
+  ProxyResponseMessage resp;
+  if (base::Error err = base::DecodeJson(reply->data, resp)) {
+    return base::Wrap(err, "failed to read response");
+  }
+  if (resp.Status != "connected") return base::Errorf("unexpected status: {}", resp.Status);
+  return ProxyAddr{.network = "tcp", .address = resp.Target};
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+base::Result<ProxyTarget> ParseProxyAddr(std::string_view address) {
+  auto hp = base::SplitHostPort(address);
+  if (!hp.ok()) return base::Wrapf(hp.error(), "invalid address {}", base::Quote(address));
+  int port = 0;
+  if (AllDigits(hp->port) && hp->port.size() <= 5) port = std::stoi(hp->port);
+  if (port < 1 || port > 65535) {
+    return base::Errorf("invalid port in address {}: must be 1-65535", base::Quote(address));
+  }
+  ProxyTarget t;
+  t.host = hp->host.empty() ? "localhost" : std::move(hp->host);
+  t.port = port;
+  return t;
+}
+
+base::Result<std::string> BuildProxyURL(const Client& client, std::string_view name) {
+  return PlovetWebSocketURL(client, name, "proxy");
+}
+
+base::Result<std::shared_ptr<net::WsConn>> DialProxyWebSocket(const base::Context& ctx,
+                                                              const Client& client,
+                                                              std::string_view name) {
+  auto url = BuildProxyURL(client, name);
+  if (!url.ok()) return url.error();
+  net::DialOptions opts;
+  opts.headers = ControlHeaders(client);
+  // After the client identifier, before the client signals.
+  auto at = std::find_if(opts.headers.begin(), opts.headers.end(),
+                         [](const net::WsHeader& h) { return h.name == "User-Agent"; });
+  at = at == opts.headers.end() ? at : std::next(at);
+  opts.headers.insert(at, net::WsHeader{.name = "Plovet-Client-Features", .value = "control"});
+  opts.read_buffer_size = kProxyBuffer;
+  opts.write_buffer_size = kProxyBuffer;
+  auto ws = net::WsConn::Dial(ctx, *url, opts);
+  if (!ws.ok()) return base::Wrap(ws.error(), "failed to connect");
+  return std::move(*ws);
+}
+
+base::Result<std::shared_ptr<NetConn>> InitSocketTCP(const base::Context& ctx,
+                                                     std::shared_ptr<net::WsConn> ws,
+                                                     std::string_view address) {
+  auto target = ParseProxyAddr(address);
+  if (!target.ok()) return target.error();
+  auto source = std::make_shared<WsSource>(ws);
+  auto remote = WsProxyHandshake(ctx, *ws, InitMessage(*target), *source);
+  if (!remote.ok()) return remote.error();
+  return std::shared_ptr<NetConn>(
+      std::make_shared<ProxyConn>(std::move(ws), std::move(*remote), std::move(source)));
+}
+
+base::Result<std::shared_ptr<NetConn>> InitControlSocketTCP(
+    const base::Context& ctx, std::shared_ptr<net::WsConn> ws, std::string_view address,
+    std::shared_ptr<ControlConnection> control, std::shared_ptr<ControlPool> pool) {
+  auto target = ParseProxyAddr(address);
+  if (!target.ok()) return target.error();
+  QueueSource source(control);
+  auto remote = WsProxyHandshake(ctx, *ws, StartMessage(*target), source);
+  if (!remote.ok()) {
+    if (base::Is(remote.error(), base::kEOF) && !ctx.Done()) {
+      // The queue ends only when the connection closed under the handshake.
+      return base::Wrap(base::kNetClosed, "failed to read response");
+    }
+    return remote.error();
+  }
+  return std::shared_ptr<NetConn>(std::make_shared<ControlProxyConn>(
+      std::move(ws), std::move(*remote), std::move(control), std::move(pool)));
+}
+
+base::Result<std::shared_ptr<NetConn>> Client::ProxySocket(const base::Context& ctx,
+                                                           std::string_view network,
+                                                           const std::string& name,
+                                                           std::string_view address) {
+  if (network != "tcp") return base::Errorf("unsupported network type {}", base::Quote(network));
+  auto ws = DialProxyWebSocket(ctx, *this, name);
+  if (!ws.ok()) return ws.error();
+  auto stream = InitSocketTCP(ctx, *ws, address);
+  if (!stream.ok()) {
+    (*ws)->Close();
+    return stream.error();
+  }
+  return std::move(*stream);
+}
+
+base::Result<std::shared_ptr<NetConn>> Plovet::ProxySocket(const base::Context& ctx,
+                                                           std::string_view network,
+                                                           std::string_view address) {
+  return client_->ProxySocket(ctx, network, name_, address);
+}
+
+}  // namespace plovet::plovets
