@@ -94,20 +94,15 @@ FileMode ParseMode(std::string_view text, bool is_dir) {
 
 namespace {
 
-// Sends one file request. The base URL's scheme, host, port and query stay; its path is kept as
-// a prefix, so a client whose base URL carries a path (the local socket's per-organisation base)
-// reaches the same service as its other calls.
+// Sends one file request. The base URL's scheme, host, port and query stay; its path is replaced
+// by the plovet's file endpoint, as for the plovet's WebSocket endpoints.
 base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
                                  std::string_view plovet, const Call& call, std::string_view name,
                                  std::string_view working_dir, base::Values extra,
                                  std::string body = {}) {
   auto url = base::ParseUrl(client.BaseURL());
   if (!url.ok()) return PathErr(call.op, name, url.error());
-  std::string prefix = url->path;
-  while (prefix.ends_with('/')) {
-    prefix.pop_back();
-  }
-  url->path = prefix + "/v1/plovets/" + base::PathEscape(plovet) + std::string(call.endpoint);
+  url->path = "/v1/plovets/" + base::PathEscape(plovet) + std::string(call.endpoint);
   base::Values query = url->Query();
   for (const auto& [k, vs] : extra.map()) {
     for (const auto& v : vs) {

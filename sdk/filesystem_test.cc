@@ -265,16 +265,16 @@ TEST_F(PlovetFSConfinement, RefusesPathsThatLeaveThePlovetsDirectory) {
   EXPECT_EQ(*fs.ReadFile("a/c"), "ok");
 }
 
-TEST(PlovetFSURL, KeepsTheBaseURLsPathAndQuery) {
+TEST(PlovetFSURL, ReplacesTheBaseURLsPathAndKeepsItsQuery) {
   fakeservice::FakeService service;
   ASSERT_FALSE(service.Start());
-  service.Handle("GET", "/org/x/v1/plovets/*/fs/read",
+  service.Handle("GET", "/v1/plovets/*/fs/read",
                  [](const fakeservice::Request&) { return Response{.status = 200, .body = "ok"}; });
   auto client = New("t", {WithBaseURL(service.BaseURL() + "/org/x?k=v"), WithDisableControl()});
   auto got = client->PlovetWithOrg("b", nullptr)->FilesystemAt("/").ReadFile("f");
   ASSERT_TRUE(got.ok()) << got.error().Message();
   EXPECT_EQ(service.Requests().back().target,
-            "/org/x/v1/plovets/b/fs/read?k=v&path=f&workingDir=%2F");
+            "/v1/plovets/b/fs/read?k=v&path=f&workingDir=%2F");
   EXPECT_THAT(New("t", {WithBaseURL("::bad")})
                   ->PlovetWithOrg("b", nullptr)
                   ->FilesystemAt("")
