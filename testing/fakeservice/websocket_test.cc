@@ -159,7 +159,11 @@ TEST_F(WebSocketTest, AnswersAndRecordsPingsAndClosesWithACode) {
   c.Read(ec);
   EXPECT_EQ(ec, websocket::error::closed);
   EXPECT_EQ(c.ws.reason().code, 4001);
-  EXPECT_THAT(control, ::testing::ElementsAre("pong:p1", "ping:s1", "close:over"));
+  // The automatic pong and the handler's own ping go out from different tasks, in either order.
+  ASSERT_EQ(control.size(), 3U);
+  EXPECT_THAT(std::vector<std::string>(control.begin(), control.begin() + 2),
+              ::testing::UnorderedElementsAre("pong:p1", "ping:s1"));
+  EXPECT_EQ(control.back(), "close:over");
 }
 
 TEST_F(WebSocketTest, RefusesUpgradesWithTheGivenAnswer) {
