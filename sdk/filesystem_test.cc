@@ -273,8 +273,7 @@ TEST(PlovetFSURL, ReplacesTheBaseURLsPathAndKeepsItsQuery) {
   auto client = New("t", {WithBaseURL(service.BaseURL() + "/org/x?k=v"), WithDisableControl()});
   auto got = client->PlovetWithOrg("b", nullptr)->FilesystemAt("/").ReadFile("f");
   ASSERT_TRUE(got.ok()) << got.error().Message();
-  EXPECT_EQ(service.Requests().back().target,
-            "/v1/plovets/b/fs/read?k=v&path=f&workingDir=%2F");
+  EXPECT_EQ(service.Requests().back().target, "/v1/plovets/b/fs/read?k=v&path=f&workingDir=%2F");
   EXPECT_THAT(New("t", {WithBaseURL("::bad")})
                   ->PlovetWithOrg("b", nullptr)
                   ->FilesystemAt("")
