@@ -206,117 +206,80 @@ BorderSet AsciiBorder() {
   return {"-", "-", "|", "|", "+", "+", "+", "+", "+", "+", "+", "+", "+"};
 }
 
-Style Style::Foreground(AdaptiveColor c) const {
+Style Style::WithSide(Spacing Style::*box, int Spacing::*side, int n) const {
   Style s = *this;
-  s.fg_ = c;
+  (s.*box).*side = std::max(0, n);
   return s;
+}
+
+Style Style::Foreground(AdaptiveColor c) const {
+  return With(&Style::fg_, c);
 }
 Style Style::Background(AdaptiveColor c) const {
-  Style s = *this;
-  s.bg_ = c;
-  return s;
+  return With(&Style::bg_, c);
 }
 Style Style::Bold() const {
-  Style s = *this;
-  s.bold_ = true;
-  return s;
+  return With(&Style::bold_, true);
 }
 Style Style::Faint() const {
-  Style s = *this;
-  s.faint_ = true;
-  return s;
+  return With(&Style::faint_, true);
 }
 Style Style::Italic() const {
-  Style s = *this;
-  s.italic_ = true;
-  return s;
+  return With(&Style::italic_, true);
 }
 Style Style::Underline() const {
-  Style s = *this;
-  s.underline_ = true;
-  return s;
+  return With(&Style::underline_, true);
 }
 Style Style::Reverse() const {
-  Style s = *this;
-  s.reverse_ = true;
-  return s;
+  return With(&Style::reverse_, true);
 }
 Style Style::Padding(int top, int right, int bottom, int left) const {
-  Style s = *this;
-  s.padding_ = {std::max(0, top), std::max(0, right), std::max(0, bottom), std::max(0, left)};
-  return s;
+  return PaddingTop(top).PaddingRight(right).PaddingBottom(bottom).PaddingLeft(left);
 }
 Style Style::PaddingTop(int n) const {
-  Style s = *this;
-  s.padding_.top = std::max(0, n);
-  return s;
+  return WithSide(&Style::padding_, &Spacing::top, n);
 }
 Style Style::PaddingRight(int n) const {
-  Style s = *this;
-  s.padding_.right = std::max(0, n);
-  return s;
+  return WithSide(&Style::padding_, &Spacing::right, n);
 }
 Style Style::PaddingBottom(int n) const {
-  Style s = *this;
-  s.padding_.bottom = std::max(0, n);
-  return s;
+  return WithSide(&Style::padding_, &Spacing::bottom, n);
 }
 Style Style::PaddingLeft(int n) const {
-  Style s = *this;
-  s.padding_.left = std::max(0, n);
-  return s;
+  return WithSide(&Style::padding_, &Spacing::left, n);
 }
 Style Style::Margin(int top, int right, int bottom, int left) const {
-  Style s = *this;
-  s.margin_ = {std::max(0, top), std::max(0, right), std::max(0, bottom), std::max(0, left)};
-  return s;
+  return MarginTop(top).MarginRight(right).MarginBottom(bottom).MarginLeft(left);
 }
 Style Style::MarginTop(int n) const {
-  Style s = *this;
-  s.margin_.top = std::max(0, n);
-  return s;
+  return WithSide(&Style::margin_, &Spacing::top, n);
 }
 Style Style::MarginRight(int n) const {
-  Style s = *this;
-  s.margin_.right = std::max(0, n);
-  return s;
+  return WithSide(&Style::margin_, &Spacing::right, n);
 }
 Style Style::MarginBottom(int n) const {
-  Style s = *this;
-  s.margin_.bottom = std::max(0, n);
-  return s;
+  return WithSide(&Style::margin_, &Spacing::bottom, n);
 }
 Style Style::MarginLeft(int n) const {
-  Style s = *this;
-  s.margin_.left = std::max(0, n);
-  return s;
+  return WithSide(&Style::margin_, &Spacing::left, n);
 }
 Style Style::Border(const BorderSet& border, Sides sides) const {
-  Style s = *this;
+  Style s = With(&Style::border_, border);
   s.has_border_ = true;
-  s.border_ = border;
   s.border_sides_ = sides;
   return s;
 }
 Style Style::BorderForeground(AdaptiveColor c) const {
-  Style s = *this;
-  s.border_fg_ = c;
-  return s;
+  return With(&Style::border_fg_, c);
 }
 Style Style::Width(int cells) const {
-  Style s = *this;
-  s.width_ = std::max(0, cells);
-  return s;
+  return With(&Style::width_, std::max(0, cells));
 }
 Style Style::Height(int lines) const {
-  Style s = *this;
-  s.height_ = std::max(0, lines);
-  return s;
+  return With(&Style::height_, std::max(0, lines));
 }
 Style Style::AlignHorizontal(Align a) const {
-  Style s = *this;
-  s.align_ = a;
-  return s;
+  return With(&Style::align_, a);
 }
 
 int Style::HorizontalFrame() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plovet::tui {
@@ -160,6 +161,15 @@ class Style {
   [[nodiscard]] int HorizontalFrame() const;
 
  private:
+  // A copy with one field changed; the builders are all of this form.
+  template <class T>
+  [[nodiscard]] Style With(T Style::*field, T value) const {
+    Style s = *this;
+    s.*field = std::move(value);
+    return s;
+  }
+  // A copy with one side of the padding or margin changed (negative counts as 0).
+  [[nodiscard]] Style WithSide(Spacing Style::*box, int Spacing::*side, int n) const;
   void AddBorder(std::vector<std::string>& block, int block_width, const Renderer& renderer) const;
   std::string WhitespacePrefix(const Renderer& renderer) const;
   std::string StyleLine(std::string_view line, int width, const Renderer& renderer) const;
