@@ -17,29 +17,7 @@ constexpr tui::Renderer kPlain{tui::ColorProfile::kNone, true};
 constexpr tui::Renderer kDark256{tui::ColorProfile::kAnsi256, true};
 constexpr tui::Renderer kLight256{tui::ColorProfile::kAnsi256, false};
 
-// A regular file as the output: not a character device.
-class FileOut {
- public:
-  FileOut() : file_(std::tmpfile()) {}
-  FileOut(const FileOut&) = delete;
-  FileOut& operator=(const FileOut&) = delete;
-  ~FileOut() { std::fclose(file_); }
-  [[nodiscard]] int fd() const { return ::fileno(file_); }
-  [[nodiscard]] std::string Contents() const {
-    std::string s;
-    char buf[4096];
-    ssize_t n = 0;
-    off_t off = 0;
-    while ((n = ::pread(fd(), buf, sizeof buf, off)) > 0) {
-      s.append(buf, static_cast<std::size_t>(n));
-      off += n;
-    }
-    return s;
-  }
-
- private:
-  std::FILE* file_;
-};
+using FileOut = tui::testing::FileCapture;
 
 TEST(ShouldUseColor, FollowsNoColorThenForceColorThenTheDevice) {
   FileOut file;

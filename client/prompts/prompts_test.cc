@@ -41,28 +41,7 @@ class Pipe {
 };
 
 // A regular file that collects what the prompt writes.
-class Sink {
- public:
-  Sink() : file_(std::tmpfile()) {}
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
-  ~Sink() { std::fclose(file_); }
-  [[nodiscard]] int fd() const { return ::fileno(file_); }
-  [[nodiscard]] std::string Text() const {
-    std::string s;
-    char buf[4096];
-    ssize_t n = 0;
-    off_t off = 0;
-    while ((n = ::pread(fd(), buf, sizeof buf, off)) > 0) {
-      s.append(buf, static_cast<std::size_t>(n));
-      off += n;
-    }
-    return s;
-  }
-
- private:
-  std::FILE* file_;
-};
+using Sink = tui::testing::FileCapture;
 
 struct LineRun {
   Pipe in;
@@ -120,7 +99,7 @@ TEST(PromptForConfirmation, RunsLineBasedOnPipesEvenWithForceTTY) {
   auto yes = PromptForConfirmation("Destroy web?", "This cannot be undone.", run.io());
   ASSERT_TRUE(yes.ok()) << yes.error().Message();
   EXPECT_TRUE(*yes);
-  const std::string text = run.out.Text();
+  const std::string text = run.out.Contents();
   EXPECT_NE(text.find("Destroy web?"), std::string::npos) << text;
   EXPECT_NE(text.find("This cannot be undone."), std::string::npos) << text;
   EXPECT_NE(text.find("Yes/No [y/N]"), std::string::npos) << text;
@@ -143,7 +122,7 @@ TEST(PromptForInviteCode, TrimsTheAnswerAndRefusesAnEmptyOne) {
   auto code = PromptForInviteCode(run.io());
   ASSERT_TRUE(code.ok());
   EXPECT_EQ(*code, "k9m8n7p6");
-  const std::string text = run.out.Text();
+  const std::string text = run.out.Contents();
   EXPECT_NE(text.find("Have you received an invite code for this org?"), std::string::npos);
   EXPECT_NE(text.find("Enter the invite code you received, or leave blank to cancel."),
             std::string::npos);
@@ -169,7 +148,7 @@ TEST(PromptForZamOrganization, LabelsBySlugAndReturnsTheChosenElement) {
   auto chosen = PromptForZamOrganization(orgs, run.io());
   ASSERT_TRUE(chosen.ok()) << chosen.error().Message();
   EXPECT_EQ(*chosen, &orgs[3]);  // the later "acme" replaces the earlier one
-  const std::string text = run.out.Text();
+  const std::string text = run.out.Contents();
   EXPECT_NE(text.find("Which Zamrix organization would you like to use?"), std::string::npos);
   EXPECT_NE(text.find("Select an organization to create a Plovet token for."), std::string::npos);
   EXPECT_NE(text.find("1. acme (Acme Inc)\n2. solo\n3. bare\n4. acme (Acme Again)\n"),
@@ -185,7 +164,7 @@ TEST(PromptForZamOrganization, LabelsBySlugAndReturnsTheChosenElement) {
   auto none = PromptForZamOrganization({}, {.in_fd = run.in.read_fd(), .out_fd = untouched.fd()});
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.error().Message(), "no organizations found");
-  EXPECT_EQ(untouched.Text(), "");
+  EXPECT_EQ(untouched.Contents(), "");
 
   run.in.CloseWrite();
   auto gone = PromptForZamOrganization(orgs, run.io());
@@ -199,7 +178,7 @@ TEST(SelectURLForAlias, OffersEachURLInOrder) {
   auto url = SelectURLForAlias("prod", {"https://a.test", "https://b.test"}, run.io());
   ASSERT_TRUE(url.ok());
   EXPECT_EQ(*url, "https://b.test");
-  const std::string text = run.out.Text();
+  const std::string text = run.out.Contents();
   EXPECT_NE(text.find("Unknown alias: prod"), std::string::npos) << text;  // no colour on a file
   EXPECT_NE(text.find("This alias hasn't been used before. Which API URL should it point to?"),
             std::string::npos);
@@ -209,7 +188,7 @@ TEST(SelectURLForAlias, OffersEachURLInOrder) {
   auto none = SelectURLForAlias("prod", {}, {.in_fd = run.in.read_fd(), .out_fd = untouched.fd()});
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.error().Message(), "no URLs configured");
-  EXPECT_EQ(untouched.Text(), "");
+  EXPECT_EQ(untouched.Contents(), "");
 
   run.in.CloseWrite();
   auto gone = SelectURLForAlias("prod", {"https://a.test"}, run.io());
@@ -224,7 +203,7 @@ TEST(PromptForPlovetNameOrSkip, LineModeUsesTheSuggestionOrTheTypedName) {
   ASSERT_TRUE(typed.ok());
   EXPECT_EQ(typed->name, "my-box");
   EXPECT_FALSE(typed->skipped);
-  const std::string text = run.out.Text();
+  const std::string text = run.out.Contents();
   EXPECT_NE(text.find("Name your plovet"), std::string::npos);
   EXPECT_NE(text.find("enter to use suggestion, esc to skip"), std::string::npos);
   EXPECT_NE(text.find("Error: plovet name must contain only"), std::string::npos) << text;

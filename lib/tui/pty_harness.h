@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -17,6 +18,32 @@
 #include <thread>
 
 namespace plovet::tui::testing {
+
+/// A regular temporary file as a program's output (not a character device), read back whole.
+class FileCapture {
+ public:
+  FileCapture() : file_(std::tmpfile()) {}
+  FileCapture(const FileCapture&) = delete;
+  FileCapture& operator=(const FileCapture&) = delete;
+  FileCapture(FileCapture&&) = delete;
+  FileCapture& operator=(FileCapture&&) = delete;
+  ~FileCapture() { std::fclose(file_); }
+  [[nodiscard]] int fd() const { return ::fileno(file_); }
+  [[nodiscard]] std::string Contents() const {
+    std::string s;
+    char buf[4096];
+    ssize_t n = 0;
+    off_t off = 0;
+    while ((n = ::pread(fd(), buf, sizeof buf, off)) > 0) {
+      s.append(buf, static_cast<std::size_t>(n));
+      off += n;
+    }
+    return s;
+  }
+
+ private:
+  std::FILE* file_;
+};
 
 /// Opens a pty pair with a cooked terminal (as a shell leaves it) and collects everything the
 /// program writes. `slave()` is the program's terminal; Type() writes keys to it.
