@@ -11,6 +11,7 @@
 
 #include "sdk/api_error.h"
 #include "sdk/client.h"
+#include "sdk/stand_in_fixture.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::plovets {
@@ -24,13 +25,12 @@ using ::testing::StartsWith;
 
 constexpr const char* kCreate = "/v1/plovets/*/checkpoint";
 
-class CheckpointTest : public ::testing::Test {
+class CheckpointTest : public StandInTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(service_.Start()) << "stand-in did not start";
-    fakeservice::RegisterPlovetRoutes(service_, state_);
+    StandInTest::SetUp();
+    if (HasFatalFailure()) return;
     state_->PutPlovet(base::Json{{"name", "box"}});
-    client_ = New("svc-token", {WithBaseURL(service_.BaseURL()), WithDisableControl()});
   }
   // Every outcome of Next until the end: a message's type and data, or the error text.
   static std::vector<std::string> Drain(MessageStream& s) {
@@ -42,9 +42,6 @@ class CheckpointTest : public ::testing::Test {
     }
     return out;
   }
-  fakeservice::FakeService service_;
-  std::shared_ptr<fakeservice::PlovetState> state_ = std::make_shared<fakeservice::PlovetState>();
-  std::shared_ptr<Client> client_;
 };
 using CreateCheckpointWithComment = CheckpointTest;
 using RestoreCheckpoint = CheckpointTest;

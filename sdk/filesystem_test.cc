@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/client.h"
+#include "sdk/stand_in_fixture.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::plovets {
@@ -21,19 +22,11 @@ using fakeservice::Response;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class FilesystemTest : public ::testing::Test {
+class FilesystemTest : public StandInTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(service_.Start()) << "stand-in did not start";
-    fakeservice::RegisterPlovetRoutes(service_, state_);
-    client_ = New("svc-token", {WithBaseURL(service_.BaseURL()), WithDisableControl()});
-  }
   PlovetFS Fs(std::string dir = "/home/plovet") {
     return client_->PlovetWithOrg("box", nullptr)->FilesystemAt(std::move(dir));
   }
-  fakeservice::FakeService service_;
-  std::shared_ptr<fakeservice::PlovetState> state_ = std::make_shared<fakeservice::PlovetState>();
-  std::shared_ptr<Client> client_;
 };
 using PlovetFSWrite = FilesystemTest;
 using PlovetFSStat = FilesystemTest;

@@ -5,6 +5,7 @@
 
 #include "sdk/api_error.h"
 #include "sdk/client.h"
+#include "sdk/stand_in_fixture.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::plovets {
@@ -16,21 +17,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class ManagementTest : public ::testing::Test {
+class ManagementTest : public StandInTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(service_.Start()) << "stand-in did not start";
-    fakeservice::RegisterPlovetRoutes(service_, state_);
-    client_ = New("svc-token", {WithBaseURL(service_.BaseURL()), WithDisableControl()});
-  }
   fakeservice::Request Only() {
     const auto r = service_.Requests();
     EXPECT_EQ(r.size(), 1U);
     return r.empty() ? fakeservice::Request{} : r.back();
   }
-  fakeservice::FakeService service_;
-  std::shared_ptr<fakeservice::PlovetState> state_ = std::make_shared<fakeservice::PlovetState>();
-  std::shared_ptr<Client> client_;
 };
 using CreatePlovetWithOrg = ManagementTest;
 using GetPlovetWithOrg = ManagementTest;

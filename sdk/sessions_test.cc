@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/client.h"
+#include "sdk/stand_in_fixture.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::plovets {
@@ -15,19 +16,8 @@ using fakeservice::Response;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-class SessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(service_.Start()) << "stand-in did not start";
-    fakeservice::RegisterPlovetRoutes(service_, state_);
-    client_ = New("svc-token", {WithBaseURL(service_.BaseURL()), WithDisableControl()});
-  }
-  fakeservice::FakeService service_;
-  std::shared_ptr<fakeservice::PlovetState> state_ = std::make_shared<fakeservice::PlovetState>();
-  std::shared_ptr<Client> client_;
-};
-using ListSessions = SessionTest;
-using SignalSession = SessionTest;
+using ListSessions = StandInTest;
+using SignalSession = StandInTest;
 
 TEST_F(ListSessions, ReadsEachMemberByItsJSONType) {
   state_->SetSessions("a box",
