@@ -47,6 +47,29 @@ base::Result<std::unique_ptr<net::BodyReader>> OpenStream(const base::Context& c
   return base::Errorf("API returned status {}: {}", resp->status, text.ok() ? *text : "");
 }
 
+// GET `url` with the bearer token through the client; any status but 200 is an error.
+base::Result<net::Response> GetOK(const base::Context& ctx, const Client& client, std::string url) {
+  net::Request req{.url = std::move(url)};
+  if (base::Error err = CheckURL(req.url)) return err;
+  req.headers.Set("Authorization", "Bearer " + client.Token());
+  auto resp = client.HTTPClient()->Do(ctx, std::move(req));
+  if (!resp.ok()) return base::Wrap(resp.error(), "failed to make request");
+  if (resp->status != 200) {
+    return base::Errorf("API returned status {}: {}", resp->status, StatusBody(*resp));
+  }
+  return resp;
+}
+
+template <class T>
+base::Result<T> DecodeBody(const net::Response& resp) {
+  if (resp.body_error) return base::Wrap(resp.body_error, "failed to parse response");
+  T out;
+  if (base::Error err = base::DecodeJson(resp.body, out)) {
+    return base::Wrap(err, "failed to parse response");
+  }
+  return out;
+}
+
 }  // namespace
 
 void ReadJson(base::JsonReader& r, Checkpoint& out) {
@@ -194,44 +217,24 @@ base::Result<std::vector<Checkpoint>> Client::ListCheckpointsWithOptions(const b
                                                                          std::string_view name,
                                                                          std::string_view history,
                                                                          bool include_auto) {
-  net::Request req{.url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints"};
-  if (!history.empty()) req.url += "?history=" + base::QueryEscape(history);
-  if (include_auto) req.url += std::string(history.empty() ? "?" : "&") + "includeAuto=true";
-  if (base::Error err = CheckURL(req.url)) return err;
-  req.headers.Set("Authorization", "Bearer " + token_);
-  auto resp = http_client_->Do(ctx, std::move(req));
-  if (!resp.ok()) return base::Wrap(resp.error(), "failed to make request");
-  if (resp->status != 200) {
-    return base::Errorf("API returned status {}: {}", resp->status, StatusBody(*resp));
-  }
+  std::string url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints";
+  if (!history.empty()) url += "?history=" + base::QueryEscape(history);
+  if (include_auto) url += std::string(history.empty() ? "?" : "&") + "includeAuto=true";
+  auto resp = GetOK(ctx, *this, std::move(url));
+  if (!resp.ok()) return resp.error();
   if (resp->headers.Get("Content-Type").starts_with("text/plain")) {
     return base::Errorf("text response not supported in SDK: {}", StatusBody(*resp));
   }
-  if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
-  std::vector<Checkpoint> out;
-  if (base::Error err = base::DecodeJson(resp->body, out)) {
-    return base::Wrap(err, "failed to parse response");
-  }
-  return out;
+  return DecodeBody<std::vector<Checkpoint>>(*resp);
 }
 
 base::Result<Checkpoint> Client::GetCheckpoint(const base::Context& ctx, std::string_view name,
                                                std::string_view id) {
-  net::Request req{.url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints/" +
-                          base::PathEscape(id)};
-  if (base::Error err = CheckURL(req.url)) return err;
-  req.headers.Set("Authorization", "Bearer " + token_);
-  auto resp = http_client_->Do(ctx, std::move(req));
-  if (!resp.ok()) return base::Wrap(resp.error(), "failed to make request");
-  if (resp->status != 200) {
-    return base::Errorf("API returned status {}: {}", resp->status, StatusBody(*resp));
-  }
-  if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
-  Checkpoint out;
-  if (base::Error err = base::DecodeJson(resp->body, out)) {
-    return base::Wrap(err, "failed to parse response");
-  }
-  return out;
+  auto resp = GetOK(
+      ctx, *this,
+      base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints/" + base::PathEscape(id));
+  if (!resp.ok()) return resp.error();
+  return DecodeBody<Checkpoint>(*resp);
 }
 
 }  // namespace plovet::plovets
