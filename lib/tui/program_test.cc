@@ -90,7 +90,9 @@ TEST_F(ProgramTest, DrawsInPlaceOnKeysAndRestoresTheTerminal) {
 }
 
 TEST_F(ProgramTest, SignalEndsItInTheAlternateScreenAndPutsBackTheHandler) {
+  // Static for the capture-less handler; reset so that repeated runs start from zero.
   static std::atomic<int> previous_handler_calls{0};
+  previous_handler_calls.store(0);
   struct sigaction mine {
   }, old{};
   mine.sa_handler = [](int) {
