@@ -365,7 +365,8 @@ base::Error Command::ExecuteSelf(const Args& args) {
     }
   }
   if (base::Error err = CheckRequiredFlags()) return err;
-  if (base::Error err = CheckExclusiveGroups()) return err;
+  // Flags given together that exclude each other are a wrong command line, like a bad flag.
+  if (base::Error err = CheckExclusiveGroups()) return GetFlagErrorFunc()(*this, err);
   return run(*this, parsed_args_);
 }
 

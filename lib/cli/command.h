@@ -177,7 +177,7 @@ class Command {
 
 /// The result of Execute: the command the words reached (the root when they name none; the root
 /// for a completion request) and the error of the run, the validator, a hook, the flag-error
-/// function, or the required-flag and exclusive-group checks.
+/// function (which also gets the exclusive-group errors), or the required-flag check.
 struct ExecuteResult {
   Command* command = nullptr;
   base::Error error{};

@@ -229,6 +229,19 @@ TEST(Execute, PassesFlagErrorsThroughTheInheritedFlagErrorFunction) {
   });
   EXPECT_EQ(r.Error(), "flag error of list: unknown flag: --bogus");
   EXPECT_EQ(r.Reached(), "cli_testprog sessions list");
+
+  // Flags that may not be given together are a wrong command line too.
+  for (const Args& args :
+       {Args{"proxy", "--ssh", "--stdio", "x"}, Args{"proxy", "--ssh", "--control"}}) {
+    TreeRun group(args, [](Command& root, TestState&) {
+      root.flag_error_func = [](Command& cmd, base::Error err) {
+        return base::Wrap(std::move(err), "flag error of " + cmd.Name());
+      };
+    });
+    EXPECT_THAT(group.Error(),
+                ::testing::StartsWith("flag error of proxy: if any flags in the group"));
+    EXPECT_THAT(group.state.log, ::testing::Not(::testing::Contains(::testing::StartsWith("run"))));
+  }
 }
 
 TEST(Execute, RunsTheStepsInOrder) {
