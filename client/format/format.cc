@@ -99,9 +99,9 @@ int ClampInt(int value, int low, int high) {
 }
 
 int DetectSectionWidth(const Output& out) {
-  auto size = tui::GetWindowSize(out.fd);
-  if (!size.ok() || size->width <= 0) return 80;
-  return ClampInt(size->width - 4, 48, 120);
+  auto width = tui::GetWindowWidth(out.fd);
+  if (!width.ok() || *width <= 0) return 80;
+  return ClampInt(*width - 4, 48, 120);
 }
 
 std::string Colorize(int code, std::string_view text, const Output& out) {

@@ -120,6 +120,14 @@ TEST(DetectSectionWidth, ClampsTheTerminalWidth) {
     ASSERT_TRUE(pty.ok());
     EXPECT_EQ(DetectSectionWidth({.fd = pty.slave()}), want) << cols;
   }
+  // Only the width counts: a terminal that reports no rows (a serial line, some CI runners)
+  // still has one.
+  tui::testing::Pty no_rows(100, 0);
+  ASSERT_TRUE(no_rows.ok());
+  EXPECT_EQ(DetectSectionWidth({.fd = no_rows.slave()}), 96);
+  tui::testing::Pty no_cols(0, 24);
+  ASSERT_TRUE(no_cols.ok());
+  EXPECT_EQ(DetectSectionWidth({.fd = no_cols.slave()}), 80);
   FileOut file;
   EXPECT_EQ(DetectSectionWidth({.fd = file.fd()}), 80);
   EXPECT_EQ(ClampInt(5, 48, 120), 48);
