@@ -447,8 +447,7 @@ base::Error Program::Run(const base::Context& ctx) {
     ~RunningFlag() { g_running.store(false); }
   } running_flag;
 
-  // Detect colours and background before raw mode and before any key is read, so the
-  // terminal's answers are not taken for keys.
+  // Settle the styles' renderer before the loop; it is detected once per process.
   (void)DefaultRenderer();
 
   int wake[2] = {-1, -1};
