@@ -174,6 +174,9 @@ TEST_F(ProgramTest, RestoresTheTerminalWhenTheModelThrowsOrTheContextEnds) {
     run.join();
     EXPECT_TRUE(base::Is(err, base::kCanceled)) << err.Message();
     EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
+    // The frame stays and its line is ended, so what the caller prints next starts a line.
+    const std::string tail = "help\x1b[K\x1b[J\r\n\x1b[?2004l\x1b[?25h";
+    ASSERT_TRUE(pty.WaitFor(tail, from));
   }
 }
 
