@@ -105,6 +105,30 @@ TEST(Step, ErrorKindColoursTheTextAndDoneOnlyTheIcon) {
   EXPECT_EQ(SubtleStyle().Render("a", kLight256), "\x1b[38;5;245ma\x1b[0m");
 }
 
+// Messages from the service and names from files are outside text: none of their control
+// characters reach the terminal, while the colours this package adds stay.
+TEST(Step, ShowsControlCharactersOfOutsideText) {
+  const std::string hostile =
+      "denied\x1b]0;owned\x07\x1b[2J\r\xc2\x9b"
+      "31m";
+  const std::string shown = "denied\\x1b]0;owned\\a\\x1b[2J\\r\\u009b31m";
+  const Output dark{.renderer = kDark256};
+  EXPECT_EQ(Fail(hostile, dark), "\x1b[38;5;196m✗\x1b[0m \x1b[38;5;196m" + shown + "\x1b[0m");
+  EXPECT_EQ(Done(hostile, {.renderer = kPlain}), "✓ " + shown);
+  const base::MapEnv forced{{"FORCE_COLOR", "1"}};
+  EXPECT_EQ(Plovet(hostile, {.env = &forced}), "\x1b[92m" + shown + "\x1b[0m");
+  EXPECT_EQ(Done("made " + Plovet("web", {.env = &forced}), {.renderer = kPlain}),
+            "✓ made \x1b[92mweb\x1b[0m");
+  EXPECT_EQ(Context("acme", hostile, {.renderer = kPlain}), "acme: " + shown);
+  EXPECT_EQ(KV("k", hostile, {.renderer = kPlain}), "   k:             " + shown);
+
+  tui::testing::Pty pty(100, 24);
+  ASSERT_TRUE(pty.ok());
+  const std::string card = Card("!", hostile, hostile, {.fd = pty.slave(), .renderer = kPlain});
+  EXPECT_EQ(card.find('\x1b'), std::string::npos) << card;
+  EXPECT_NE(card.find(shown), std::string::npos) << card;
+}
+
 TEST(KV, PadsTheKeyToFourteenCells) {
   const Output out{.renderer = kPlain};
   EXPECT_EQ(KV("Name", "web", out), "   Name:          web");
