@@ -66,6 +66,17 @@ base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i) {
   return base::Errorf("flag needs an argument: {}", word);
 }
 
+// The first persistent flag of a descendant of `cmd` (depth first, in child order) that matches.
+const Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
+  for (const auto& child : cmd.Children()) {
+    for (const auto& f : child->PersistentFlags().All()) {
+      if (match(*f)) return f.get();
+    }
+    if (const Flag* f = PersistentBelow(*child, match)) return f;
+  }
+  return nullptr;
+}
+
 base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i) {
   const std::string_view group = std::string_view{args[i]}.substr(1);
   for (size_t j = 0; j < group.size(); ++j) {
@@ -194,12 +205,20 @@ void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
 
 bool Command::FlagTakesArg(std::string_view word) const {
   if (word.find('=') != std::string_view::npos) return false;
+  // Persistent flags of the commands below count too: they may stand before their command's
+  // word ("-o acme exec").
   if (!word.empty() && word[0] == '-') {
-    const Flag* f = LookupFlag(word.substr(1));
+    const std::string_view name = word.substr(1);
+    const Flag* f = LookupFlag(name);
+    if (f == nullptr) f = PersistentBelow(*this, [&](const Flag& g) { return g.name == name; });
     return f != nullptr && f->TakesValue();
   }
   for (char c : word) {
     const Flag* f = LookupShorthand(c);
+    if (f == nullptr) {
+      f = PersistentBelow(
+          *this, [&](const Flag& g) { return g.shorthand.size() == 1 && g.shorthand[0] == c; });
+    }
     if (f == nullptr) return false;
     if (f->TakesValue()) return true;
   }
@@ -371,20 +390,6 @@ base::Error Command::ExecuteSelf(const Args& args) {
 }
 
 namespace detail {
-namespace {
-
-// The first persistent flag of a descendant of `cmd` (depth first, in child order) that matches.
-const Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
-  for (const auto& child : cmd.Children()) {
-    for (const auto& f : child->PersistentFlags().All()) {
-      if (match(*f)) return f.get();
-    }
-    if (const Flag* f = PersistentBelow(*child, match)) return f;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 Found Find(Command& root, const Args& args) {
   Command* cur = &root;

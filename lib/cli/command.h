@@ -128,7 +128,9 @@ class Command {
   /// Flags that may not be given together; checked after required flags.
   void MarkFlagsMutuallyExclusive(std::vector<std::string> names);
   /// Whether a flag word with its first dash removed ("-dir", "o", "abc") takes the next word as
-  /// its value; unknown flags and words with "=" take none.
+  /// its value; unknown flags and words with "=" take none. The flags considered are those this
+  /// command accepts, then the persistent flags of the commands below it (which may be given
+  /// before their command's word).
   [[nodiscard]] bool FlagTakesArg(std::string_view word) const;
 
   /// Parses flags among `args` (interspersed with positional words; "--" ends the flags).

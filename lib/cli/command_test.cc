@@ -444,7 +444,16 @@ TEST(Command, FlagTakesArg) {
   for (const auto& c : cases) {
     EXPECT_EQ(exec.FlagTakesArg(c.word), c.takes) << c.word;
   }
-  EXPECT_FALSE(root->FlagTakesArg("o")) << "the root does not know exec's -o";
+  // Before the command word, persistent flags of the commands below count: in
+  // `-org acme exec -tty` the value "acme" is skipped and "exec" is found.
+  const Case at_root[] = {
+      {"-org", true},   {"o", true},          {"-plovet", true}, {"s", true},
+      {"-keep", false}, {"k", false},         {"-tty", false},   {"t", false},
+      {"ko", true},     {"-no-pager", false}, {"-bogus", false}, {"-org=x", false},
+  };
+  for (const auto& c : at_root) {
+    EXPECT_EQ(root->FlagTakesArg(c.word), c.takes) << "root " << c.word;
+  }
 }
 
 TEST(FlagUsages, AlignsHelpTextsAndShowsDefaults) {
