@@ -26,9 +26,9 @@ base::Error SetFlag(Flag& f, std::string_view value) {
   return {};
 }
 
-void DefaultHelp(Command& cmd, const Args& /*args*/) {
+base::Error DefaultHelp(Command& cmd, const Args& /*args*/) {
   if (!cmd.short_text.empty()) cmd.Out() << cmd.short_text << "\n\n";
-  (void)cmd.GetUsageFunc()(cmd);
+  return cmd.GetUsageFunc()(cmd);
 }
 
 base::Error DefaultUsage(Command& cmd) {
@@ -358,19 +358,13 @@ base::Error Command::ExecuteSelf(const Args& args) {
     args_len_at_dash_ = -1;
   } else {
     if (base::Error err = ParseFlags(args)) return GetFlagErrorFunc()(*this, err);
-    if (help_value_) {
-      GetHelpFunc()(*this, parsed_args_);
-      return {};
-    }
+    if (help_value_) return GetHelpFunc()(*this, parsed_args_);
     if (version_value_) {
       Out() << Name() << " version " << version << "\n";
       return {};
     }
   }
-  if (!Runnable()) {
-    GetHelpFunc()(*this, parsed_args_);
-    return {};
-  }
+  if (!Runnable()) return GetHelpFunc()(*this, parsed_args_);
   if (validate_args) {
     if (base::Error err = validate_args(*this, parsed_args_)) return err;
   } else if (parent_ == nullptr && !children_.empty() && !parsed_args_.empty()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lib/base/context.h"
@@ -32,8 +33,35 @@ using Args = std::vector<std::string>;
 using ArgsFunc = std::function<base::Error(Command& cmd, const Args& args)>;
 /// A run step or a pre-run hook.
 using RunFunc = std::function<base::Error(Command& cmd, const Args& args)>;
-/// Shows help for a command; `args` are the words left for it.
-using HelpFunc = std::function<void(Command& cmd, const Args& args)>;
+/// Shows help for a command; `args` are the words left for it. The function may return a
+/// base::Error, which Execute returns (an exit status the help chose, such as 2 after an unknown
+/// subcommand of a group, or a failure to show the page); a function returning nothing succeeds.
+class HelpFunc {
+ public:
+  HelpFunc() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): assigned from lambdas like std::function.
+  HelpFunc(std::nullptr_t) {}
+  template <class F>
+  requires(!std::is_same_v<std::decay_t<F>, HelpFunc> &&
+           std::is_invocable_v<std::decay_t<F>&, Command&, const Args&>)
+      // NOLINTNEXTLINE(google-explicit-constructor): assigned from lambdas like std::function.
+      HelpFunc(F&& f) {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Command&, const Args&>>) {
+      f_ = [g = Fn(std::forward<F>(f))](Command& cmd, const Args& args) mutable -> base::Error {
+        g(cmd, args);
+        return {};
+      };
+    } else {
+      f_ = Fn(std::forward<F>(f));
+    }
+  }
+  base::Error operator()(Command& cmd, const Args& args) const { return f_(cmd, args); }
+  explicit operator bool() const { return static_cast<bool>(f_); }
+
+ private:
+  std::function<base::Error(Command& cmd, const Args& args)> f_;
+};
 using UsageFunc = std::function<base::Error(Command& cmd)>;
 /// Turns a flag-parsing error into the error Execute returns.
 using FlagErrorFunc = std::function<base::Error(Command& cmd, base::Error err)>;
@@ -178,7 +206,8 @@ class Command {
 };
 
 /// The result of Execute: the command the words reached (the root when they name none; the root
-/// for a completion request) and the error of the run, the validator, a hook, the flag-error
+/// for a completion request) and the error of the run, the help function, the validator, a hook,
+/// the flag-error
 /// function (which also gets the exclusive-group errors), or the required-flag check.
 struct ExecuteResult {
   Command* command = nullptr;

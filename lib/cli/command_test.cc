@@ -244,6 +244,26 @@ TEST(Execute, PassesFlagErrorsThroughTheInheritedFlagErrorFunction) {
   }
 }
 
+// A group given a word that names none of its subcommands is a failure the help function
+// reports; its error (an exit status, say) is the result of the run, as for -h.
+TEST(Execute, ReturnsTheErrorOfTheHelpFunction) {
+  auto adjust = [](Command& root, TestState&) {
+    root.help_func = [](Command& cmd, const Args& args) -> base::Error {
+      if (cmd.Runnable() || args.empty()) return {};
+      cmd.Err() << "Error: Unknown " << cmd.Name() << " subcommand '" << args[0] << "'\n";
+      return base::New("exit status 2");
+    };
+  };
+  TreeRun unknown({"sessions", "foo"}, adjust);
+  EXPECT_EQ(unknown.Error(), "exit status 2");
+  EXPECT_EQ(unknown.Reached(), "cli_testprog sessions");
+  EXPECT_EQ(unknown.err.str(), "Error: Unknown sessions subcommand 'foo'\n");
+  TreeRun flag({"sessions", "-h", "foo"}, adjust);
+  EXPECT_EQ(flag.Error(), "exit status 2");
+  TreeRun alone({"sessions"}, adjust);
+  EXPECT_EQ(alone.Error(), "");
+}
+
 TEST(Execute, RunsTheStepsInOrder) {
   struct Case {
     const char* name;
