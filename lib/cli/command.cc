@@ -67,35 +67,52 @@ base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i) {
 }
 
 // The first persistent flag of a descendant of `cmd` (depth first, in child order) that matches.
-const Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
+Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
   for (const auto& child : cmd.Children()) {
     for (const auto& f : child->PersistentFlags().All()) {
       if (match(*f)) return f.get();
     }
-    if (const Flag* f = PersistentBelow(*child, match)) return f;
+    if (Flag* f = PersistentBelow(*child, match)) return f;
   }
   return nullptr;
 }
 
-base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i) {
+// With `keep_going`, an unknown shorthand is passed over and the rest of the group parsed; the
+// first error is returned at the end.
+base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i, bool keep_going) {
   const std::string_view group = std::string_view{args[i]}.substr(1);
+  base::Error first;
   for (size_t j = 0; j < group.size(); ++j) {
     const char c = group[j];
     Flag* f = cmd.LookupShorthand(c);
-    if (f == nullptr) return base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
+    if (f == nullptr) {
+      base::Error err = base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
+      if (!keep_going) return err;
+      if (!first) first = std::move(err);
+      continue;
+    }
     const std::string_view rest = group.substr(j + 1);
     if (!rest.empty() && rest[0] == '=') return SetFlag(*f, rest.substr(1));
     if (!f->TakesValue()) {
-      if (base::Error err = SetFlag(*f, f->no_opt_def_val)) return err;
+      if (base::Error err = SetFlag(*f, f->no_opt_def_val)) {
+        if (!keep_going) return err;
+        if (!first) first = std::move(err);
+      }
       continue;
     }
     // A value-taking shorthand ends the group: the rest of the word, or the next word, is its
     // value.
-    if (!rest.empty()) return SetFlag(*f, rest);
-    if (i + 1 < args.size()) return SetFlag(*f, args[++i]);
-    return base::Errorf("flag needs an argument: '{}' in -{}", c, group);
+    base::Error err;
+    if (!rest.empty()) {
+      err = SetFlag(*f, rest);
+    } else if (i + 1 < args.size()) {
+      err = SetFlag(*f, args[++i]);
+    } else {
+      err = base::Errorf("flag needs an argument: '{}' in -{}", c, group);
+    }
+    return first ? first : err;
   }
-  return {};
+  return first;
 }
 
 }  // namespace
@@ -203,22 +220,27 @@ void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
   exclusive_groups_.push_back(std::move(names));
 }
 
+Flag* Command::LookupFlagOrBelow(std::string_view name) const {
+  if (Flag* f = LookupFlag(name)) return f;
+  return PersistentBelow(*this, [&](const Flag& g) { return g.name == name; });
+}
+
+Flag* Command::LookupShorthandOrBelow(char c) const {
+  if (Flag* f = LookupShorthand(c)) return f;
+  return PersistentBelow(
+      *this, [&](const Flag& g) { return g.shorthand.size() == 1 && g.shorthand[0] == c; });
+}
+
 bool Command::FlagTakesArg(std::string_view word) const {
   if (word.find('=') != std::string_view::npos) return false;
   // Persistent flags of the commands below count too: they may stand before their command's
   // word ("-o acme exec").
   if (!word.empty() && word[0] == '-') {
-    const std::string_view name = word.substr(1);
-    const Flag* f = LookupFlag(name);
-    if (f == nullptr) f = PersistentBelow(*this, [&](const Flag& g) { return g.name == name; });
+    const Flag* f = LookupFlagOrBelow(word.substr(1));
     return f != nullptr && f->TakesValue();
   }
   for (char c : word) {
-    const Flag* f = LookupShorthand(c);
-    if (f == nullptr) {
-      f = PersistentBelow(
-          *this, [&](const Flag& g) { return g.shorthand.size() == 1 && g.shorthand[0] == c; });
-    }
+    const Flag* f = LookupShorthandOrBelow(c);
     if (f == nullptr) return false;
     if (f->TakesValue()) return true;
   }
@@ -239,6 +261,11 @@ void Command::EnsureDefaultFlags() {
 }
 
 base::Error Command::ParseFlags(const Args& args) {
+  return ParseFlags(args, ParseFlagsOptions{});
+}
+
+base::Error Command::ParseFlags(const Args& args, const ParseFlagsOptions& options) {
+  base::Error first;
   parsed_args_.clear();
   args_len_at_dash_ = -1;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -253,11 +280,12 @@ base::Error Command::ParseFlags(const Args& args) {
       parsed_args_.push_back(word);
       continue;
     }
-    base::Error err =
-        word[1] == '-' ? ParseLongFlag(*this, args, i) : ParseShorthands(*this, args, i);
-    if (err) return err;
+    base::Error err = word[1] == '-' ? ParseLongFlag(*this, args, i)
+                                     : ParseShorthands(*this, args, i, options.keep_going);
+    if (err && !options.keep_going) return err;
+    if (err && !first) first = std::move(err);
   }
-  return {};
+  return first;
 }
 
 std::ostream& Command::Out() const {

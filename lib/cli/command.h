@@ -148,6 +148,10 @@ class Command {
   /// The flag of that name this command accepts (own, then inherited), or nullptr.
   [[nodiscard]] Flag* LookupFlag(std::string_view name) const;
   [[nodiscard]] Flag* LookupShorthand(char c) const;
+  /// As LookupFlag and LookupShorthand, then the persistent flags of the commands below (depth
+  /// first, in child order), which may be given before their command's word; nullptr for none.
+  [[nodiscard]] Flag* LookupFlagOrBelow(std::string_view name) const;
+  [[nodiscard]] Flag* LookupShorthandOrBelow(char c) const;
   /// Own flags (local and persistent) and inherited persistent flags, nearest definition first.
   [[nodiscard]] std::vector<const Flag*> LocalFlags() const;
   [[nodiscard]] std::vector<const Flag*> InheritedFlags() const;
@@ -164,6 +168,12 @@ class Command {
   /// Parses flags among `args` (interspersed with positional words; "--" ends the flags).
   /// Positional words become Args(). Errors are the parser's own texts, unwrapped.
   base::Error ParseFlags(const Args& args);
+  struct ParseFlagsOptions {
+    /// Go on after a flag that cannot be parsed (an unknown flag or shorthand, a bad value),
+    /// as completion does for a half-typed line; the first error is still returned.
+    bool keep_going = false;
+  };
+  base::Error ParseFlags(const Args& args, const ParseFlagsOptions& options);
   /// Positional words of the last ParseFlags, "--" removed.
   [[nodiscard]] const Args& ParsedArgs() const { return parsed_args_; }
   /// How many positional words came before "--", or -1 without one.

@@ -104,6 +104,21 @@ TEST(Complete, OffersCandidatesWithDirectives) {
       {"unknown flag in the words is ignored",
        {"__complete", "exec", "--bogus", "-s", ""},
        "zeta\n:4\n"},
+      {"shorthand of a command below, before its word",
+       {"__complete", "-o", ""},
+       "beta\tBeta Ltd\nacme\tAcme Corp\nacorn\n:4\n"},
+      {"long flag of a command below, before its word",
+       {"__completeNoDesc", "--org", "a"},
+       "beta\nacme\nacorn\n:4\n"},
+      {"flags after an unknown flag still count",
+       {"__complete", "exec", "--bogus", "-o", "acme", "-s", ""},
+       "alpha\napple\n:4\n"},
+      {"flags after an unknown shorthand still count",
+       {"__complete", "exec", "-zo", "acme", "--plovet", ""},
+       "alpha\napple\n:4\n"},
+      {"flags after a bad value still count",
+       {"__complete", "exec", "--count", "many", "-o", "acme", "-s", ""},
+       "alpha\napple\n:4\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
