@@ -51,14 +51,16 @@ base::Error DefaultUsage(Command& cmd) {
 }
 
 // Parses the flag word args[i]; `i` moves past a value taken from the next word.
-base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i) {
+base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i,
+                          const Command::ParseFlagsOptions& o) {
   const std::string& word = args[i];
   const std::string_view name = std::string_view{word}.substr(2);
   if (name.empty() || name[0] == '-' || name[0] == '=') {
     return base::Errorf("bad flag syntax: {}", word);
   }
   const size_t eq = name.find('=');
-  Flag* f = cmd.LookupFlag(name.substr(0, eq));
+  Flag* f = o.flags_below ? cmd.LookupFlagOrBelow(name.substr(0, eq))
+                          : cmd.LookupFlag(name.substr(0, eq));
   if (f == nullptr) return base::Errorf("unknown flag: --{}", name.substr(0, eq));
   if (eq != std::string_view::npos) return SetFlag(*f, name.substr(eq + 1));
   if (!f->TakesValue()) return SetFlag(*f, f->no_opt_def_val);
@@ -79,12 +81,14 @@ Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>
 
 // With `keep_going`, an unknown shorthand is passed over and the rest of the group parsed; the
 // first error is returned at the end.
-base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i, bool keep_going) {
+base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i,
+                            const Command::ParseFlagsOptions& o) {
+  const bool keep_going = o.keep_going;
   const std::string_view group = std::string_view{args[i]}.substr(1);
   base::Error first;
   for (size_t j = 0; j < group.size(); ++j) {
     const char c = group[j];
-    Flag* f = cmd.LookupShorthand(c);
+    Flag* f = o.flags_below ? cmd.LookupShorthandOrBelow(c) : cmd.LookupShorthand(c);
     if (f == nullptr) {
       base::Error err = base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
       if (!keep_going) return err;
@@ -280,8 +284,8 @@ base::Error Command::ParseFlags(const Args& args, const ParseFlagsOptions& optio
       parsed_args_.push_back(word);
       continue;
     }
-    base::Error err = word[1] == '-' ? ParseLongFlag(*this, args, i)
-                                     : ParseShorthands(*this, args, i, options.keep_going);
+    base::Error err = word[1] == '-' ? ParseLongFlag(*this, args, i, options)
+                                     : ParseShorthands(*this, args, i, options);
     if (err && !options.keep_going) return err;
     if (err && !first) first = std::move(err);
   }

@@ -172,6 +172,9 @@ class Command {
     /// Go on after a flag that cannot be parsed (an unknown flag or shorthand, a bad value),
     /// as completion does for a half-typed line; the first error is still returned.
     bool keep_going = false;
+    /// Also set the persistent flags of the commands below (LookupFlagOrBelow), as given
+    /// before their command's word.
+    bool flags_below = false;
   };
   base::Error ParseFlags(const Args& args, const ParseFlagsOptions& options);
   /// Positional words of the last ParseFlags, "--" removed.

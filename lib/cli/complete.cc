@@ -120,7 +120,7 @@ base::Error Complete(Command& root, const Args& args, bool with_descriptions) {
     // Flags already typed are parsed so that completion functions see their values (an
     // organisation chosen with -o narrows the plovets offered for -s). A flag that cannot be
     // parsed (unknown, or a bad value) is passed over and the rest still counts.
-    (void)cmd.ParseFlags(parse_words, {.keep_going = true});
+    (void)cmd.ParseFlags(parse_words, {.keep_going = true, .flags_below = true});
     const Args& positional = cmd.ParsedArgs();
     const bool after_dash = cmd.ArgsLenAtDash() >= 0;
 
