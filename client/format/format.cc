@@ -8,6 +8,7 @@
 
 #include "lib/tui/renderer.h"
 #include "lib/tui/terminal.h"
+#include "lib/tui/visible.h"
 
 namespace plovet::format {
 namespace {
@@ -20,8 +21,14 @@ tui::Renderer RendererOf(const Output& out) {
   return out.renderer ? *out.renderer : tui::DefaultRenderer();
 }
 
+// Texts reach these functions from the service and from files: their control characters are
+// shown, never sent to the terminal (the colour sequences of styled pieces pass).
+std::string Visible(std::string_view text) {
+  return tui::VisibleControls(text);
+}
+
 std::string Render(const tui::Style& style, std::string_view text, const Output& out) {
-  return style.Render(text, RendererOf(out));
+  return style.Render(Visible(text), RendererOf(out));
 }
 
 tui::Style Fg(int light, int dark) {
@@ -99,14 +106,14 @@ int ClampInt(int value, int low, int high) {
 }
 
 int DetectSectionWidth(const Output& out) {
-  auto size = tui::GetWindowSize(out.fd);
-  if (!size.ok() || size->width <= 0) return 80;
-  return ClampInt(size->width - 4, 48, 120);
+  auto width = tui::GetWindowWidth(out.fd);
+  if (!width.ok() || *width <= 0) return 80;
+  return ClampInt(*width - 4, 48, 120);
 }
 
 std::string Colorize(int code, std::string_view text, const Output& out) {
-  if (!ShouldUseColor(out)) return std::string(text);
-  return fmt::format("\x1b[{}m{}\x1b[0m", code, text);
+  if (!ShouldUseColor(out)) return Visible(text);
+  return fmt::format("\x1b[{}m{}\x1b[0m", code, Visible(text));
 }
 
 std::string Bold(std::string_view text, const Output& out) {
@@ -165,7 +172,7 @@ std::string Step(StepKind kind, std::string_view text, const Output& out) {
   if (kind == StepKind::kError) {
     return fmt::format("{} {}", StepIcon(kind, out), Render(S().error, text, out));
   }
-  return fmt::format("{} {}", StepIcon(kind, out), text);
+  return fmt::format("{} {}", StepIcon(kind, out), Visible(text));
 }
 
 std::string Waiting(std::string_view text, const Output& out) {
@@ -192,12 +199,12 @@ std::string CommentLine(std::string_view text, const Output& out) {
 }
 
 std::string Context(std::string_view org, std::string_view message, const Output& out) {
-  return fmt::format("{}: {}", Org(org, out), message);
+  return fmt::format("{}: {}", Org(org, out), Visible(message));
 }
 
 std::string ContextPlovet(std::string_view org, std::string_view message, std::string_view plovet,
                           const Output& out) {
-  return fmt::format("{}: {} {}", Org(org, out), message, Plovet(plovet, out));
+  return fmt::format("{}: {} {}", Org(org, out), Visible(message), Plovet(plovet, out));
 }
 
 std::string CommandLine(std::string_view command, const Output& out) {

@@ -27,6 +27,10 @@ struct Output {
   std::optional<tui::Renderer> renderer{};
 };
 
+// Every function below that takes text shows its control characters (tui::VisibleControls):
+// texts from the service or from files never move the cursor, set titles or talk to the
+// terminal. The colour sequences of pieces these functions built pass unchanged.
+
 // Terminal tests and widths.
 
 /// Whether the colour functions emit colour: never with NO_COLOR non-empty, always with

@@ -105,6 +105,30 @@ TEST(Step, ErrorKindColoursTheTextAndDoneOnlyTheIcon) {
   EXPECT_EQ(SubtleStyle().Render("a", kLight256), "\x1b[38;5;245ma\x1b[0m");
 }
 
+// Messages from the service and names from files are outside text: none of their control
+// characters reach the terminal, while the colours this package adds stay.
+TEST(Step, ShowsControlCharactersOfOutsideText) {
+  const std::string hostile =
+      "denied\x1b]0;owned\x07\x1b[2J\r\xc2\x9b"
+      "31m";
+  const std::string shown = "denied\\x1b]0;owned\\a\\x1b[2J\\r\\u009b31m";
+  const Output dark{.renderer = kDark256};
+  EXPECT_EQ(Fail(hostile, dark), "\x1b[38;5;196m✗\x1b[0m \x1b[38;5;196m" + shown + "\x1b[0m");
+  EXPECT_EQ(Done(hostile, {.renderer = kPlain}), "✓ " + shown);
+  const base::MapEnv forced{{"FORCE_COLOR", "1"}};
+  EXPECT_EQ(Plovet(hostile, {.env = &forced}), "\x1b[92m" + shown + "\x1b[0m");
+  EXPECT_EQ(Done("made " + Plovet("web", {.env = &forced}), {.renderer = kPlain}),
+            "✓ made \x1b[92mweb\x1b[0m");
+  EXPECT_EQ(Context("acme", hostile, {.renderer = kPlain}), "acme: " + shown);
+  EXPECT_EQ(KV("k", hostile, {.renderer = kPlain}), "   k:             " + shown);
+
+  tui::testing::Pty pty(100, 24);
+  ASSERT_TRUE(pty.ok());
+  const std::string card = Card("!", hostile, hostile, {.fd = pty.slave(), .renderer = kPlain});
+  EXPECT_EQ(card.find('\x1b'), std::string::npos) << card;
+  EXPECT_NE(card.find(shown), std::string::npos) << card;
+}
+
 TEST(KV, PadsTheKeyToFourteenCells) {
   const Output out{.renderer = kPlain};
   EXPECT_EQ(KV("Name", "web", out), "   Name:          web");
@@ -120,6 +144,14 @@ TEST(DetectSectionWidth, ClampsTheTerminalWidth) {
     ASSERT_TRUE(pty.ok());
     EXPECT_EQ(DetectSectionWidth({.fd = pty.slave()}), want) << cols;
   }
+  // Only the width counts: a terminal that reports no rows (a serial line, some CI runners)
+  // still has one.
+  tui::testing::Pty no_rows(100, 0);
+  ASSERT_TRUE(no_rows.ok());
+  EXPECT_EQ(DetectSectionWidth({.fd = no_rows.slave()}), 96);
+  tui::testing::Pty no_cols(0, 24);
+  ASSERT_TRUE(no_cols.ok());
+  EXPECT_EQ(DetectSectionWidth({.fd = no_cols.slave()}), 80);
   FileOut file;
   EXPECT_EQ(DetectSectionWidth({.fd = file.fd()}), 80);
   EXPECT_EQ(ClampInt(5, 48, 120), 48);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -177,6 +178,60 @@ TEST(ResolveOrgForPlovet, OnATerminalAsksOnlyWhenNothingElseSettlesIt) {
         << r.error.Message();
     EXPECT_TRUE(base::Is(r.error, tui::kUserAborted));
   }
+}
+
+// What is piped into the command is the command's: the choice is read from the terminal.
+TEST(PromptForOrgSelection, ReadsKeysFromTheTerminalNotFromPipedInput) {
+  const base::MapEnv env;
+  tui::testing::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  int data[2];
+  ASSERT_EQ(::pipe(data), 0);
+  const std::string piped = "important data\n";
+  ASSERT_EQ(::write(data[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+  ::close(data[1]);
+  const std::vector<OrgMatch> matches = {{.organization = "beta", .url = "https://b.test"},
+                                         {.organization = "alpha", .url = "https://a.test"}};
+  prompts::PromptIO io{.env = &env,
+                       .in_fd = data[0],
+                       .out_fd = pty.slave(),
+                       .renderer = kPlain,
+                       .handle_signals = false,
+                       .tty_path = ::ttyname(pty.slave())};
+  base::Result<OrgOption> got = base::New("not run");
+  std::thread t([&] { got = PromptForOrgSelection("web", "", matches, io); });
+  EXPECT_TRUE(pty.WaitFor("alpha at https://a.test"));
+  pty.Type("\x1b[B\r");
+  t.join();
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(got->name, "alpha");
+
+  // Without a terminal to read from, the prompt fails without touching the input.
+  io.tty_path = "/nonexistent/tty";
+  got = PromptForOrgSelection("web", "", matches, io);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message(),
+            "organization selection cancelled: no terminal to read keys from: open "
+            "/nonexistent/tty: no such file or directory");
+
+  std::string left(64, '\0');
+  const ssize_t n = ::read(data[0], left.data(), left.size());
+  EXPECT_EQ(left.substr(0, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), piped)
+      << "every byte stays for the command";
+  ::close(data[0]);
+
+  // FORCE_TTY keeps the input, keys and all.
+  const base::MapEnv forced{{"FORCE_TTY", "1"}};
+  int keys[2];
+  ASSERT_EQ(::pipe(keys), 0);
+  ASSERT_EQ(::write(keys[1], "\x1b[B\r", 4), 4);
+  io.env = &forced;
+  io.in_fd = keys[0];
+  got = PromptForOrgSelection("web", "", matches, io);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(got->name, "alpha");
+  ::close(keys[0]);
+  ::close(keys[1]);
 }
 
 TEST(PromptForOrgSelection, ColoursThePlovetNameInTheTitle) {

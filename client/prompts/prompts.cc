@@ -9,6 +9,7 @@
 
 #include "client/format/format.h"
 #include "lib/base/trim.h"
+#include "lib/tui/key_source.h"
 #include "lib/tui/terminal.h"
 
 namespace plovet::prompts {
@@ -51,12 +52,26 @@ tui::FormOptions StandaloneOptions(const PromptIO& io) {
   return o;
 }
 
+// Runs the fields with `o`; full-screen, keys come from the terminal, never from piped data,
+// unless `keep_input`.
+base::Error Run(std::vector<tui::Field*> fields, tui::FormOptions o, const PromptIO& io,
+                bool keep_input) {
+  tui::KeySource keys;
+  if (o.mode == tui::FormMode::kFullScreen) {
+    auto opened = tui::OpenKeySource(io.in_fd, {.keep_input = keep_input, .tty_path = io.tty_path});
+    if (!opened.ok()) return opened.error();
+    keys = std::move(*opened);
+    o.input_fd = keys.fd();
+  }
+  return tui::Form(std::move(fields)).Run(base::Context::Background(), o);
+}
+
 base::Error RunForm(std::vector<tui::Field*> fields, const PromptIO& io) {
-  return tui::Form(std::move(fields)).Run(base::Context::Background(), ConfigureForm(io));
+  return Run(std::move(fields), ConfigureForm(io), io, !EnvOf(io).Get("FORCE_TTY").empty());
 }
 
 base::Error RunStandalone(tui::Field& field, const PromptIO& io) {
-  return tui::RunField(base::Context::Background(), field, StandaloneOptions(io));
+  return Run({&field}, StandaloneOptions(io), io, false);
 }
 
 bool IsNameStart(char c) {

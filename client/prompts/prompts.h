@@ -37,6 +37,9 @@ struct PromptIO {
   std::optional<tui::Renderer> renderer{};
   /// Whether a full-screen run handles SIGINT/SIGTERM/SIGWINCH itself.
   bool handle_signals = true;
+  /// Full-screen runs read keys from `in_fd` only when it is a terminal (or FORCE_TTY keeps it
+  /// for forms), else from this terminal; without one they fail (tui::OpenKeySource).
+  std::string tty_path = "/dev/tty";
 };
 
 /// Yes/no: "Authentication Required". Fails with "authentication prompt cancelled: <cause>".

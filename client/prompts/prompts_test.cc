@@ -326,6 +326,47 @@ TEST(Prompts, CancelOnATerminalKeepsItsSettings) {
   EXPECT_EQ(org.error().Message(), "organization selection cancelled: user aborted");
 }
 
+// Standard input that is a character device but no terminal (/dev/null) still counts as
+// interactive; the keys then come from the terminal, and without one the prompt fails.
+TEST(Prompts, FullScreenReadsKeysFromTheTerminalWhenInputIsNone) {
+  const base::MapEnv env;
+  tui::testing::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(null_fd, 0);
+  PromptIO io{.env = &env,
+              .in_fd = null_fd,
+              .out_fd = pty.slave(),
+              .renderer = kPlain,
+              .handle_signals = false,
+              .tty_path = ::ttyname(pty.slave())};
+  static const std::vector<ZamOrganization> orgs = {{.slug = "acme"}, {.slug = "beta"}};
+  base::Result<const ZamOrganization*> org = base::New("not run");
+  std::thread t([&] { org = PromptForZamOrganization(orgs, io); });
+  EXPECT_TRUE(pty.WaitFor("beta"));
+  pty.Type("\x1b[B\r");
+  t.join();
+  ASSERT_TRUE(org.ok()) << org.error().Message();
+  EXPECT_EQ((*org)->slug, "beta");
+
+  base::Result<bool> yes = base::New("not run");
+  const std::size_t from = pty.Output().size();
+  std::thread t2([&] { yes = PromptForConfirmation("Sure?", "d", io); });
+  EXPECT_TRUE(pty.WaitFor("Sure?", from));
+  pty.Type("y");
+  t2.join();
+  ASSERT_TRUE(yes.ok()) << yes.error().Message();
+  EXPECT_TRUE(*yes);
+
+  io.tty_path = "/nonexistent/tty";
+  auto none = PromptForConfirmation("Sure?", "d", io);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().Message(),
+            "confirmation cancelled: no terminal to read keys from: open /nonexistent/tty: no "
+            "such file or directory");
+  ::close(null_fd);
+}
+
 TEST(Prompts, AccessibleMakesEveryPromptLineBasedOnATerminal) {
   const base::MapEnv env{{"ACCESSIBLE", "1"}};
   tui::testing::Pty pty;

@@ -26,9 +26,9 @@ base::Error SetFlag(Flag& f, std::string_view value) {
   return {};
 }
 
-void DefaultHelp(Command& cmd, const Args& /*args*/) {
+base::Error DefaultHelp(Command& cmd, const Args& /*args*/) {
   if (!cmd.short_text.empty()) cmd.Out() << cmd.short_text << "\n\n";
-  (void)cmd.GetUsageFunc()(cmd);
+  return cmd.GetUsageFunc()(cmd);
 }
 
 base::Error DefaultUsage(Command& cmd) {
@@ -51,14 +51,16 @@ base::Error DefaultUsage(Command& cmd) {
 }
 
 // Parses the flag word args[i]; `i` moves past a value taken from the next word.
-base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i) {
+base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i,
+                          const Command::ParseFlagsOptions& o) {
   const std::string& word = args[i];
   const std::string_view name = std::string_view{word}.substr(2);
   if (name.empty() || name[0] == '-' || name[0] == '=') {
     return base::Errorf("bad flag syntax: {}", word);
   }
   const size_t eq = name.find('=');
-  Flag* f = cmd.LookupFlag(name.substr(0, eq));
+  Flag* f = o.flags_below ? cmd.LookupFlagOrBelow(name.substr(0, eq))
+                          : cmd.LookupFlag(name.substr(0, eq));
   if (f == nullptr) return base::Errorf("unknown flag: --{}", name.substr(0, eq));
   if (eq != std::string_view::npos) return SetFlag(*f, name.substr(eq + 1));
   if (!f->TakesValue()) return SetFlag(*f, f->no_opt_def_val);
@@ -66,25 +68,55 @@ base::Error ParseLongFlag(const Command& cmd, const Args& args, size_t& i) {
   return base::Errorf("flag needs an argument: {}", word);
 }
 
-base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i) {
+// The first persistent flag of a descendant of `cmd` (depth first, in child order) that matches.
+Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
+  for (const auto& child : cmd.Children()) {
+    for (const auto& f : child->PersistentFlags().All()) {
+      if (match(*f)) return f.get();
+    }
+    if (Flag* f = PersistentBelow(*child, match)) return f;
+  }
+  return nullptr;
+}
+
+// With `keep_going`, an unknown shorthand is passed over and the rest of the group parsed; the
+// first error is returned at the end.
+base::Error ParseShorthands(const Command& cmd, const Args& args, size_t& i,
+                            const Command::ParseFlagsOptions& o) {
+  const bool keep_going = o.keep_going;
   const std::string_view group = std::string_view{args[i]}.substr(1);
+  base::Error first;
   for (size_t j = 0; j < group.size(); ++j) {
     const char c = group[j];
-    Flag* f = cmd.LookupShorthand(c);
-    if (f == nullptr) return base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
+    Flag* f = o.flags_below ? cmd.LookupShorthandOrBelow(c) : cmd.LookupShorthand(c);
+    if (f == nullptr) {
+      base::Error err = base::Errorf("unknown shorthand flag: '{}' in -{}", c, group);
+      if (!keep_going) return err;
+      if (!first) first = std::move(err);
+      continue;
+    }
     const std::string_view rest = group.substr(j + 1);
     if (!rest.empty() && rest[0] == '=') return SetFlag(*f, rest.substr(1));
     if (!f->TakesValue()) {
-      if (base::Error err = SetFlag(*f, f->no_opt_def_val)) return err;
+      if (base::Error err = SetFlag(*f, f->no_opt_def_val)) {
+        if (!keep_going) return err;
+        if (!first) first = std::move(err);
+      }
       continue;
     }
     // A value-taking shorthand ends the group: the rest of the word, or the next word, is its
     // value.
-    if (!rest.empty()) return SetFlag(*f, rest);
-    if (i + 1 < args.size()) return SetFlag(*f, args[++i]);
-    return base::Errorf("flag needs an argument: '{}' in -{}", c, group);
+    base::Error err;
+    if (!rest.empty()) {
+      err = SetFlag(*f, rest);
+    } else if (i + 1 < args.size()) {
+      err = SetFlag(*f, args[++i]);
+    } else {
+      err = base::Errorf("flag needs an argument: '{}' in -{}", c, group);
+    }
+    return first ? first : err;
   }
-  return {};
+  return first;
 }
 
 }  // namespace
@@ -192,14 +224,27 @@ void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
   exclusive_groups_.push_back(std::move(names));
 }
 
+Flag* Command::LookupFlagOrBelow(std::string_view name) const {
+  if (Flag* f = LookupFlag(name)) return f;
+  return PersistentBelow(*this, [&](const Flag& g) { return g.name == name; });
+}
+
+Flag* Command::LookupShorthandOrBelow(char c) const {
+  if (Flag* f = LookupShorthand(c)) return f;
+  return PersistentBelow(
+      *this, [&](const Flag& g) { return g.shorthand.size() == 1 && g.shorthand[0] == c; });
+}
+
 bool Command::FlagTakesArg(std::string_view word) const {
   if (word.find('=') != std::string_view::npos) return false;
+  // Persistent flags of the commands below count too: they may stand before their command's
+  // word ("-o acme exec").
   if (!word.empty() && word[0] == '-') {
-    const Flag* f = LookupFlag(word.substr(1));
+    const Flag* f = LookupFlagOrBelow(word.substr(1));
     return f != nullptr && f->TakesValue();
   }
   for (char c : word) {
-    const Flag* f = LookupShorthand(c);
+    const Flag* f = LookupShorthandOrBelow(c);
     if (f == nullptr) return false;
     if (f->TakesValue()) return true;
   }
@@ -220,6 +265,11 @@ void Command::EnsureDefaultFlags() {
 }
 
 base::Error Command::ParseFlags(const Args& args) {
+  return ParseFlags(args, ParseFlagsOptions{});
+}
+
+base::Error Command::ParseFlags(const Args& args, const ParseFlagsOptions& options) {
+  base::Error first;
   parsed_args_.clear();
   args_len_at_dash_ = -1;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -234,11 +284,12 @@ base::Error Command::ParseFlags(const Args& args) {
       parsed_args_.push_back(word);
       continue;
     }
-    base::Error err =
-        word[1] == '-' ? ParseLongFlag(*this, args, i) : ParseShorthands(*this, args, i);
-    if (err) return err;
+    base::Error err = word[1] == '-' ? ParseLongFlag(*this, args, i, options)
+                                     : ParseShorthands(*this, args, i, options);
+    if (err && !options.keep_going) return err;
+    if (err && !first) first = std::move(err);
   }
-  return {};
+  return first;
 }
 
 std::ostream& Command::Out() const {
@@ -339,19 +390,13 @@ base::Error Command::ExecuteSelf(const Args& args) {
     args_len_at_dash_ = -1;
   } else {
     if (base::Error err = ParseFlags(args)) return GetFlagErrorFunc()(*this, err);
-    if (help_value_) {
-      GetHelpFunc()(*this, parsed_args_);
-      return {};
-    }
+    if (help_value_) return GetHelpFunc()(*this, parsed_args_);
     if (version_value_) {
       Out() << Name() << " version " << version << "\n";
       return {};
     }
   }
-  if (!Runnable()) {
-    GetHelpFunc()(*this, parsed_args_);
-    return {};
-  }
+  if (!Runnable()) return GetHelpFunc()(*this, parsed_args_);
   if (validate_args) {
     if (base::Error err = validate_args(*this, parsed_args_)) return err;
   } else if (parent_ == nullptr && !children_.empty() && !parsed_args_.empty()) {
@@ -365,25 +410,12 @@ base::Error Command::ExecuteSelf(const Args& args) {
     }
   }
   if (base::Error err = CheckRequiredFlags()) return err;
-  if (base::Error err = CheckExclusiveGroups()) return err;
+  // Flags given together that exclude each other are a wrong command line, like a bad flag.
+  if (base::Error err = CheckExclusiveGroups()) return GetFlagErrorFunc()(*this, err);
   return run(*this, parsed_args_);
 }
 
 namespace detail {
-namespace {
-
-// The first persistent flag of a descendant of `cmd` (depth first, in child order) that matches.
-const Flag* PersistentBelow(const Command& cmd, const std::function<bool(const Flag&)>& match) {
-  for (const auto& child : cmd.Children()) {
-    for (const auto& f : child->PersistentFlags().All()) {
-      if (match(*f)) return f.get();
-    }
-    if (const Flag* f = PersistentBelow(*child, match)) return f;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 Found Find(Command& root, const Args& args) {
   Command* cur = &root;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "lib/base/context.h"
@@ -32,8 +33,35 @@ using Args = std::vector<std::string>;
 using ArgsFunc = std::function<base::Error(Command& cmd, const Args& args)>;
 /// A run step or a pre-run hook.
 using RunFunc = std::function<base::Error(Command& cmd, const Args& args)>;
-/// Shows help for a command; `args` are the words left for it.
-using HelpFunc = std::function<void(Command& cmd, const Args& args)>;
+/// Shows help for a command; `args` are the words left for it. The function may return a
+/// base::Error, which Execute returns (an exit status the help chose, such as 2 after an unknown
+/// subcommand of a group, or a failure to show the page); a function returning nothing succeeds.
+class HelpFunc {
+ public:
+  HelpFunc() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): assigned from lambdas like std::function.
+  HelpFunc(std::nullptr_t) {}
+  template <class F>
+  requires(!std::is_same_v<std::decay_t<F>, HelpFunc> &&
+           std::is_invocable_v<std::decay_t<F>&, Command&, const Args&>)
+      // NOLINTNEXTLINE(google-explicit-constructor): assigned from lambdas like std::function.
+      HelpFunc(F&& f) {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Command&, const Args&>>) {
+      f_ = [g = Fn(std::forward<F>(f))](Command& cmd, const Args& args) mutable -> base::Error {
+        g(cmd, args);
+        return {};
+      };
+    } else {
+      f_ = Fn(std::forward<F>(f));
+    }
+  }
+  base::Error operator()(Command& cmd, const Args& args) const { return f_(cmd, args); }
+  explicit operator bool() const { return static_cast<bool>(f_); }
+
+ private:
+  std::function<base::Error(Command& cmd, const Args& args)> f_;
+};
 using UsageFunc = std::function<base::Error(Command& cmd)>;
 /// Turns a flag-parsing error into the error Execute returns.
 using FlagErrorFunc = std::function<base::Error(Command& cmd, base::Error err)>;
@@ -120,6 +148,10 @@ class Command {
   /// The flag of that name this command accepts (own, then inherited), or nullptr.
   [[nodiscard]] Flag* LookupFlag(std::string_view name) const;
   [[nodiscard]] Flag* LookupShorthand(char c) const;
+  /// As LookupFlag and LookupShorthand, then the persistent flags of the commands below (depth
+  /// first, in child order), which may be given before their command's word; nullptr for none.
+  [[nodiscard]] Flag* LookupFlagOrBelow(std::string_view name) const;
+  [[nodiscard]] Flag* LookupShorthandOrBelow(char c) const;
   /// Own flags (local and persistent) and inherited persistent flags, nearest definition first.
   [[nodiscard]] std::vector<const Flag*> LocalFlags() const;
   [[nodiscard]] std::vector<const Flag*> InheritedFlags() const;
@@ -128,12 +160,23 @@ class Command {
   /// Flags that may not be given together; checked after required flags.
   void MarkFlagsMutuallyExclusive(std::vector<std::string> names);
   /// Whether a flag word with its first dash removed ("-dir", "o", "abc") takes the next word as
-  /// its value; unknown flags and words with "=" take none.
+  /// its value; unknown flags and words with "=" take none. The flags considered are those this
+  /// command accepts, then the persistent flags of the commands below it (which may be given
+  /// before their command's word).
   [[nodiscard]] bool FlagTakesArg(std::string_view word) const;
 
   /// Parses flags among `args` (interspersed with positional words; "--" ends the flags).
   /// Positional words become Args(). Errors are the parser's own texts, unwrapped.
   base::Error ParseFlags(const Args& args);
+  struct ParseFlagsOptions {
+    /// Go on after a flag that cannot be parsed (an unknown flag or shorthand, a bad value),
+    /// as completion does for a half-typed line; the first error is still returned.
+    bool keep_going = false;
+    /// Also set the persistent flags of the commands below (LookupFlagOrBelow), as given
+    /// before their command's word.
+    bool flags_below = false;
+  };
+  base::Error ParseFlags(const Args& args, const ParseFlagsOptions& options);
   /// Positional words of the last ParseFlags, "--" removed.
   [[nodiscard]] const Args& ParsedArgs() const { return parsed_args_; }
   /// How many positional words came before "--", or -1 without one.
@@ -176,8 +219,9 @@ class Command {
 };
 
 /// The result of Execute: the command the words reached (the root when they name none; the root
-/// for a completion request) and the error of the run, the validator, a hook, the flag-error
-/// function, or the required-flag and exclusive-group checks.
+/// for a completion request) and the error of the run, the help function, the validator, a hook,
+/// the flag-error
+/// function (which also gets the exclusive-group errors), or the required-flag check.
 struct ExecuteResult {
   Command* command = nullptr;
   base::Error error{};

@@ -229,6 +229,39 @@ TEST(Execute, PassesFlagErrorsThroughTheInheritedFlagErrorFunction) {
   });
   EXPECT_EQ(r.Error(), "flag error of list: unknown flag: --bogus");
   EXPECT_EQ(r.Reached(), "cli_testprog sessions list");
+
+  // Flags that may not be given together are a wrong command line too.
+  for (const Args& args :
+       {Args{"proxy", "--ssh", "--stdio", "x"}, Args{"proxy", "--ssh", "--control"}}) {
+    TreeRun group(args, [](Command& root, TestState&) {
+      root.flag_error_func = [](Command& cmd, base::Error err) {
+        return base::Wrap(std::move(err), "flag error of " + cmd.Name());
+      };
+    });
+    EXPECT_THAT(group.Error(),
+                ::testing::StartsWith("flag error of proxy: if any flags in the group"));
+    EXPECT_THAT(group.state.log, ::testing::Not(::testing::Contains(::testing::StartsWith("run"))));
+  }
+}
+
+// A group given a word that names none of its subcommands is a failure the help function
+// reports; its error (an exit status, say) is the result of the run, as for -h.
+TEST(Execute, ReturnsTheErrorOfTheHelpFunction) {
+  auto adjust = [](Command& root, TestState&) {
+    root.help_func = [](Command& cmd, const Args& args) -> base::Error {
+      if (cmd.Runnable() || args.empty()) return {};
+      cmd.Err() << "Error: Unknown " << cmd.Name() << " subcommand '" << args[0] << "'\n";
+      return base::New("exit status 2");
+    };
+  };
+  TreeRun unknown({"sessions", "foo"}, adjust);
+  EXPECT_EQ(unknown.Error(), "exit status 2");
+  EXPECT_EQ(unknown.Reached(), "cli_testprog sessions");
+  EXPECT_EQ(unknown.err.str(), "Error: Unknown sessions subcommand 'foo'\n");
+  TreeRun flag({"sessions", "-h", "foo"}, adjust);
+  EXPECT_EQ(flag.Error(), "exit status 2");
+  TreeRun alone({"sessions"}, adjust);
+  EXPECT_EQ(alone.Error(), "");
 }
 
 TEST(Execute, RunsTheStepsInOrder) {
@@ -431,7 +464,16 @@ TEST(Command, FlagTakesArg) {
   for (const auto& c : cases) {
     EXPECT_EQ(exec.FlagTakesArg(c.word), c.takes) << c.word;
   }
-  EXPECT_FALSE(root->FlagTakesArg("o")) << "the root does not know exec's -o";
+  // Before the command word, persistent flags of the commands below count: in
+  // `-org acme exec -tty` the value "acme" is skipped and "exec" is found.
+  const Case at_root[] = {
+      {"-org", true},   {"o", true},          {"-plovet", true}, {"s", true},
+      {"-keep", false}, {"k", false},         {"-tty", false},   {"t", false},
+      {"ko", true},     {"-no-pager", false}, {"-bogus", false}, {"-org=x", false},
+  };
+  for (const auto& c : at_root) {
+    EXPECT_EQ(root->FlagTakesArg(c.word), c.takes) << "root " << c.word;
+  }
 }
 
 TEST(FlagUsages, AlignsHelpTextsAndShowsDefaults) {

@@ -15,6 +15,7 @@ std::string ValueOf(std::string_view candidate) {
 }
 
 // The flag whose value the next word is, when the last word is such a flag without a value.
+// Persistent flags of the commands below count, as they may come before their command's word.
 Flag* PendingFlag(const Command& cmd, const Args& words) {
   bool value_next = false;
   Flag* pending = nullptr;
@@ -28,12 +29,12 @@ Flag* PendingFlag(const Command& cmd, const Args& words) {
     if (w == "--") return nullptr;
     if (w.size() < 2 || w[0] != '-' || w.find('=') != std::string::npos) continue;
     if (w[1] == '-') {
-      Flag* f = cmd.LookupFlag(std::string_view{w}.substr(2));
+      Flag* f = cmd.LookupFlagOrBelow(std::string_view{w}.substr(2));
       if (f != nullptr && f->TakesValue()) pending = f;
     } else {
       // In a shorthand group, a value-taking flag before the end takes the rest as its value.
       for (size_t j = 1; j < w.size(); ++j) {
-        Flag* f = cmd.LookupShorthand(w[j]);
+        Flag* f = cmd.LookupShorthandOrBelow(w[j]);
         if (f == nullptr) break;
         if (f->TakesValue()) {
           if (j + 1 == w.size()) pending = f;
@@ -117,8 +118,9 @@ base::Error Complete(Command& root, const Args& args, bool with_descriptions) {
     Args parse_words = found.rest;
     if (pending != nullptr) parse_words.pop_back();
     // Flags already typed are parsed so that completion functions see their values (an
-    // organisation chosen with -o narrows the plovets offered for -s). Errors do not matter here.
-    (void)cmd.ParseFlags(parse_words);
+    // organisation chosen with -o narrows the plovets offered for -s). A flag that cannot be
+    // parsed (unknown, or a bad value) is passed over and the rest still counts.
+    (void)cmd.ParseFlags(parse_words, {.keep_going = true, .flags_below = true});
     const Args& positional = cmd.ParsedArgs();
     const bool after_dash = cmd.ArgsLenAtDash() >= 0;
 

@@ -13,34 +13,72 @@ namespace {
 constexpr std::string_view kBash = R"script(# bash completion for @PROG@
 # Load it with: source <(@PROG@ completion bash)
 
+# Sets REPLY to $1 without its shell quoting: quotes and backslash escapes removed, nothing
+# expanded.
+__@FUNC@_unquote() {
+    local s=$1 out= q= c i
+    for (( i = 0; i < ${#s}; i++ )); do
+        c=${s:i:1}
+        if [[ -n $q ]]; then
+            if [[ $c == "$q" ]]; then
+                q=
+            elif [[ $q == '"' && $c == '\' ]]; then
+                i=$(( i + 1 ))
+                out+=${s:i:1}
+            else
+                out+=$c
+            fi
+        elif [[ $c == "'" || $c == '"' ]]; then
+            q=$c
+        elif [[ $c == '\' ]]; then
+            i=$(( i + 1 ))
+            out+=${s:i:1}
+        else
+            out+=$c
+        fi
+    done
+    REPLY=$out
+}
+
 __@FUNC@_complete() {
-    local cur words cword
+    local cur words cword i
     if declare -F _get_comp_words_by_ref >/dev/null 2>&1; then
         _get_comp_words_by_ref -n =: cur words cword
     else
-        # Without bash-completion: join "--flag" "=" "value" back into one word, as typed.
+        # Without bash-completion, bash splits words at "=" and ":" too ("web:/e" arrives as
+        # "web" ":" "/e"). Join such pieces back into the words as typed: pieces that touch in
+        # the line, where one of them is made of "=" and ":" only.
         local -a joined=()
-        local i tok glue=0
+        local tok prev= rest=${COMP_LINE:0:COMP_POINT} trimmed
         for (( i = 0; i <= COMP_CWORD; i++ )); do
             tok=${COMP_WORDS[i]}
-            if [[ $tok == = && ${#joined[@]} -gt 0 ]]; then
-                joined[-1]+==
-                glue=1
-            elif (( glue )); then
+            trimmed=${rest#"${rest%%[![:space:]]*}"}
+            if (( i > 0 )) && [[ ${#trimmed} == "${#rest}" ]] &&
+                [[ $tok =~ ^[=:]+$ || $prev =~ ^[=:]+$ ]]; then
                 joined[-1]+=$tok
-                glue=0
             else
                 joined+=("$tok")
             fi
+            rest=${trimmed:${#tok}}
+            prev=$tok
         done
         words=("${joined[@]}")
         cword=$(( ${#joined[@]} - 1 ))
         cur=${words[cword]}
     fi
+    # The words as the program sees them, quotes and backslashes removed ("my\ fi" is "my fi").
+    local raw_cur=$cur REPLY
+    local -a args=()
+    for (( i = 1; i < cword; i++ )); do
+        __@FUNC@_unquote "${words[i]}"
+        args+=("$REPLY")
+    done
+    __@FUNC@_unquote "$cur"
+    cur=$REPLY
 
     local request=__complete
     local out
-    out=$("${words[0]}" "$request" "${words[@]:1:cword-1}" "$cur" 2>/dev/null)
+    out=$("${words[0]}" "$request" "${args[@]}" "$cur" 2>/dev/null)
     local -a lines=()
     [[ -n $out ]] && mapfile -t lines <<<"$out"
 
@@ -63,6 +101,7 @@ __@FUNC@_complete() {
             local IFS=$'\n' extglob
             extglob=$(shopt -p extglob)
             shopt -s extglob
+            compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -X "!*.@($pattern)" -o plusdirs -- "$cur"))
             eval "$extglob"
         fi
@@ -70,6 +109,7 @@ __@FUNC@_complete() {
     fi
     if (( directive & 16 )); then
         local IFS=$'\n'
+        compopt -o filenames 2>/dev/null
         if (( ${#lines[@]} > 0 )); then
             COMPREPLY=($(cd -- "${lines[0]%%$'\t'*}" 2>/dev/null && compgen -d -- "$cur"))
         else
@@ -112,7 +152,12 @@ __@FUNC@_complete() {
             fi
         done
     else
-        COMPREPLY=("${values[@]}")
+        # Inserted into the command line: quoted, so that "my file.txt" stays one word (inside
+        # a quote the person opened, as they are).
+        for value in "${values[@]}"; do
+            [[ $raw_cur == [\'\"]* ]] || printf -v value '%q' "$value"
+            COMPREPLY+=("$value")
+        done
     fi
     return 0
 }

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -101,7 +105,10 @@ std::string BashDriver(const std::string& script, bool with_bash_completion,
     for (size_t i = 0; i < c.words.size(); ++i) {
       words += "'" + c.words[i] + "' ";
       // Words split at a break character were typed without blanks between them.
-      const bool glued = c.words[i] == "=" || (i > 0 && c.words[i - 1] == "=");
+      auto is_break = [](const std::string& w) {
+        return w == "=" || w == ":";
+      };
+      const bool glued = is_break(c.words[i]) || (i > 0 && is_break(c.words[i - 1]));
       line += (i > 0 && !glued ? " " : "") + c.words[i];
     }
     d += fmt::format(
@@ -147,6 +154,16 @@ const std::vector<BashCase>& BashCases() {
       {"nothing to offer", {"cli_testprog", "sessions", "kill", "s-1", ""}, 9, ""},
       {"extension filter", {"cli_testprog", "file", "edit", ""}, 9, "notes.md\nsub\ntodo.txt\n"},
       {"directory filter", {"cli_testprog", "file", "pull", "a", ""}, 9, "sub\n"},
+      // Readline replaces only what follows the last ":" of the word.
+      {"value with a colon", {"cli_testprog", "file", "pull", "web", ":", "/e"}, 9, "/etc/hosts\n"},
+      {"value with a blank is quoted",
+       {"cli_testprog", "file", "pull", "my"},
+       9,
+       "my\\ file.txt\n"},
+      {"typed escapes are undone",
+       {"cli_testprog", "file", "pull", "my\\ f"},
+       9,
+       "my\\ file.txt\n"},
   };
   return cases;
 }
@@ -168,6 +185,94 @@ TEST(BashCompletion, WorksWithoutBashCompletion) {
   run.AddFiles();
   EXPECT_EQ(run.Run("bash --norc --noprofile", BashDriver(run.script(), false, BashCases())),
             Expected(BashCases()));
+}
+
+// Output of a shell command.
+std::string Capture(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
+    out.append(buf, n);
+  }
+  ::pclose(p);
+  return out;
+}
+
+// Polls `probe` until it holds `text`; false after a guard time that only a hang reaches.
+bool WaitUntil(const std::function<std::string()>& probe, const std::string& text) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (probe().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// What a person gets: an interactive bash on a terminal (tmux), with and without
+// bash-completion, where a line is typed, Tab pressed and the line run. The test program logs
+// the words of every call, so the test sees what the completion request and the command got.
+TEST(BashCompletion, KeepsColonsAndBlanksInARealInteractiveShell) {
+  if (!HaveProgram("bash") || !HaveProgram("tmux")) GTEST_SKIP() << "bash or tmux is missing";
+  for (const bool with_bash_completion : {false, true}) {
+    SCOPED_TRACE(with_bash_completion ? "with bash-completion" : "without bash-completion");
+    if (with_bash_completion && ::access(kBashCompletion, R_OK) != 0) {
+      GTEST_SKIP() << "bash-completion is not installed (" << kBashCompletion << ")";
+    }
+    ShellRun run(Shell::kBash);
+    const fs::path dir = fs::path(run.script()).parent_path();
+    const std::string args_log = (dir / "args").string();
+    std::ofstream(dir / "rc") << "PS1='ready$ '\n"
+                              << (with_bash_completion
+                                      ? std::string("source ") + kBashCompletion + "\n"
+                                      : std::string())
+                              << "source '" << run.script() << "'\n"
+                              << "bind 'set bell-style none'\n";
+    const std::string tmux = "tmux -S '" + (dir / "sock").string() + "' -f /dev/null ";
+    const std::string prog_dir = fs::path(CLI_TESTPROG).parent_path().string();
+    const std::string shell = "cd '" + dir.string() + "' && exec env -i HOME='" + dir.string() +
+                              "' PATH='" + prog_dir + ":/usr/bin:/bin' TERM=xterm-256color " +
+                              "CLI_TESTPROG_ARGS='" + args_log + "' bash --noprofile --rcfile '" +
+                              (dir / "rc").string() + "' -i";
+    ASSERT_EQ(std::system((tmux + "new-session -d -s t -x 150 -y 40 \"" + shell + "\"").c_str()),
+              0);
+    // The server goes on every way out of the case.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> stop(
+        &tmux, [](const std::string* t) {
+          (void)std::system((*t + "kill-server >/dev/null 2>&1").c_str());
+        });
+    auto screen = [&] {
+      return Capture(tmux + "capture-pane -p -t t");
+    };
+    ASSERT_TRUE(WaitUntil(screen, "ready$")) << screen();
+
+    struct Case {
+      std::string typed;
+      std::string request;  // the words of the completion request
+      std::string command;  // the words the command then ran with
+    };
+    const std::vector<Case> cases = {
+        {"cli_testprog file pull web:/e", "[__complete] [file] [pull] [web:/e]",
+         "[file] [pull] [web:/etc/hosts]"},
+        {"cli_testprog file pull my", "[__complete] [file] [pull] [my]",
+         "[file] [pull] [my file.txt]"},
+        {"cli_testprog file pull my\\ f", "[__complete] [file] [pull] [my f]",
+         "[file] [pull] [my file.txt]"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      std::remove(args_log.c_str());
+      ASSERT_EQ(std::system((tmux + "send-keys -t t -l '" + c.typed + "'").c_str()), 0);
+      ASSERT_EQ(std::system((tmux + "send-keys -t t Tab").c_str()), 0);
+      ASSERT_TRUE(WaitUntil([&] { return ReadFile(args_log); }, c.request + "\n"))
+          << ReadFile(args_log) << screen();
+      ASSERT_EQ(std::system((tmux + "send-keys -t t Enter").c_str()), 0);
+      EXPECT_TRUE(WaitUntil([&] { return ReadFile(args_log); }, c.command + "\n"))
+          << ReadFile(args_log) << screen();
+    }
+  }
 }
 
 // zsh's completion builtins work only inside a line-editor widget, so the driver replaces the

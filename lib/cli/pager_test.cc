@@ -50,8 +50,11 @@ class PagerDir {
   void AddRecorder(const std::string& name, int status = 0) {
     const fs::path script = dir_ / name;
     std::ofstream(script) << "#!/bin/sh\n"
-                          << "printf '%s\\n' \"$@\" > '" << (dir_ / "args").string() << "'\n"
-                          << "grep -E '^Sig(Blk|Ign)' /proc/$$/status > '"
+                          << "printf '%s\\n' \"$@\" > '" << (dir_ / "args").string()
+                          << "'\n"
+                          // The exec'd program's own mask and dispositions: the shell's
+                          // own may be blocked for a moment while it starts a command.
+                          << "grep -E '^Sig(Blk|Ign)' /proc/self/status > '"
                           << (dir_ / "signals").string() << "'\n"
                           << "cat > '" << (dir_ / "input").string() << "'\n"
                           << "exit " << status << "\n";

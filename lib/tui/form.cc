@@ -693,6 +693,7 @@ base::Error Form::Run(const base::Context& ctx, const FormOptions& options) {
   po.screen = Screen::kInline;
   po.esc_timeout = options.esc_timeout;
   po.handle_signals = options.handle_signals;
+  po.erase_on_exit = true;  // a form never stays on the screen, however it ends
   if (base::Error err = RunProgram(ctx, model, po)) return err;
   if (model.aborted()) return kUserAborted;
   return {};

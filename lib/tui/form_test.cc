@@ -3,6 +3,7 @@
 #include "lib/tui/form.h"
 
 #include <fcntl.h>
+#include <signal.h>
 
 #include <thread>
 
@@ -331,6 +332,50 @@ TEST_F(FormScreenTest, CtrlCAndALoneEscAbortAndRestore) {
     EXPECT_TRUE(base::Is(err, kUserAborted)) << err.Message();
     EXPECT_EQ(err.Message(), "user aborted");
     EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
+  }
+}
+
+// However the form ends, it leaves no trace and the cursor at the start of its first line, so
+// that an error printed next starts a line of its own.
+TEST_F(FormScreenTest, EveryWayOutErasesTheForm) {
+  enum class Way { kCtrlC, kContextEnds, kSignal };
+  std::string ctrl_c_tail;
+  for (const Way way : {Way::kCtrlC, Way::kContextEnds, Way::kSignal}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    testing::Pty pty;
+    ASSERT_TRUE(pty.ok());
+    base::CancelScope scope({});
+    Input f;
+    f.Title("Title").Description("Say something");
+    base::Error err;
+    std::thread run([&] {
+      err = RunField(scope.ctx(), f, {.input_fd = pty.slave(), .output_fd = pty.slave()});
+    });
+    ASSERT_TRUE(pty.WaitFor("ctrl+c cancel"));
+    switch (way) {
+      case Way::kCtrlC:
+        pty.Type("\x03");
+        break;
+      case Way::kContextEnds:
+        scope.Cancel();
+        break;
+      case Way::kSignal:
+        ::kill(::getpid(), SIGTERM);
+        break;
+    }
+    run.join();
+    EXPECT_TRUE(err);
+    ASSERT_TRUE(pty.WaitFor("\x1b[?2004l\x1b[?25h"));
+    const std::string out = pty.Output();
+    const std::size_t erase = out.rfind("\r\x1b[");
+    ASSERT_NE(erase, std::string::npos) << ::testing::PrintToString(out);
+    const std::string tail = out.substr(erase);
+    if (way == Way::kCtrlC) {
+      EXPECT_EQ(tail, "\r\x1b[4A\x1b[K\x1b[J\x1b[?2004l\x1b[?25h");
+      ctrl_c_tail = tail;
+    } else {
+      EXPECT_EQ(tail, ctrl_c_tail);
+    }
   }
 }
 

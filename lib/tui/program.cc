@@ -216,6 +216,13 @@ class ProgramLoop {
       : model_(model), o_(o), inbox_(std::move(inbox)), wake_fd_(wake_fd), signal_fd_(signal_fd) {}
 
   base::Error Run(const base::Context& ctx) {
+    base::Error err = Loop(ctx);
+    if (err) Abandon();
+    return err;
+  }
+
+ private:
+  base::Error Loop(const base::Context& ctx) {
     size_ = TerminalSize();
     Exec(model_.Init());
     if (size_) local_.push_back(WindowSizeMsg{size_->width, size_->height});
@@ -237,7 +244,23 @@ class ProgramLoop {
     return {};
   }
 
- private:
+  // After a failure (a signal, the context, the terminal) the last frame would stay with the
+  // cursor at its end and the caller's error glued to it: an inline program that erases itself
+  // erases the frame as its own empty view would; any other ends the frame's line.
+  void Abandon() {
+    if (o_.screen != Screen::kInline || !drawn_ || lines_drawn_ == 0) return;
+    std::string seq;
+    if (o_.erase_on_exit) {
+      seq = "\r";
+      if (lines_drawn_ > 1) seq += fmt::format("\x1b[{}A", lines_drawn_ - 1);
+      seq += kEraseLineRight;
+      seq += kEraseScreenBelow;
+    } else if (!last_view_.empty()) {
+      seq = "\r\n";
+    }
+    (void)WriteAll(o_.output_fd, seq);
+  }
+
   struct Timer {
     base::Clock::time_point at{};
     std::uint64_t seq = 0;
@@ -447,8 +470,7 @@ base::Error Program::Run(const base::Context& ctx) {
     ~RunningFlag() { g_running.store(false); }
   } running_flag;
 
-  // Detect colours and background before raw mode and before any key is read, so the
-  // terminal's answers are not taken for keys.
+  // Settle the styles' renderer before the loop; it is detected once per process.
   (void)DefaultRenderer();
 
   int wake[2] = {-1, -1};

@@ -129,6 +129,10 @@ struct ProgramOptions {
   bool handle_signals = true;
   bool hide_cursor = true;
   bool bracketed_paste = true;
+  /// Inline: when the run fails (a signal, the context, the terminal), erase the last frame and
+  /// leave the cursor at the start of its first line, as an empty final view does. Without it
+  /// the frame stays and the cursor moves to the line below it.
+  bool erase_on_exit = false;
 };
 
 /// Runs models on a terminal. While running, the input terminal (when it is one) is in raw

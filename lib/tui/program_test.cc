@@ -90,7 +90,9 @@ TEST_F(ProgramTest, DrawsInPlaceOnKeysAndRestoresTheTerminal) {
 }
 
 TEST_F(ProgramTest, SignalEndsItInTheAlternateScreenAndPutsBackTheHandler) {
+  // Static for the capture-less handler; reset so that repeated runs start from zero.
   static std::atomic<int> previous_handler_calls{0};
+  previous_handler_calls.store(0);
   struct sigaction mine {
   }, old{};
   mine.sa_handler = [](int) {
@@ -172,6 +174,9 @@ TEST_F(ProgramTest, RestoresTheTerminalWhenTheModelThrowsOrTheContextEnds) {
     run.join();
     EXPECT_TRUE(base::Is(err, base::kCanceled)) << err.Message();
     EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
+    // The frame stays and its line is ended, so what the caller prints next starts a line.
+    const std::string tail = "help\x1b[K\x1b[J\r\n\x1b[?2004l\x1b[?25h";
+    ASSERT_TRUE(pty.WaitFor(tail, from));
   }
 }
 

@@ -2,7 +2,6 @@
 // once per process for standard output; replaceable for tests.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,16 +20,13 @@ EnvLookup ProcessEnv();
 /// terminal; the 16 ANSI colours otherwise.
 ColorProfile DetectColorProfile(int fd, const EnvLookup& env);
 
-/// Whether the terminal background is dark. Asks the terminal (an OSC 11 colour query followed
-/// by a device-attributes query, so terminals that ignore the first still answer at once) when
-/// both descriptors are terminals, waiting at most `timeout`; else reads `COLORFGBG`
-/// ("fg;bg"); dark when neither tells.
-bool DetectDarkBackground(int in_fd, int out_fd, const EnvLookup& env,
-                          std::chrono::milliseconds timeout = std::chrono::milliseconds(100));
+/// Whether the terminal background is dark, from `COLORFGBG` ("fg;bg" or "fg;default;bg"); dark
+/// when it does not tell. The terminal itself is never asked: its answer would race keys typed
+/// ahead and could arrive late as input.
+bool DetectDarkBackground(const EnvLookup& env);
 
-/// Parses an OSC 11 answer ("\x1b]11;rgb:RRRR/GGGG/BBBB" ended by BEL or ESC "\") into
-/// dark (true) or light (false); false in `ok` when the text holds no answer.
-bool ParseBackgroundReply(std::string_view reply, bool& ok);
+/// The renderer for output to the terminal `fd`: its colour profile and background.
+Renderer DetectRenderer(int fd, const EnvLookup& env);
 
 /// The renderer for standard output, detected on first use (thread-safe) unless
 /// SetDefaultRenderer came first. The background is only queried when the profile shows colour.

@@ -145,55 +145,34 @@ TEST(DetectColorProfile, FollowsTerminalAndEnvironment) {
   ::close(p[1]);
 }
 
-TEST(ParseBackgroundReply, ReadsLuminance) {
-  bool ok = false;
-  EXPECT_FALSE(ParseBackgroundReply("\x1b]11;rgb:ffff/ffff/ffff\x1b\\", ok));
-  EXPECT_TRUE(ok);
-  EXPECT_TRUE(ParseBackgroundReply("\x1b]11;rgb:1e1e/1e1e/2e2e\a", ok));
-  EXPECT_TRUE(ok);
-  EXPECT_FALSE(ParseBackgroundReply("\x1b]11;rgb:ff/ff/ff\a", ok));  // two-digit components
-  EXPECT_TRUE(ok);
-  for (const char* bad : {"", "\x1b[?62c", "\x1b]11;rgb:ffff/ffff\a", "\x1b]11;rgb:zz/00/00\a",
-                          "\x1b]11;rgb:ffff/ffff/ffff"}) {
-    SCOPED_TRACE(bad);
-    ParseBackgroundReply(bad, ok);
-    EXPECT_FALSE(ok);
-  }
+TEST(DetectRenderer, NeverReadsTheTerminal) {
+  // Keys typed ahead stay for whoever reads next, and nothing is asked of the terminal, so no
+  // late answer can turn up as input.
+  testing::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.Type("y\n");
+  const termios before = pty.Attr();
+  const Renderer r = DetectRenderer(pty.slave(), Env({{"TERM", "xterm-256color"}}));
+  EXPECT_EQ(r.profile, ColorProfile::kAnsi256);
+  EXPECT_TRUE(r.dark_background);
+  EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
+  char line[8] = {};
+  ASSERT_TRUE(WaitReadable(pty.slave(), std::chrono::seconds(5)));
+  EXPECT_EQ(::read(pty.slave(), line, sizeof line), 2);
+  EXPECT_EQ(std::string(line), "y\n");
+  EXPECT_EQ(pty.Output().find("\x1b]11;"), std::string::npos) << "no colour query written";
+
+  EXPECT_FALSE(
+      DetectRenderer(pty.slave(), Env({{"TERM", "xterm"}, {"COLORFGBG", "0;15"}})).dark_background);
 }
 
-TEST(DetectDarkBackground, AsksTheTerminalAndFallsBackToColorFgBg) {
-  {
-    // A light terminal answers the colour query, then the attributes query.
-    testing::Pty pty;
-    ASSERT_TRUE(pty.ok());
-    std::thread answer([&] {
-      if (pty.WaitFor("\x1b]11;?\x1b\\\x1b[c")) {
-        pty.Type("\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;c");
-      }
-    });
-    const termios before = pty.Attr();
-    EXPECT_FALSE(DetectDarkBackground(pty.slave(), pty.slave(), Env({{"TERM", "xterm"}}),
-                                      std::chrono::seconds(5)));
-    answer.join();
-    EXPECT_TRUE(testing::SameTermios(before, pty.Attr()));
-  }
-  {
-    // A terminal that only answers the attributes query: COLORFGBG decides.
-    testing::Pty pty;
-    ASSERT_TRUE(pty.ok());
-    std::thread answer([&] {
-      if (pty.WaitFor("\x1b[c")) pty.Type("\x1b[?1;2c");
-    });
-    EXPECT_FALSE(DetectDarkBackground(pty.slave(), pty.slave(),
-                                      Env({{"TERM", "xterm"}, {"COLORFGBG", "0;15"}}),
-                                      std::chrono::seconds(5)));
-    answer.join();
-  }
-  // Without a terminal nothing is written or read.
-  EXPECT_FALSE(DetectDarkBackground(-1, -1, Env({{"COLORFGBG", "0;default;7"}})));
-  EXPECT_TRUE(DetectDarkBackground(-1, -1, Env({{"COLORFGBG", "15;0"}})));
-  EXPECT_TRUE(DetectDarkBackground(-1, -1, Env({})));
-  EXPECT_TRUE(DetectDarkBackground(-1, -1, Env({{"COLORFGBG", "garbage"}})));
+TEST(DetectDarkBackground, ReadsColorFgBgElseDark) {
+  EXPECT_FALSE(DetectDarkBackground(Env({{"COLORFGBG", "0;default;7"}})));
+  EXPECT_FALSE(DetectDarkBackground(Env({{"COLORFGBG", "0;15"}})));
+  EXPECT_TRUE(DetectDarkBackground(Env({{"COLORFGBG", "15;0"}})));
+  EXPECT_TRUE(DetectDarkBackground(Env({{"COLORFGBG", "15;8"}})));
+  EXPECT_TRUE(DetectDarkBackground(Env({})));
+  EXPECT_TRUE(DetectDarkBackground(Env({{"COLORFGBG", "garbage"}})));
 }
 
 TEST(DefaultRenderer, CanBeReplaced) {

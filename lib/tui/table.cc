@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "lib/tui/renderer.h"
+#include "lib/tui/visible.h"
 #include "lib/tui/width.h"
 
 namespace plovet::tui {
@@ -17,19 +18,27 @@ std::string Repeat(std::string_view s, int n) {
   return out;
 }
 
+// Cells hold outside text (names, messages from the service): their controls are shown.
+void MakeVisible(std::vector<std::string>& cells) {
+  for (std::string& c : cells)
+    c = VisibleControls(c);
+}
+
 }  // namespace
 
 Table& Table::Headers(std::vector<std::string> headers) {
   headers_ = std::move(headers);
+  MakeVisible(headers_);
   return *this;
 }
 Table& Table::Row(std::vector<std::string> cells) {
+  MakeVisible(cells);
   rows_.push_back(std::move(cells));
   return *this;
 }
 Table& Table::Rows(std::vector<std::vector<std::string>> rows) {
   for (auto& r : rows)
-    rows_.push_back(std::move(r));
+    Row(std::move(r));
   return *this;
 }
 Table& Table::Border(BorderSet border) {

@@ -30,6 +30,18 @@ TEST(Table, DrawsAFullBorderWithHeaderRule) {
             "└─────┴───────┘");
 }
 
+TEST(Table, ShowsControlCharactersOfCells) {
+  Table t;
+  t.Headers({"NAME\x1b]0;t\x07"}).Row({"a\x1b[2Jb"}).Rows({{"\x1b[92mok\x1b[0m"}});
+  EXPECT_EQ(t.Render(kPlain),
+            "╭──────────────╮\n"
+            "│NAME\\x1b]0;t\\a│\n"
+            "├──────────────┤\n"
+            "│a\\x1b[2Jb     │\n"
+            "│\x1b[92mok\x1b[0m            │\n"
+            "╰──────────────╯");
+}
+
 TEST(Table, DrawsOnlyTheHeaderRuleWithStyledPaddedCells) {
   // Only the top character set, outer edges and column lines off: a rule under the header.
   Table t;

@@ -28,6 +28,13 @@ base::Result<WindowSize> GetWindowSize(int fd) {
   return WindowSize{ws.ws_col, ws.ws_row};
 }
 
+base::Result<int> GetWindowWidth(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return base::FromErrno(errno);
+  if (ws.ws_col == 0) return base::New("terminal reports no width");
+  return static_cast<int>(ws.ws_col);
+}
+
 base::Result<RawMode> RawMode::Enter(int fd) {
   RawMode m;
   if (!IsTerminal(fd)) return m;

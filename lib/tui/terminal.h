@@ -26,6 +26,9 @@ struct WindowSize {
 /// The window size of the terminal `fd` (TIOCGWINSZ). Fails when `fd` is not a terminal or a
 /// dimension is 0.
 base::Result<WindowSize> GetWindowSize(int fd);
+/// The column count of the terminal `fd`, whatever its row count. Fails when `fd` is not a
+/// terminal or reports 0 columns.
+base::Result<int> GetWindowWidth(int fd);
 
 /// Puts a terminal into raw mode (no echo, no line editing, no signal keys, no output
 /// processing; reads return every byte) and restores the exact previous settings when

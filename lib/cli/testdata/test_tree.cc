@@ -142,7 +142,12 @@ std::unique_ptr<Command> BuildTestTree(TestState& state) {
   file->AddCommand(std::move(edit));
   auto pull = Make("pull <src> <dir>", "Fetch a file");
   pull->run = Recorder(state);
-  pull->valid_args_function = [](Command&, const Args&, std::string_view) {
+  // The source is a remote path ("plovet:/path"), the destination a local folder.
+  pull->valid_args_function = [](Command&, const Args& args, std::string_view) {
+    if (args.empty()) {
+      return Completions{.candidates = {"web:/etc/hosts", "my file.txt"},
+                         .directive = Directive::kNoFileComp};
+    }
     return Completions{.directive = Directive::kFilterDirs};
   };
   file->AddCommand(std::move(pull));

@@ -1,0 +1,18 @@
+// Text from outside (the service, files, names people chose) made safe to print on a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plovet::tui {
+
+/// `text` with every control character made visible, so that no escape sequence, OSC command or
+/// C1 control of outside text reaches the terminal: C0 controls other than line feed and tab,
+/// DEL and C1 controls are written as Go-style escapes ("\x1b", "\r", "\u009b"), and each byte
+/// of invalid UTF-8 as "\xNN". Colour and attribute sequences (SGR: ESC "[" digits, ";" or ":"
+/// and "m") are kept, because styled pieces built by this program are composed into such texts;
+/// they can only change how text looks, never move the cursor or talk to the terminal.
+/// Idempotent.
+std::string VisibleControls(std::string_view text);
+
+}  // namespace plovet::tui
