@@ -150,6 +150,15 @@ base::Result<std::string_view> ScanJsonValue(std::string_view text) {
   return text.substr(start, end - start);
 }
 
+base::Result<std::string_view> ScanFirstJsonValue(std::string_view text) {
+  Scanner sc(text);
+  sc.Blanks();
+  if (sc.pos_ == text.size()) return base::Error(base::kEOF);
+  const std::size_t start = sc.pos_;
+  if (base::Error err = sc.Value(0)) return err;
+  return text.substr(start, sc.pos_ - start);
+}
+
 base::Result<std::vector<std::string_view>> ScanJsonArray(std::string_view text) {
   auto v = ScanJsonValue(text);
   if (!v.ok()) return v.error();

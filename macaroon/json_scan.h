@@ -15,6 +15,10 @@ namespace plovet::macaroon {
 /// (nesting at most 512 deep); fails on anything after the value.
 base::Result<std::string_view> ScanJsonValue(std::string_view text);
 
+/// The text of the first JSON value in `text` (after any blanks); what follows is not looked
+/// at, as a stream decoder reads one value. kEOF when `text` holds only blanks.
+base::Result<std::string_view> ScanFirstJsonValue(std::string_view text);
+
 /// The source texts of the elements of the array `text`.
 base::Result<std::vector<std::string_view>> ScanJsonArray(std::string_view text);
 
