@@ -100,8 +100,8 @@ Error CaveatSet::ReadMsgpack(MsgpackReader& r) {
   if (!n.ok()) return n.error();
   if (*n < 0 || *n % 2 != 0) return base::New("bad caveat container");
   if (Error err = r.Enter()) return err;
-  // The header check bounds the count by the bytes left, so the reservation is bounded too.
-  caveats.reserve(caveats.size() + static_cast<std::size_t>(*n / 2));
+  // The list grows with the caveats actually read, never from the header alone: nested sets
+  // could each claim the whole input.
   Error err;
   for (std::int64_t i = 0; i < *n / 2 && !err; ++i) {
     auto type = r.ReadUint();
@@ -221,7 +221,6 @@ Error ReadStringList(MsgpackReader& r, std::vector<std::string>& out) {
   if (!n.ok()) return n.error();
   out.clear();
   if (*n < 0) return {};
-  out.reserve(static_cast<std::size_t>(*n));
   for (std::int64_t i = 0; i < *n; ++i) {
     auto s = r.ReadString();
     if (!s.ok()) return s.error();

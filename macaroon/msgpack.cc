@@ -295,8 +295,8 @@ Result<MsgValue> MsgpackReader::Value(int depth) {
   MsgValue out;
   const auto items = [&](std::uint64_t n, bool map) -> Error {
     if (map) {
+      // No reservation from the header: nested headers could each claim the whole input.
       MsgValue::Map m;
-      m.reserve(static_cast<std::size_t>(n));
       for (std::uint64_t i = 0; i < n; ++i) {
         auto k = Value(depth + 1);
         if (!k.ok()) return k.error();
@@ -307,7 +307,6 @@ Result<MsgValue> MsgpackReader::Value(int depth) {
       out.v = std::move(m);
     } else {
       MsgValue::Array a;
-      a.reserve(static_cast<std::size_t>(n));
       for (std::uint64_t i = 0; i < n; ++i) {
         auto v = Value(depth + 1);
         if (!v.ok()) return v.error();

@@ -253,8 +253,9 @@ Result<std::string> Client::FetchDischarge(const base::Context& ctx, const net::
 std::pair<std::string, base::Error> Client::FetchDischargeTokens(
     const base::Context& ctx, std::string_view token_string) const {
   const auto [rest, stripped] = StripAuthorizationScheme(token_string);
-  auto [b, parse_err] = bundle::ParseBundle(first_party_location_, rest);
-  if (parse_err) return {"", parse_err};
+  auto parsed = bundle::ParseBundle(first_party_location_, rest);
+  if (parsed.second) return {"", parsed.second};
+  bundle::Bundle& b = parsed.first;
 
   std::vector<std::pair<std::string, std::string>> work;
   for (const auto& [location, tickets] : b.UndischargedThirdPartyTickets()) {
