@@ -1,0 +1,34 @@
+// A small JSON scanner that gives the exact source text of values, for the caveat codecs that
+// must keep a body byte for byte or read a number's digits before any conversion.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "lib/base/error.h"
+
+namespace plovet::macaroon {
+
+/// The text of the one JSON value in `text`, without the blanks around it. Checks the syntax
+/// (nesting at most 512 deep); fails on anything after the value.
+base::Result<std::string_view> ScanJsonValue(std::string_view text);
+
+/// The text of the first JSON value in `text` (after any blanks); what follows is not looked
+/// at, as a stream decoder reads one value. kEOF when `text` holds only blanks.
+base::Result<std::string_view> ScanFirstJsonValue(std::string_view text);
+
+/// The source texts of the elements of the array `text`.
+base::Result<std::vector<std::string_view>> ScanJsonArray(std::string_view text);
+
+/// The members of the object `text`: decoded key and source text of the value, in order.
+base::Result<std::vector<std::pair<std::string, std::string_view>>> ScanJsonObject(
+    std::string_view text);
+
+/// The value of the member whose key equals `key`, else the last one that matches it without
+/// regard to ASCII case (the platform's decoders match keys so); nullptr when none matches.
+const std::string_view* FindJsonMember(
+    const std::vector<std::pair<std::string, std::string_view>>& members, std::string_view key);
+
+}  // namespace plovet::macaroon
