@@ -8,6 +8,7 @@
 #include "client/commands/args.h"
 #include "client/commands/errors.h"
 #include "lib/base/quote.h"
+#include "lib/base/signals.h"
 #include "lib/cli/pager.h"
 
 namespace plovet::commands {
@@ -25,6 +26,10 @@ base::Error PrintHelp(cli::Command& cmd, const std::vector<std::string>& words, 
                       const base::Env& env) {
   auto page = GetHelpDoc(words);
   if (!page.ok()) return page.error();
+  // Ctrl-C at the pager's prompt is the pager's: the program must not end under it and hand the
+  // terminal back to the shell while the pager still reads it.
+  std::unique_ptr<base::SignalSubscription> held;
+  if (use_pager) held = base::NotifySignals({SIGINT, SIGQUIT});
   return cli::ShowText(*page, cmd.Out(),
                        use_pager ? cli::PagerMode::kUsePager : cli::PagerMode::kNoPager, env);
 }

@@ -104,6 +104,20 @@ run_pty -- "$PLOVET" completion
 expect_status 2
 expect_out_contains "Error: completion requires a shell name"
 
+# Ctrl-C while the pager shows a page is the pager's: the program waits for it and succeeds.
+cat >"$WORK/stubs/int-pager" <<STUB
+#!/bin/sh
+trap 'echo interrupted >>"$WORK/int.log"' INT
+cat >/dev/null
+kill -INT 0
+echo done >>"$WORK/int.log"
+STUB
+chmod +x "$WORK/stubs/int-pager"
+PAGER=int-pager run_pty -- "$PLOVET" help help
+expect_status 0
+[ "$(cat "$WORK/int.log")" = "interrupted
+done" ] || fail "pager log: $(cat "$WORK/int.log")"
+
 # Nothing was opened in a browser.
 [ ! -e "$WORK/xdg-open.log" ] || fail "a browser was opened"
 echo ok
