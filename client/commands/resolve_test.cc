@@ -58,6 +58,25 @@ TEST_F(ResolveTest, EachSourceOfOrganisationAndPlovetNameInItsOrder) {
   }
 }
 
+TEST_F(ResolveTest, WithoutNamesThePathHistoryThenTheCurrentThenTheFirstOrganisation) {
+  AddOrg("acme", kURL);
+  AddOrg("beta", kURL);
+  AddOrg("gamma", kURL);
+  // The name comes from a .plovet file without an organisation: nothing is named, so nothing
+  // is written to the path history by the lookups themselves.
+  ASSERT_FALSE(config::WritePlovetFile("", "web", work));
+  auto org_of = [&] {
+    auto r = GetOrgClientAndPlovet(base::Context::Background(), gctx, "", "");
+    EXPECT_TRUE(r.ok()) << r.error().Message();
+    return r.ok() ? r->org->name : std::string();
+  };
+  EXPECT_EQ(org_of(), "acme");  // the first by name
+  ASSERT_FALSE(mgr->SetCurrentOrg("gamma"));
+  EXPECT_EQ(org_of(), "gamma");
+  ASSERT_FALSE(mgr->SetPathHistory(work, kURL, "beta", "web"));
+  EXPECT_EQ(org_of(), "beta");
+}
+
 TEST_F(ResolveTest, NoPlovetNameIsTheSentinelWithItsHint) {
   AddOrg("acme", kURL);
   auto r = GetOrgClientAndPlovet(base::Context::Background(), gctx, "", "");

@@ -1,6 +1,8 @@
 // The root command, its help, usage and flag-error functions, and the help page lookup.
 #include "client/commands/root.h"
 
+#include <algorithm>
+#include <csignal>
 #include <ostream>
 
 #include <fmt/format.h>
