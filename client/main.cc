@@ -1,16 +1,78 @@
 // Entry point of the plovet command-line client.
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "client/app.h"
 #include "client/build_info.h"
+#include "client/commands/backends.h"
+#include "client/commands/global_context.h"
+#include "client/config/config.h"
+#include "client/plovettrack/plovettrack.h"
+#include "lib/base/env.h"
+#include "lib/base/log.h"
+#include "lib/base/process_exit.h"
+#include "lib/base/signals.h"
+
+namespace {
+
+[[noreturn]] void RunProgram(int argc, char** argv) {
+  using namespace plovet;
+  // Before any thread exists, so every thread inherits the blocked signals.
+  base::StartSignalHub();
+
+  const client::DebugScan scan = client::DebugPreScan(std::vector<std::string>(argv, argv + argc));
+  auto sink = client::SetupLogger(scan.target);
+  if (!sink.ok()) {
+    std::fprintf(stderr, "Error: Failed to open debug log file: %s\n",
+                 sink.error().Message().c_str());
+    base::ExitProcess(1);
+  }
+
+  auto mgr = config::Manager::New();
+  if (!mgr.ok()) {
+    std::fprintf(stderr, "Error: Failed to initialize config: %s\n", mgr.error().Message().c_str());
+    base::ExitProcess(1);
+  }
+  // Lives until the process ends; never destroyed under running tasks.
+  auto* gctx = new commands::GlobalContext();
+  gctx->debug = scan.target;
+  gctx->config_mgr = mgr->release();
+  gctx->logger = *sink;
+  gctx->version = client::kBuildVersion;
+  gctx->version_full = gctx->version;
+
+  auto tracker = plovettrack::KnownPlovetsHandle::New();
+  if (!tracker.ok()) {
+    base::LogDebug("Failed to initialize plovet tracking", {{"error", tracker.error().Message()}});
+  } else {
+    gctx->tracker = tracker->release();
+    base::AddExitWait([t = gctx->tracker] { t->Wait(); });
+  }
+
+  if (!base::RealEnv().Get("PLOVET_MOCK_FLOW").empty()) {
+    std::fputs(commands::kMockFlowWarning, stderr);
+    gctx->auth_provider = commands::NewMockZamAuth();
+    gctx->plovet_backend = commands::NewMockPlovetBackend();
+  } else {
+    gctx->auth_provider = commands::NewRealZamAuth();
+    gctx->plovet_backend = commands::NewRealPlovetBackend();
+  }
+
+  const int status = client::Run(base::Context::Background(), *gctx, scan.args);
+  base::ExitProcess(status);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-      std::printf("plovet version %s\n", plovet::client::kBuildVersion);
-      return 0;
-    }
+  try {
+    RunProgram(argc, argv);
+  } catch (const std::exception&) {
+    std::fputs("Error: internal error\n", stderr);
+    plovet::base::ExitProcess(1);
   }
-  std::fprintf(stderr, "Usage: plovet [flags] <command>\n");
-  return 2;
 }

@@ -1,0 +1,60 @@
+// The process's signal hub: the interactive and control signals are blocked in every thread and
+// taken by one thread, which hands each to every subscriber.
+#pragma once
+
+#include <array>
+#include <csignal>
+#include <initializer_list>
+#include <memory>
+
+#include "lib/base/chan.h"
+
+namespace plovet::base {
+
+/// The signals the hub takes: SIGINT, SIGTERM, SIGQUIT, SIGWINCH and SIGUSR1.
+inline constexpr std::array<int, 5> kHubSignals = {SIGINT, SIGTERM, SIGQUIT, SIGWINCH, SIGUSR1};
+
+/// Blocks the hub's signals on the calling thread, ignores SIGPIPE (writes to a closed pipe or
+/// socket fail with EPIPE instead) and starts the hub's thread. Call it first in main, before
+/// any other thread exists, so that every later thread inherits the mask; calling it again does
+/// nothing. Child processes started through base::Spawn get an empty mask and default
+/// dispositions back.
+///
+/// A signal that arrives goes to every subscriber of it. When the process has also installed a
+/// handler function for it (the full-screen program loop does), that handler is called on the
+/// hub's thread as the kernel would have called it. When neither exists: SIGINT, SIGTERM and
+/// SIGQUIT end the process as their default action does, after the controlled exit's terminal
+/// restore (base::RestoreTerminal); SIGWINCH and SIGUSR1 are dropped (the program never dies of
+/// a diagnostics request); an ignored signal is dropped.
+void StartSignalHub();
+
+/// Whether StartSignalHub ran in this process.
+bool SignalHubRunning();
+
+/// One subscription: its queue receives the subscribed signal numbers. The queue is bounded
+/// (capacity given at subscription, normally 1): a signal that finds it full is dropped for this
+/// subscriber, as a second Ctrl-C before the first was read adds nothing. Unsubscribes when
+/// destroyed; the queue is then closed.
+class SignalSubscription {
+ public:
+  SignalSubscription(const SignalSubscription&) = delete;
+  SignalSubscription& operator=(const SignalSubscription&) = delete;
+  SignalSubscription(SignalSubscription&&) = delete;
+  SignalSubscription& operator=(SignalSubscription&&) = delete;
+  ~SignalSubscription();
+
+  [[nodiscard]] Chan<int>& Signals() const { return *queue_; }
+  [[nodiscard]] const std::shared_ptr<Chan<int>>& Queue() const { return queue_; }
+
+ private:
+  friend std::unique_ptr<SignalSubscription> NotifySignals(std::initializer_list<int>, std::size_t);
+  explicit SignalSubscription(std::shared_ptr<Chan<int>> queue) : queue_(std::move(queue)) {}
+  std::shared_ptr<Chan<int>> queue_;
+};
+
+/// Subscribes to some of the hub's signals (others are ignored). Thread-safe. Works whether or
+/// not the hub runs; without it nothing is ever delivered.
+std::unique_ptr<SignalSubscription> NotifySignals(std::initializer_list<int> signals,
+                                                  std::size_t capacity = 1);
+
+}  // namespace plovet::base
