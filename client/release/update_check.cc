@@ -8,7 +8,6 @@
 #include "client/config/config.h"
 #include "client/release/build_revision.h"
 #include "lib/base/log.h"
-#include "lib/base/quote.h"
 #include "lib/base/timefmt.h"
 
 namespace plovet::release {
@@ -130,16 +129,6 @@ std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(config::Manager& manager, std:
                                                   std::string cmd_path) {
   return CheckForUpdatesAsync(UpdateCheckOptions{.record = ManagerCheckRecord(manager)},
                               std::move(version), std::move(cmd_path));
-}
-
-std::shared_ptr<UpdateQueue> StartUpdateCheck(std::string_view command_path,
-                                              UpdateCheckOptions options, std::string version,
-                                              std::string program) {
-  if (command_path == kUpgradeCommandPath) {
-    base::LogDebug(fmt::format("skipping update check for command {}", base::Quote(command_path)));
-    return nullptr;
-  }
-  return CheckForUpdatesAsync(std::move(options), std::move(version), std::move(program));
 }
 
 std::string FormatUpdateMessage(const UpdateInfo& info, bool color) {

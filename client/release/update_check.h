@@ -100,16 +100,6 @@ std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(UpdateCheckOptions options, st
 std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(config::Manager& manager, std::string version,
                                                   std::string cmd_path);
 
-/// The command path ("plovet upgrade") whose run never starts the check.
-inline constexpr std::string_view kUpgradeCommandPath = "plovet upgrade";
-
-/// The root pre-run hook's part: for "plovet upgrade" logs "skipping update check for command %q"
-/// at debug level and gives null; otherwise starts the check. `program` is the first argument of
-/// the process, as invoked.
-std::shared_ptr<UpdateQueue> StartUpdateCheck(std::string_view command_path,
-                                              UpdateCheckOptions options, std::string version,
-                                              std::string program);
-
 struct PrintOptions {
   /// Standard error. Required.
   std::ostream* err = nullptr;

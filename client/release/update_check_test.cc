@@ -191,16 +191,6 @@ TEST_F(UpdateCheckTest, AFailedFetchRecordsNothingAndIsShownOnlyInDebugMode) {
   }
 }
 
-TEST_F(UpdateCheckTest, TheUpgradeCommandNeverStartsTheCheck) {
-  store.Publish({.version = "1.5.0"});
-  auto record = std::make_shared<FakeRecord>();
-  EXPECT_EQ(StartUpdateCheck("plovet upgrade", Options(record), "1.4.0", "plovet"), nullptr);
-  EXPECT_TRUE(svc.Requests().empty());
-  auto q = StartUpdateCheck("plovet list", Options(record), "1.4.0", "plovet");
-  ASSERT_NE(q, nullptr);
-  EXPECT_NE(Report(*q), nullptr);
-}
-
 TEST(FormatUpdateMessage, PrintsTheNoticeBytes) {
   const UpdateInfo plain{.current_version = "1.4.0",
                          .latest_version = "1.5.0",
