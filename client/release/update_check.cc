@@ -2,6 +2,7 @@
 #include "client/release/update_check.h"
 
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -116,12 +117,18 @@ std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(UpdateCheckOptions options, st
   if (channel.empty()) channel = kDefaultChannel;
   std::string base_url = options.base_url.empty() ? DefaultBaseURL(*options.env) : options.base_url;
   // Detached: the process does not wait for the check (see PrintUpdateMessage's bound).
-  std::thread([options = std::move(options), base_url = std::move(base_url),
-               channel = std::move(channel), version = std::move(version),
-               cmd_path = std::move(cmd_path), queue] {
-    RunCheck(options, base_url, channel, version, cmd_path, *queue);
+  try {
+    std::thread([options = std::move(options), base_url = std::move(base_url),
+                 channel = std::move(channel), version = std::move(version),
+                 cmd_path = std::move(cmd_path), queue] {
+      RunCheck(options, base_url, channel, version, cmd_path, *queue);
+      queue->Close();
+    }).detach();
+  } catch (const std::system_error& e) {
+    // No thread to spare: the command runs without a check.
+    base::LogDebug("Failed to start the update check", {{"error", e.what()}});
     queue->Close();
-  }).detach();
+  }
   return queue;
 }
 

@@ -64,7 +64,8 @@ class ReleaseStore {
   /// "<version>/manifest.json" there is that version's manifest. Errors name the folder.
   base::Error LoadFolder(const std::string& dir);
 
-  /// Serves the store on `service` (GET and HEAD below the prefix).
+  /// Serves the store on `service` (GET and HEAD below the prefix). The store must outlive the
+  /// service's handlers (stop the service first).
   void Install(FakeService& service);
 
   /// The store's base URL on `service` (its BaseURL plus the prefix).

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,20 +163,18 @@ class UpdateNotice : public ::testing::Test {
 
   std::string Config() const { return ReadFile(home + "/.plovets/plovets.json"); }
 
+  // The version this build reports, as the notice shows it ("plovet version 0.1.0 (abcdef0)").
+  std::string BuildVersion() {
+    std::string s = Run({"--version"}, {}).out;
+    const std::string prefix = "plovet version ";
+    if (!s.starts_with(prefix)) return "";
+    s = s.substr(prefix.size());
+    return s.substr(0, s.find(' '));
+  }
+
   std::string dir;
   std::string home;
 };
-
-// The version this build reports, as the notice shows it.
-std::string BuildVersion() {
-  FILE* p = popen(PLOVET_BIN " --version", "r");
-  char line[256] = {};
-  if (p == nullptr || fgets(line, sizeof line, p) == nullptr) return "";
-  pclose(p);
-  std::string s = line;  // "plovet version 0.1.0 (abcdef0)\n"
-  s = s.substr(std::strlen("plovet version "));
-  return s.substr(0, s.find(' '));
-}
 
 TEST_F(UpdateNotice, FollowsASuccessfulCommandOnceADayWhenTheStoreHasAnotherVersion) {
   StandIn fake({"--release", "9.9.9"}, dir);
