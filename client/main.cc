@@ -10,6 +10,7 @@
 #include "client/build_info.h"
 #include "client/commands/backends.h"
 #include "client/commands/global_context.h"
+#include "client/commands/resolve.h"
 #include "client/config/config.h"
 #include "client/plovettrack/plovettrack.h"
 #include "client/release/update_check.h"
@@ -25,6 +26,8 @@ namespace {
   using namespace plovet;
   // Before any thread exists, so every thread inherits the blocked signals.
   base::StartSignalHub();
+  // The calling environment is detected once for the whole process, before any command runs.
+  (void)commands::DetectedSignals();
 
   const client::DebugScan scan = client::DebugPreScan(std::vector<std::string>(argv, argv + argc));
   auto sink = client::SetupLogger(scan.target);

@@ -20,6 +20,40 @@ const std::vector<std::string_view>& LegacyDashFlags() {
   return *flags;
 }
 
+namespace {
+
+// The flag a command accepts or one of its descendants defines as persistent (a flag placed
+// before the command word that defines it, as in "-org acme exec").
+const cli::Flag* PersistentBelow(const cli::Command& cmd, std::string_view name, char shorthand) {
+  for (const auto& child : cmd.Children()) {
+    for (const auto& f : child->PersistentFlags().All()) {
+      if (!name.empty() && f->name == name) return f.get();
+      if (shorthand != 0 && f->shorthand.size() == 1 && f->shorthand[0] == shorthand) {
+        return f.get();
+      }
+    }
+    if (const cli::Flag* f = PersistentBelow(*child, name, shorthand)) return f;
+  }
+  return nullptr;
+}
+
+// Whether the flag word (its first dash removed) takes the next word as its value.
+bool TakesArg(const cli::Command& cmd, std::string_view bare) {
+  if (bare.find('=') != std::string_view::npos) return false;
+  if (bare.starts_with("-")) {
+    if (cmd.LookupFlag(bare.substr(1)) == nullptr) {
+      const cli::Flag* f = PersistentBelow(cmd, bare.substr(1), 0);
+      return f != nullptr && f->TakesValue();
+    }
+  } else if (bare.size() == 1 && cmd.LookupShorthand(bare[0]) == nullptr) {
+    const cli::Flag* f = PersistentBelow(cmd, {}, bare[0]);
+    return f != nullptr && f->TakesValue();
+  }
+  return cmd.FlagTakesArg(bare);
+}
+
+}  // namespace
+
 std::vector<std::string> FixLegacyArgs(cli::Command& root, const std::vector<std::string>& args) {
   const auto& legacy = LegacyDashFlags();
   cli::Command* cur = &root;
@@ -37,15 +71,15 @@ std::vector<std::string> FixLegacyArgs(cli::Command& root, const std::vector<std
       out.push_back(word);
       continue;
     }
-    const std::string_view bare = std::string_view(word).substr(1);
     if (std::binary_search(legacy.begin(), legacy.end(), std::string_view(word))) {
       cur->Err() << "Warning: " << word << " is deprecated, use -" << word << " instead\n";
       out.push_back("-" + word);
     } else {
       out.push_back(word);
     }
-    // The rewritten word ("--org") without its first dash is the original ("-org").
-    if (cur->FlagTakesArg(bare) && i + 1 < args.size()) out.push_back(args[++i]);
+    // The flag as written now ("--org" for "-org"), judged without its first dash.
+    const std::string_view bare = std::string_view(out.back()).substr(1);
+    if (TakesArg(*cur, bare) && i + 1 < args.size()) out.push_back(args[++i]);
   }
   return out;
 }

@@ -1,6 +1,8 @@
 // The root command, its help, usage and flag-error functions, and the help page lookup.
 #include "client/commands/root.h"
 
+#include <algorithm>
+#include <csignal>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -8,6 +10,7 @@
 #include "client/commands/args.h"
 #include "client/commands/errors.h"
 #include "lib/base/quote.h"
+#include "lib/base/signals.h"
 #include "lib/cli/pager.h"
 
 namespace plovet::commands {
@@ -25,6 +28,10 @@ base::Error PrintHelp(cli::Command& cmd, const std::vector<std::string>& words, 
                       const base::Env& env) {
   auto page = GetHelpDoc(words);
   if (!page.ok()) return page.error();
+  // Ctrl-C at the pager's prompt is the pager's: the program must not end under it and hand the
+  // terminal back to the shell while the pager still reads it.
+  std::unique_ptr<base::SignalSubscription> held;
+  if (use_pager) held = base::NotifySignals({SIGINT, SIGQUIT});
   return cli::ShowText(*page, cmd.Out(),
                        use_pager ? cli::PagerMode::kUsePager : cli::PagerMode::kNoPager, env);
 }

@@ -1,0 +1,109 @@
+// Tests of the signal hub: broadcast to subscribers, handlers of code that does not know the hub,
+// and the default actions when nobody listens.
+#include "lib/base/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace plovet::base {
+namespace {
+
+using std::chrono::seconds;
+
+// A generous bound: only a hub that never delivers reaches it.
+constexpr auto kGuard = seconds(10);
+
+TEST(SignalHub, GivesEverySubscriberTheSignal) {
+  StartSignalHub();
+  auto a = NotifySignals({SIGWINCH});
+  auto b = NotifySignals({SIGWINCH, SIGINT});
+  auto other = NotifySignals({SIGUSR1});
+  ASSERT_EQ(::kill(::getpid(), SIGWINCH), 0);
+  auto got_a = a->Signals().RecvFor(Context::Background(), kGuard);
+  auto got_b = b->Signals().RecvFor(Context::Background(), kGuard);
+  ASSERT_TRUE(got_a && got_a->ok());
+  ASSERT_TRUE(got_b && got_b->ok());
+  EXPECT_EQ(**got_a, SIGWINCH);
+  EXPECT_EQ(**got_b, SIGWINCH);
+  EXPECT_FALSE(other->Signals().TryRecv().has_value());
+}
+
+TEST(SignalHub, AnEndedSubscriptionGetsNothingMore) {
+  StartSignalHub();
+  auto keep = NotifySignals({SIGWINCH});
+  std::shared_ptr<Chan<int>> dropped_queue;
+  {
+    auto dropped = NotifySignals({SIGWINCH});
+    dropped_queue = dropped->Queue();
+  }
+  EXPECT_TRUE(dropped_queue->Closed());
+  ASSERT_EQ(::kill(::getpid(), SIGWINCH), 0);
+  auto got = keep->Signals().RecvFor(Context::Background(), kGuard);
+  ASSERT_TRUE(got && got->ok());
+  EXPECT_FALSE(dropped_queue->TryRecv().has_value());
+}
+
+std::atomic<int> g_handled{0};
+extern "C" void CountSignal(int sig) {
+  g_handled.store(sig);
+}
+
+TEST(SignalHub, CallsAHandlerTheProcessInstalled) {
+  StartSignalHub();
+  struct sigaction sa {};
+  sa.sa_handler = CountSignal;
+  sigemptyset(&sa.sa_mask);
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGINT, &sa, &old), 0);
+  g_handled = 0;
+  ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+  const auto until = std::chrono::steady_clock::now() + kGuard;
+  while (g_handled.load() == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::sigaction(SIGINT, &old, nullptr);
+  EXPECT_EQ(g_handled.load(), SIGINT);
+}
+
+TEST(SignalHub, DropsADiagnosticsSignalNobodyWaitsFor) {
+  StartSignalHub();
+  ASSERT_EQ(::kill(::getpid(), SIGUSR1), 0);
+  // Still alive: a later signal reaches its subscriber.
+  auto winch = NotifySignals({SIGWINCH});
+  ASSERT_EQ(::kill(::getpid(), SIGWINCH), 0);
+  auto got = winch->Signals().RecvFor(Context::Background(), kGuard);
+  ASSERT_TRUE(got && got->ok());
+}
+
+[[noreturn]] void SendAndWait(int sig, bool subscribe) {
+  StartSignalHub();
+  std::unique_ptr<SignalSubscription> sub;
+  if (subscribe) sub = NotifySignals({sig});
+  ::kill(::getpid(), sig);
+  if (subscribe) {
+    (void)sub->Signals().RecvFor(Context::Background(), kGuard);
+    ::_exit(7);
+  }
+  std::this_thread::sleep_for(kGuard);
+  ::_exit(0);
+}
+
+TEST(SignalHubDeathTest, EndsTheProcessAsTheDefaultActionWhenNobodyListens) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SendAndWait(SIGTERM, false), ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(SendAndWait(SIGINT, false), ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(SignalHubDeathTest, ASubscriberKeepsTheProcessAlive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SendAndWait(SIGTERM, true), ::testing::ExitedWithCode(7), "");
+}
+
+}  // namespace
+}  // namespace plovet::base

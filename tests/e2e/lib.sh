@@ -1,0 +1,148 @@
+# tests/e2e/lib.sh: the harness every end-to-end test sources.
+#
+#   source "$(dirname "$0")/lib.sh"     # needs PLOVET, FAKE_SERVICE and E2E_PTY (CTest sets them)
+#   e2e_setup                           # temporary HOME, PATH stubs, clean environment
+#   start_fake --run-commands           # plovet-fake-service; sets PLOVET_URL and FAKE_PID
+#   run_plovet help completion          # status in $STATUS, output in $OUT, errors in $ERR
+#   expect_status 0; expect_out_contains "completion - "
+#   run_pty --expect "Select" --send '\r' -- "$PLOVET" ...   # a terminal; output in $OUT
+#
+# Stubs on PATH: xdg-open (records its arguments in $WORK/xdg-open.log), less and pager (copy
+# their standard input to $WORK/pager.out and record their arguments in $WORK/pager.args).
+# Everything lives in $WORK, removed at exit with the stand-in stopped.
+set -euo pipefail
+
+: "${PLOVET:?PLOVET must name the plovet binary}"
+: "${FAKE_SERVICE:=}"
+: "${E2E_PTY:=}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${OUT_FILE:-}" ] && [ -f "$OUT_FILE" ]; then
+    echo "--- stdout:" >&2
+    cat "$OUT_FILE" >&2
+  fi
+  if [ -n "${ERR_FILE:-}" ] && [ -f "$ERR_FILE" ]; then
+    echo "--- stderr:" >&2
+    cat "$ERR_FILE" >&2
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  if [ -n "${FAKE_PID:-}" ]; then
+    kill "$FAKE_PID" 2>/dev/null || true
+    wait "$FAKE_PID" 2>/dev/null || true
+  fi
+  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+}
+
+e2e_setup() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/plovet-e2e-XXXXXX")
+  trap e2e_cleanup EXIT
+  export HOME="$WORK/home"
+  mkdir -p "$HOME" "$WORK/stubs" "$WORK/cwd"
+  cd "$WORK/cwd"
+  # Nothing of the caller's own configuration or service reaches the program.
+  unset PLOVET_URL PLOVETS_API_URL PLOVET_TOKEN PLOVET_ORG PLOVET_MOCK_FLOW PAGER MANPAGER \
+    UPGRADE_CHECK PLOVET_VERSION_DEBUG NO_COLOR FORCE_COLOR ACCESSIBLE FORCE_TTY XDG_CONFIG_HOME
+  export TERM=xterm-256color
+  local stub
+  cat >"$WORK/stubs/xdg-open" <<STUB
+#!/bin/sh
+printf '%s\n' "\$*" >>"$WORK/xdg-open.log"
+STUB
+  for stub in less pager; do
+    cat >"$WORK/stubs/$stub" <<STUB
+#!/bin/sh
+printf '%s\n' "\$*" >>"$WORK/pager.args"
+cat >>"$WORK/pager.out"
+STUB
+  done
+  chmod +x "$WORK/stubs/"*
+  export PATH="$WORK/stubs:$PATH"
+  OUT_FILE="$WORK/out"
+  ERR_FILE="$WORK/err"
+}
+
+# start_fake [plovet-fake-service flags...]: starts the stand-in with its data in $WORK/data
+# and points the program at it.
+start_fake() {
+  [ -n "$FAKE_SERVICE" ] || fail "FAKE_SERVICE is not set"
+  mkdir -p "$WORK/data"
+  "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" 2>"$WORK/fake.err" &
+  FAKE_PID=$!
+  local _
+  for _ in $(seq 1 400); do
+    [ -s "$WORK/fake.out" ] && break
+    sleep 0.05
+  done
+  FAKE_URL=$(head -n1 "$WORK/fake.out")
+  [[ "$FAKE_URL" =~ ^https?://127\.0\.0\.1:[0-9]+$ ]] || fail "stand-in did not start: $FAKE_URL"
+  export PLOVET_URL="$FAKE_URL"
+}
+
+# use_token [token]: a stateless organisation from the environment.
+use_token() {
+  export PLOVET_TOKEN="${1:-qz7_e2e_token}"
+}
+
+# run_plovet args...: runs the binary without a terminal; never fails itself.
+run_plovet() {
+  set +e
+  "$PLOVET" "$@" >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+  STATUS=$?
+  set -e
+  OUT=$(cat "$OUT_FILE")
+  ERR=$(cat "$ERR_FILE")
+}
+
+# run_pty [e2e_pty options] -- command...: runs in a pseudo-terminal; output (both streams, as a
+# terminal shows them) in $OUT, status in $STATUS.
+run_pty() {
+  [ -n "$E2E_PTY" ] || fail "E2E_PTY is not set"
+  set +e
+  "$E2E_PTY" "$@" >"$OUT_FILE" 2>"$ERR_FILE"
+  STATUS=$?
+  set -e
+  OUT=$(cat "$OUT_FILE")
+  ERR=$(cat "$ERR_FILE")
+}
+
+expect_status() {
+  [ "$STATUS" = "$1" ] || fail "status $STATUS, want $1"
+}
+# The exact bytes of a stream (a final newline is dropped by $(...), as in the files).
+expect_out_eq() {
+  [ "$OUT" = "$1" ] || fail "stdout differs; want:
+$1"
+}
+expect_err_eq() {
+  [ "$ERR" = "$1" ] || fail "stderr differs; want:
+$1"
+}
+expect_out_contains() {
+  [[ "$OUT" == *"$1"* ]] || fail "stdout lacks: $1"
+}
+expect_err_contains() {
+  [[ "$ERR" == *"$1"* ]] || fail "stderr lacks: $1"
+}
+expect_out_lacks() {
+  [[ "$OUT" != *"$1"* ]] || fail "stdout holds: $1"
+}
+
+# write_orgs URL ORG...: a global configuration with these organisations under URL (no tokens).
+write_orgs() {
+  local url=$1
+  shift
+  local orgs="" org
+  for org in "$@"; do
+    [ -n "$orgs" ] && orgs+=","
+    orgs+="\"$org\": {\"name\": \"$org\", \"keyring_key\": \"plovets:org:$url:$org\"}"
+  done
+  mkdir -p "$HOME/.plovets"
+  chmod 700 "$HOME/.plovets"
+  printf '{"version": "1", "urls": {"%s": {"url": "%s", "orgs": {%s}}}}' "$url" "$url" "$orgs" \
+    >"$HOME/.plovets/plovets.json"
+  chmod 600 "$HOME/.plovets/plovets.json"
+}
