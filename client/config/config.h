@@ -15,6 +15,7 @@
 
 #include "client/config/v1/config.h"
 #include "client/keyring/keyring.h"
+#include "lib/base/env.h"
 #include "lib/base/error.h"
 #include "lib/base/tuning.h"
 
@@ -57,13 +58,13 @@ struct Organization {
   /// "plovets-cli:<user ID>" with one.
   [[nodiscard]] std::string KeyringService() const;
 
-  /// The organisation's service token: `token` when set, else $PLOVET_TOKEN, else the newest of
-  /// the tokens stored for it in every user's service, the manual-tokens service and the legacy
-  /// service. A token found under an older key form is moved to the canonical key, and a legacy
-  /// token is exchanged for a current one, which replaces it where it was found. Errors:
-  /// "no token found for organization %s (no config manager)", "no token found for organization
-  /// %s (searched: %s)". Never logs a token.
-  [[nodiscard]] base::Result<std::string> GetToken() const;
+  /// The organisation's service token: `token` when set, else PLOVET_TOKEN of `env`, else the
+  /// newest of the tokens stored for it in every user's service, the manual-tokens service and the
+  /// legacy service. A token found under an older key form is moved to the canonical key, and a
+  /// legacy token is exchanged for a current one, which replaces it where it was found. Errors: "no
+  /// token found for organization %s (no config manager)", "no token found for organization %s
+  /// (searched: %s)". Never logs a token.
+  [[nodiscard]] base::Result<std::string> GetToken(const base::Env& env = base::RealEnv()) const;
 };
 
 /// An organisation found by FindOrgWithAlias, with the URL it was found under.

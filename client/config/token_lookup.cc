@@ -2,7 +2,6 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -99,7 +98,7 @@ base::Result<tokenutil::UpgradeResult> UpgradeToken(const std::string& token, co
 
 }  // namespace
 
-base::Result<std::string> Organization::GetToken() const {
+base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   base::LogDebug("GetToken called", {{"org", name},
                                      {"url", url},
                                      {"hasManager", manager != nullptr},
@@ -111,14 +110,13 @@ base::Result<std::string> Organization::GetToken() const {
                    {{"org", name}, {"tokenLen", static_cast<unsigned long>(token.size())}});
     return token;
   }
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes the environment.
-  if (const char* env = std::getenv("PLOVET_TOKEN"); env != nullptr && *env != '\0') {
+  if (std::string env_token = env.Get("PLOVET_TOKEN"); !env_token.empty()) {
     base::LogDebug("Using PLOVET_TOKEN environment variable", {{"org", name}});
-    if (tokenutil::IsLegacyToken(env)) {
+    if (tokenutil::IsLegacyToken(env_token)) {
       base::LogWarn("PLOVET_TOKEN environment variable is in legacy format - consider updating it",
                     {{"org", name}});
     }
-    return std::string(env);
+    return env_token;
   }
   if (manager == nullptr) {
     base::LogDebug("No manager available, cannot look up token", {{"org", name}});
