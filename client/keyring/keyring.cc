@@ -1,6 +1,8 @@
 // The system keyring with its once-per-Keyring file fallback, and the process's default keyring.
 #include "client/keyring/keyring.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "lib/base/log.h"
@@ -29,6 +31,7 @@ base::Result<const FileKeyring*> Keyring::Fallback() {
     initialized_.store(true);
     base::LogDebug("Initialized file-based keyring fallback", {{"dir", dir}});
   });
+  set_up_.store(true);
   if (init_err_) return init_err_;
   return &*store_;
 }
@@ -70,13 +73,32 @@ base::Result<std::string> Keyring::Get(std::string_view service, std::string_vie
   return (*store)->Get(service, key);
 }
 
+namespace {
+bool IsDir(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+const FileKeyring* Keyring::ExistingStore() {
+  // The flag is set after the store, inside the once-guard, so store_ is complete when it reads
+  // true.
+  if (initialized_.load()) return &*store_;
+  if (set_up_.load()) return nullptr;  // a failed set-up is never retried
+  if (!options_.home_dir) return nullptr;
+  auto home = options_.home_dir();
+  if (!home.ok()) return nullptr;
+  if (!IsDir(*home + "/.plovets/keyring") && !IsDir(*home + "/.plovet/keyring")) return nullptr;
+  auto store = Fallback();
+  return store.ok() ? *store : nullptr;
+}
+
 base::Error Keyring::Delete(std::string_view service, std::string_view key) {
   base::Error sys =
       options_.system ? options_.system->Delete(service, key) : base::New("no system keyring");
-  if (!sys) return {};
-  // The flag is set after the store, inside the once-guard, so store_ is complete when it reads
-  // true.
-  if (initialized_.load()) return store_->Delete(service, key);
+  // A copy in the file store, written while the system keyring was unavailable, would be found
+  // by the next Get: it goes too, whether or not the system keyring held one.
+  if (const FileKeyring* store = ExistingStore()) return store->Delete(service, key);
   return sys;
 }
 

@@ -102,8 +102,11 @@ class Keyring {
   base::Error Set(std::string_view service, std::string_view key, std::string_view secret);
   /// System keyring; on any failure there (a missing item included) the file store.
   base::Result<std::string> Get(std::string_view service, std::string_view key);
-  /// System keyring; on its failure the file store only when it was set up earlier, else the
-  /// system keyring's error. Never sets up the file store itself.
+  /// Removes the item from the system keyring and, whenever the file store exists (set up in
+  /// this process, or its directory, or the older store's, present on disk), the store's entry
+  /// too, so that a deleted secret never comes back from the store. With a store the result is
+  /// the store's (a missing entry is success); without one, the system keyring's. Never creates
+  /// the store's directory.
   base::Error Delete(std::string_view service, std::string_view key);
 
   /// Whether the file store has been set up successfully.
@@ -112,6 +115,8 @@ class Keyring {
  private:
   /// Sets up the file store once; gives it, or the kept set-up error.
   base::Result<const FileKeyring*> Fallback();
+  /// The file store when it was set up or its directory exists (then set up now); null otherwise.
+  const FileKeyring* ExistingStore();
   void WarnAboutFallback();
 
   KeyringOptions options_;
@@ -119,6 +124,8 @@ class Keyring {
   std::optional<FileKeyring> store_{};
   base::Error init_err_{};
   std::atomic<bool> initialized_{false};
+  /// The set-up has run, successfully or not.
+  std::atomic<bool> set_up_{false};
   std::mutex warn_mu_{};
   bool warned_ = false;
 };

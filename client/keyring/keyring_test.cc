@@ -190,23 +190,46 @@ TEST(Keyring, WithoutSystemKeyringWarnsOnceAndStoresInFiles) {
   EXPECT_EQ(warnings.str(), kFallbackWarning);  // reading never warns
 }
 
-TEST(Keyring, DeleteReachesFilesOnlyAfterTheFallbackWasSetUp) {
+TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
   TempDir tmp;
   const std::string entry = tmp.path + "/.plovets/keyring/svc/key";
   fs::create_directories(tmp.path + "/.plovets/keyring/svc");
+
+  // A store left by an earlier process, with no system keyring: the entry goes.
   ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
-
-  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
-  base::Error err = kr.Delete("svc", "key");
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err.Message(), "no bus");
-  EXPECT_TRUE(fs::exists(entry));
-
-  auto got = kr.Get("svc", "key");
-  ASSERT_TRUE(got.ok());
-  EXPECT_EQ(*got, "old");
-  EXPECT_FALSE(kr.Delete("svc", "key"));
-  EXPECT_FALSE(fs::exists(entry));
+  {
+    Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(kr.Delete("svc", "key"));  // a missing entry is success
+  }
+  // A working system keyring that holds the token too: both copies go, and no lookup brings the
+  // file's copy back.
+  ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
+  {
+    auto system = std::make_shared<MemoryBackend>();
+    ASSERT_FALSE(system->Set("svc", "key", "new"));
+    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(kr.Get("svc", "key").ok());
+  }
+  // A store only at the older place is moved first, so its entry cannot return either.
+  fs::remove_all(tmp.path + "/.plovets");
+  fs::create_directories(tmp.path + "/.plovet/keyring/svc");
+  ASSERT_FALSE(base::WriteFile(tmp.path + "/.plovet/keyring/svc/key", "older", 0600));
+  {
+    Keyring kr({.system = std::make_shared<MemoryBackend>(), .home_dir = HomeAt(tmp.path)});
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(kr.Get("svc", "key").ok());
+  }
+  // Without any store, Delete creates none and gives the system keyring's error.
+  TempDir bare;
+  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(bare.path)});
+  EXPECT_EQ(kr.Delete("svc", "key").Message(), "no bus");
+  EXPECT_FALSE(fs::exists(bare.path + "/.plovets"));
+  EXPECT_FALSE(kr.UsingFallback());
 }
 
 TEST(Keyring, MissingSystemItemSetsUpTheFileStoreWithoutWarning) {
