@@ -33,11 +33,14 @@ class Backend {
   virtual base::Error Delete(std::string_view service, std::string_view key) = 0;
 };
 
+/// A system keyring call that did not finish in its time. A Keyring whose system keyring gave
+/// it once asks that keyring no more.
+inline constexpr base::Sentinel kSystemTimedOut{"system keyring timed out", true};
+
 /// The Secret Service through libsecret. Each call is bounded by `timeout`: a bus or daemon that
-/// does not answer in time makes the call fail with "system keyring timed out" (the call is
-/// cancelled and abandoned on its worker thread), so a stuck daemon never hangs a command.
-std::shared_ptr<Backend> NewSecretServiceBackend(
-    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+/// does not answer in time makes the call fail with kSystemTimedOut (the call is cancelled and
+/// abandoned on its worker thread), so a stuck daemon never hangs a command.
+std::shared_ptr<Backend> NewSecretServiceBackend(std::chrono::milliseconds timeout);
 
 /// Gives the home directory or an error (such as "$HOME is not defined").
 using HomeDirFunc = std::function<base::Result<std::string>()>;
@@ -87,7 +90,9 @@ struct KeyringOptions {
 /// The system keyring with its file fallback. The fallback is set up lazily, at most once per
 /// Keyring (so once per process for Default()), on the first system failure in Set or Get; its
 /// outcome, a failure included, is kept for the Keyring's life. Every call tries the system
-/// keyring first. Thread-safe.
+/// keyring first, until a call of it times out (kSystemTimedOut): from then on the Keyring acts
+/// as if there were no system keyring, so that a stuck daemon costs one time-out per process,
+/// not one per call. Thread-safe.
 class Keyring {
  public:
   explicit Keyring(KeyringOptions options);
@@ -118,6 +123,9 @@ class Keyring {
   /// The file store when it was set up or its directory exists (then set up now); null otherwise.
   const FileKeyring* ExistingStore();
   void WarnAboutFallback();
+  /// Gives the system keyring's answer, or "system keyring not used after an earlier
+  /// time-out" once it timed out; notes a time-out.
+  base::Error System(const std::function<base::Error(Backend&)>& call);
 
   KeyringOptions options_;
   std::once_flag once_{};
@@ -126,12 +134,15 @@ class Keyring {
   std::atomic<bool> initialized_{false};
   /// The set-up has run, successfully or not.
   std::atomic<bool> set_up_{false};
+  /// A system keyring call timed out; it is not asked again.
+  std::atomic<bool> system_off_{false};
   std::mutex warn_mu_{};
   bool warned_ = false;
 };
 
-/// The process's keyring: the Secret Service, the file store under $HOME, warnings on standard
-/// error. Created on first use and never destroyed.
+/// The process's keyring: the Secret Service (each call bounded by the tuning's keyring_timeout),
+/// the file store under $HOME, warnings on standard error. Created on first use and never
+/// destroyed.
 Keyring& Default();
 
 /// Set, Get and Delete of Default().

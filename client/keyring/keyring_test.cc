@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/base/atomicfile.h"
+#include "lib/base/log.h"
 
 namespace plovet::keyring {
 namespace {
@@ -270,6 +272,62 @@ TEST(Keyring, FailedSetUpIsKeptAndNeverRetried) {
   EXPECT_EQ(kr.Delete("s", "k").Message(), "no bus");
   EXPECT_EQ(calls.load(), 1);
   EXPECT_FALSE(kr.UsingFallback());
+}
+
+// A system keyring whose calls all end at their time-out.
+class TimingOutBackend final : public Backend {
+ public:
+  base::Error Set(std::string_view /*service*/, std::string_view /*key*/,
+                  std::string_view /*secret*/) override {
+    ++calls;
+    return kSystemTimedOut;
+  }
+  base::Result<std::string> Get(std::string_view /*service*/, std::string_view /*key*/) override {
+    ++calls;
+    return kSystemTimedOut;
+  }
+  base::Error Delete(std::string_view /*service*/, std::string_view /*key*/) override {
+    ++calls;
+    return kSystemTimedOut;
+  }
+  std::atomic<int> calls{0};
+};
+
+class LineSink final : public base::LogSink {
+ public:
+  void Write(std::string_view line) override {
+    std::lock_guard lock(mu_);
+    lines_.emplace_back(line);
+  }
+  int Count(std::string_view part) {
+    std::lock_guard lock(mu_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+      return l.find(part) != std::string::npos;
+    }));
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+TEST(Keyring, AfterOneTimeOutTheSystemKeyringIsNotAskedAgain) {
+  TempDir tmp;
+  auto system = std::make_shared<TimingOutBackend>();
+  auto sink = std::make_shared<LineSink>();
+  base::SetLogSink(sink, base::LogLevel::kDebug);
+  Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+
+  ASSERT_FALSE(kr.Set("svc", "a", "1"));
+  EXPECT_EQ(system->calls.load(), 1);
+  ASSERT_FALSE(kr.Set("svc", "b", "2"));
+  EXPECT_EQ(*kr.Get("svc", "a"), "1");
+  EXPECT_FALSE(kr.Get("svc", "missing").ok());
+  EXPECT_FALSE(kr.Delete("svc", "b"));
+  EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/b"));
+  EXPECT_EQ(system->calls.load(), 1);
+  base::SetLogSink(nullptr);
+  EXPECT_EQ(sink->Count("System keyring timed out; not asking it again in this process"), 1);
 }
 
 TEST(MigrateKeyringDir, MovesTheOlderStoreOnlyIntoAnEmptyPlace) {
