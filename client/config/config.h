@@ -52,8 +52,16 @@ struct Organization {
   Manager* manager = nullptr;
   /// The entry's keyring_key.
   std::string keyring_key{};
+  /// The URL the entry stands under in the configuration when `url` was pointed elsewhere (by
+  /// an environment URL); empty when they are the same.
+  std::string config_url{};
 
   [[nodiscard]] const std::string& KeyringKey() const { return keyring_key; }
+  /// The URL the organisation is configured under: keyring keys and configuration entries are
+  /// always found by it, whatever `url` says about where requests go.
+  [[nodiscard]] const std::string& ConfigURL() const {
+    return config_url.empty() ? url : config_url;
+  }
   /// "plovets-cli:manual-tokens" for a manual token, else "plovets-cli" without a user and
   /// "plovets-cli:<user ID>" with one.
   [[nodiscard]] std::string KeyringService() const;

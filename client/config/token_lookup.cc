@@ -124,6 +124,8 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   }
   Manager& m = *manager;
   keyring::Keyring& kr = m.Keyring();
+  // Keys and entries belong to the configured URL; an environment URL only redirects requests.
+  const std::string& keys_url = ConfigURL();
 
   // What the configuration knows, read under the Manager's lock in one go.
   std::set<std::string> user_ids;
@@ -135,14 +137,14 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   m.WithConfig([&](Config& global, Config* user) {
     for (const UserInfo& u : global.users)
       user_ids.insert(u.id);
-    if (auto u = global.urls.find(url); u != global.urls.end()) {
+    if (auto u = global.urls.find(keys_url); u != global.urls.end()) {
       if (auto e = u->second.orgs.find(name); e != u->second.orgs.end()) {
         manual_added_at = e->second.token_added_at;
         manual_key = e->second.keyring_key;
       }
     }
     if (user != nullptr) {
-      if (auto u = user->urls.find(url); u != user->urls.end()) {
+      if (auto u = user->urls.find(keys_url); u != user->urls.end()) {
         if (auto e = u->second.orgs.find(name); e != u->second.orgs.end()) {
           own_added_at = e->second.token_added_at;
           own_entry = true;
@@ -158,7 +160,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   };
   for (const std::string& id : user_ids) {
     std::string service = UserKeyringService(id);
-    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, url, name);
+    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from user-scoped keyring",
@@ -180,7 +182,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   }
   {
     std::string service(kKeyringServiceManual);
-    KeysResult r = TryGetTokenWithKeys(kr, service, manual_key, url, name);
+    KeysResult r = TryGetTokenWithKeys(kr, service, manual_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from manual tokens keyring",
@@ -200,7 +202,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   }
   {
     std::string service(kKeyringServiceLegacy);
-    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, url, name);
+    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from legacy global keyring",
@@ -244,7 +246,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
                   {"totalCandidates", static_cast<unsigned long>(candidates.size())}});
 
   // Move a token found under an older key form to the canonical key of its service.
-  std::string canonical = CanonicalKeyringKey(url, name);
+  std::string canonical = CanonicalKeyringKey(keys_url, name);
   std::string stored_at = chosen.key;
   if (!chosen.key.empty() && chosen.key != canonical) {
     base::LogDebug("Migrating token to canonical key format", {{"org", name},
