@@ -134,7 +134,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   base::Time manual_added_at{};
   std::string manual_key;
   std::string loaded_user = m.LoadedUserID();
-  m.WithConfig([&](Config& global, Config* user) {
+  m.WithConfig([&](const Config& global, const Config* user) {
     for (const UserInfo& u : global.users)
       user_ids.insert(u.id);
     if (auto u = global.urls.find(keys_url); u != global.urls.end()) {
