@@ -29,11 +29,13 @@ class ManagerRecord final : public CheckRecord {
   std::string LastVersionCheck() override { return manager_.GetLastVersionCheck(); }
   base::Error RecordCheck(const std::string& checked_at,
                           const std::string& latest_version) override {
-    // Reload first, so that what another process saved since this one started survives.
-    if (auto err = manager_.Load()) return err;
-    manager_.SetLastVersionCheck(checked_at);
-    manager_.SetLatestVersion(latest_version);
-    return manager_.Save();
+    // On the file as it is now, under the Manager's lock and the file lock, so that what another
+    // process saved since this one started survives.
+    return manager_.Update([&](config::Config& global, config::Config*) {
+      global.last_version_check = checked_at;
+      global.latest_version = latest_version;
+      return base::Error();
+    });
   }
 
  private:
