@@ -88,7 +88,9 @@ TEST(FindProgram, SkipsRelativePathEntriesAndNamesTheMissingProgram) {
   const std::string prog = dir + "/only-here";
   { std::ofstream(prog) << "#!/bin/sh\n"; }
   ::chmod(prog.c_str(), 0755);
-  const std::string cwd = ::getcwd(nullptr, 0);
+  char cwd_buf[4096];
+  ASSERT_NE(::getcwd(cwd_buf, sizeof cwd_buf), nullptr);
+  const std::string cwd = cwd_buf;
   ASSERT_EQ(::chdir(dir.c_str()), 0);
   const MapEnv rel{{"PATH", ".::relative"}};
   auto missing = FindProgram("only-here", rel);
