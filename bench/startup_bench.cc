@@ -1,42 +1,204 @@
-// Start-up cost of the whole plovet process: spawn `plovet --version` and wait for it.
-#include <benchmark/benchmark.h>
+// Start-up cost of the whole plovet process beside programs that do next to nothing: spawns
+// `plovet --version`, `plovet help exec`, `/bin/true` and, when installed,
+// `kubectl version --client`, round-robin in the same run, and prints each one's median time and
+// its ratio to /bin/true.
+//
+//   startup_bench [REPEATS]     (default 100; PLOVET_BENCH_BINARY selects another plovet)
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-void BM_PlovetVersion(benchmark::State& state) {
-  const char* binary = std::getenv("PLOVET_BENCH_BINARY");
-  if (binary == nullptr) binary = PLOVET_BINARY;
-  char arg0[] = "plovet";
-  char arg1[] = "--version";
-  char* argv[] = {arg0, arg1, nullptr};
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+  std::string label;
+  std::vector<std::string> argv;
+  /// What standard output must start with, so a run that failed quietly is not counted.
+  std::string expect_prefix;
+  std::vector<double> millis{};
+  std::string failure{};
+};
+
+struct RunResult {
+  int status = -1;
+  std::string out{};
+};
+
+// Spawns argv with `env`, collects standard output, sends standard error to `err_path`, waits.
+std::optional<RunResult> Run(const std::vector<std::string>& argv, std::vector<char*>& env,
+                             const std::string& err_path = "/dev/null") {
+  int out_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, binary, &actions, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start plovet");
-      break;
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  RunResult result;
+  if (rc == 0) {
+    char buf[4096];
+    for (ssize_t n; (n = read(out_pipe[0], buf, sizeof buf)) > 0;) {
+      result.out.append(buf, static_cast<std::size_t>(n));
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("plovet --version failed");
-      break;
-    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[0]);
+  if (rc != 0) return std::nullopt;
+  return result;
 }
-BENCHMARK(BM_PlovetVersion)->Unit(benchmark::kMillisecond);
+
+std::optional<std::string> FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::nullopt;
+  std::string p = path;
+  for (std::size_t start = 0; start <= p.size();) {
+    const std::size_t end = std::min(p.find(':', start), p.size());
+    const std::string candidate = p.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The environment of every run: this one's, with HOME replaced.
+std::vector<std::string> MakeEnv(const std::string& home, bool ld_debug) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view kv = *e;
+    if (kv.starts_with("HOME=") || kv.starts_with("LD_DEBUG=")) continue;
+    env.emplace_back(kv);
+  }
+  env.push_back("HOME=" + home);
+  if (ld_debug) env.emplace_back("LD_DEBUG=libs");
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& env) {
+  std::vector<char*> out;
+  for (auto& e : env)
+    out.push_back(e.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// A home whose configuration records a check an hour ago, as after a day of normal use, so the
+// measured runs neither create the configuration nor start an update check over the network.
+std::string MakeHome() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
+  const std::string home = mkdtemp(tmpl.data());
+  mkdir((home + "/.plovets").c_str(), 0700);
+  const std::time_t hour_ago = std::time(nullptr) - 3600;
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&hour_ago));
+  std::ofstream(home + "/.plovets/plovets.json")
+      << R"({"version": "1", "urls": {}, "last_version_check": ")" << stamp << R"("})";
+  chmod((home + "/.plovets/plovets.json").c_str(), 0600);
+  return home;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  const char* binary = std::getenv("PLOVET_BENCH_BINARY");
+  const std::string plovet = binary != nullptr ? binary : PLOVET_BINARY;
+  const std::string home = MakeHome();
+  auto env_strings = MakeEnv(home, false);
+  auto env = Pointers(env_strings);
+
+  std::vector<Program> programs = {
+      {"/bin/true", {"/bin/true"}, ""},
+      {"plovet --version", {plovet, "--version"}, "plovet version "},
+      // The page is written to standard output directly: the pager's start is not the program's.
+      {"plovet help exec", {plovet, "--no-pager", "help", "exec"}, "exec"},
+  };
+  if (auto kubectl = FindOnPath("kubectl")) {
+    programs.push_back({"kubectl version --client", {*kubectl, "version", "--client"}, "Client"});
+  }
+
+  for (int i = 0; i < repeats + 1; ++i) {
+    for (auto& p : programs) {
+      if (!p.failure.empty()) continue;
+      const auto start = Clock::now();
+      auto r = Run(p.argv, env);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (!r) {
+        p.failure = "cannot start";
+      } else if (r->status != 0 || !r->out.starts_with(p.expect_prefix)) {
+        p.failure = "exit status " + std::to_string(r->status) + ", output " +
+                    std::to_string(r->out.size()) + " bytes";
+      } else if (i > 0) {
+        // The first round warms the page cache and is not counted.
+        p.millis.push_back(ms);
+      }
+    }
+  }
+
+  const double base = Median(programs[0].millis);
+  std::printf("%d runs each, median wall time per process start (HOME=%s)\n\n", repeats,
+              home.c_str());
+  std::printf("%-28s %10s %12s\n", "program", "median ms", "x /bin/true");
+  for (const auto& p : programs) {
+    if (!p.failure.empty()) {
+      std::printf("%-28s skipped: %s\n", p.label.c_str(), p.failure.c_str());
+      continue;
+    }
+    const double m = Median(p.millis);
+    std::printf("%-28s %10.3f %12.2f\n", p.label.c_str(), m, base > 0 ? m / base : 0);
+  }
+  if (programs.size() > 3 && programs[3].failure.empty() && programs[1].failure.empty()) {
+    std::printf("\nplovet --version / kubectl version --client: %.2f\n",
+                Median(programs[1].millis) / Median(programs[3].millis));
+  }
+
+  // How many shared objects each plovet start initialises (the dynamic loader's own count).
+  auto debug_strings = MakeEnv(home, true);
+  auto debug_env = Pointers(debug_strings);
+  std::printf("\nshared objects initialised (LD_DEBUG=libs \"calling init\" lines):\n");
+  for (std::size_t i = 1; i < programs.size(); ++i) {
+    const std::string log = home + "/ld-debug.txt";
+    if (!Run(programs[i].argv, debug_env, log)) continue;
+    std::ifstream in(log);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("calling init:") != std::string::npos) ++count;
+    }
+    std::printf("  %-26s %d\n", programs[i].label.c_str(), count);
+  }
+  std::filesystem::remove_all(home);
+  return 0;
+}

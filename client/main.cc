@@ -13,10 +13,12 @@
 #include "client/commands/resolve.h"
 #include "client/config/config.h"
 #include "client/plovettrack/plovettrack.h"
+#include "client/release/update_check.h"
 #include "lib/base/env.h"
 #include "lib/base/log.h"
 #include "lib/base/process_exit.h"
 #include "lib/base/signals.h"
+#include "lib/base/term.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ namespace {
   gctx->config_mgr = mgr->release();
   gctx->logger = *sink;
   gctx->version = client::kBuildVersion;
-  gctx->version_full = gctx->version;
+  gctx->version_full = release::DisplayVersion(gctx->version, client::kBuildCommit);
 
   auto tracker = plovettrack::KnownPlovetsHandle::New();
   if (!tracker.ok()) {
@@ -65,7 +67,16 @@ namespace {
     gctx->plovet_backend = commands::NewRealPlovetBackend();
   }
 
-  const int status = client::Run(base::Context::Background(), *gctx, scan.args);
+  client::RunHooks hooks;
+  hooks.start_update_check = [](commands::GlobalContext& g, const std::string& program) {
+    auto queue = release::CheckForUpdatesAsync(*g.config_mgr, g.version, program);
+    return std::function<void()>([&g, queue] {
+      release::PrintUpdateMessage(queue, {.err = &g.io.Err(),
+                                          .err_is_terminal = base::IsTerminal(g.io.err_fd),
+                                          .env = &g.io.Env()});
+    });
+  };
+  const int status = client::Run(base::Context::Background(), *gctx, scan.args, hooks);
   base::ExitProcess(status);
 }
 

@@ -15,6 +15,7 @@
 
 #include "client/config/v1/config.h"
 #include "client/keyring/keyring.h"
+#include "lib/base/env.h"
 #include "lib/base/error.h"
 #include "lib/base/tuning.h"
 
@@ -51,19 +52,27 @@ struct Organization {
   Manager* manager = nullptr;
   /// The entry's keyring_key.
   std::string keyring_key{};
+  /// The URL the entry stands under in the configuration when `url` was pointed elsewhere (by
+  /// an environment URL); empty when they are the same.
+  std::string config_url{};
 
   [[nodiscard]] const std::string& KeyringKey() const { return keyring_key; }
+  /// The URL the organisation is configured under: keyring keys and configuration entries are
+  /// always found by it, whatever `url` says about where requests go.
+  [[nodiscard]] const std::string& ConfigURL() const {
+    return config_url.empty() ? url : config_url;
+  }
   /// "plovets-cli:manual-tokens" for a manual token, else "plovets-cli" without a user and
   /// "plovets-cli:<user ID>" with one.
   [[nodiscard]] std::string KeyringService() const;
 
-  /// The organisation's service token: `token` when set, else $PLOVET_TOKEN, else the newest of
-  /// the tokens stored for it in every user's service, the manual-tokens service and the legacy
-  /// service. A token found under an older key form is moved to the canonical key, and a legacy
-  /// token is exchanged for a current one, which replaces it where it was found. Errors:
-  /// "no token found for organization %s (no config manager)", "no token found for organization
-  /// %s (searched: %s)". Never logs a token.
-  [[nodiscard]] base::Result<std::string> GetToken() const;
+  /// The organisation's service token: `token` when set, else PLOVET_TOKEN of `env`, else the
+  /// newest of the tokens stored for it in every user's service, the manual-tokens service and the
+  /// legacy service. A token found under an older key form is moved to the canonical key, and a
+  /// legacy token is exchanged for a current one, which replaces it where it was found. Errors: "no
+  /// token found for organization %s (no config manager)", "no token found for organization %s
+  /// (searched: %s)". Never logs a token.
+  [[nodiscard]] base::Result<std::string> GetToken(const base::Env& env = base::RealEnv()) const;
 };
 
 /// An organisation found by FindOrgWithAlias, with the URL it was found under.
@@ -106,6 +115,14 @@ struct ManagerOptions {
 /// is shared by the command's task and the update-check task: every method takes the mutex
 /// (accessors included) and an operation that ends in a save holds it through the save. Keyring
 /// calls made inside an operation run under the mutex.
+///
+/// Saving is read-modify-write under a file lock, so that processes running at once (a login
+/// while another command saves its path history, the update check) never lose each other's
+/// changes: every operation that saves takes the lock on "plovets.json.lock" beside the global
+/// file, reads the global file and the loaded per-user file again (they replace what memory
+/// held), applies this process's change to what it read, and replaces both files atomically.
+/// The accessors answer from what was read last. An operation that fails changes neither memory
+/// nor the files.
 class Manager {
  public:
   /// Creates ~/.plovets (0700), moves config.json forward on a first start, reads plovets.json
@@ -122,13 +139,27 @@ class Manager {
   Manager& operator=(Manager&&) = delete;
   ~Manager() = default;
 
-  /// Reads plovets.json again into memory (present members replace, absent ones stay) and saves
-  /// when migration changed the text. A missing file changes nothing.
+  /// Reads plovets.json again; what it holds replaces the global configuration in memory (the
+  /// per-user file is not read again), with this process's unsaved changes applied on top. Saves
+  /// when migration changed the text. A missing file changes nothing. Errors: "failed to read
+  /// config file: %w", "failed to migrate config: %w", "failed to unmarshal config: %w",
+  /// "failed to save migrated config: %w".
   base::Error Load();
-  /// Writes the global file and the loaded per-user file atomically (0600). Tokens still held
-  /// in memory are moved into the keyring first; one whose move fails is kept (in memory and in
-  /// the file) so that it is never lost.
+  /// Saves this process's unsaved changes (those of SetChannel, SetLastVersionCheck,
+  /// SetLatestVersion and SetCurrentVersion) as Update does. Tokens still held in a file are
+  /// moved into the keyring; one whose move fails is kept in the file so that it is never lost.
   base::Error Save();
+
+  /// Update under lock, the way to change stored settings from outside the Manager (the update
+  /// check's reload-modify-save): takes the file lock, reads both files again, applies this
+  /// process's unsaved changes, calls `fn` with the fresh global configuration and the loaded
+  /// per-user one (null when none is loaded), and when `fn` returns no error writes both files
+  /// atomically (0600). When `fn` or a step fails, nothing is written and memory stays as it was
+  /// before the call; `fn`'s error is returned unchanged. Blocks while another process saves.
+  /// `fn` runs under the Manager's mutex and the file lock: it must be short and must not call
+  /// the Manager. Errors besides `fn`'s: "failed to create config directory: %w", "failed to
+  /// lock config file: %w", and those of Load's reading steps and of the writes.
+  base::Error Update(const std::function<base::Error(Config& global, Config* user)>& fn);
 
   /// Adds a user (current when none is) and loads its file; an already listed user only has its
   /// file loaded. A user ID that would leave the users directory is refused.
@@ -185,7 +216,8 @@ class Manager {
   std::string GetLastVersionCheck();
   std::string GetLatestVersion();
   std::string GetCurrentVersion();
-  /// These four change memory only; the caller saves.
+  /// These four change memory only and are applied again by every later save until one
+  /// succeeds; the caller saves.
   void SetChannel(const std::string& v);
   void SetLastVersionCheck(const std::string& v);
   void SetLatestVersion(const std::string& v);
@@ -194,8 +226,8 @@ class Manager {
                            const std::string& plovet);
 
   /// Runs `fn` under the mutex with the global configuration and the loaded per-user one (null
-  /// when none is loaded). Changes stay in memory until a save.
-  void WithConfig(const std::function<void(Config& global, Config* user)>& fn);
+  /// when none is loaded), to read them. Changes go through Update.
+  void WithConfig(const std::function<void(const Config& global, const Config* user)>& fn);
 
   /// The keyring this configuration stores tokens in.
   keyring::Keyring& Keyring() { return *keyring_; }
@@ -210,10 +242,23 @@ class Manager {
  private:
   explicit Manager(ManagerOptions options, std::string dir);
 
-  base::Error SaveLocked();
+  /// Returned by a commit's change that found nothing to do: nothing is written, no error.
+  static constexpr base::Sentinel kNothingToSave{"nothing to save"};
+
+  /// Takes the file lock, reloads (ReloadLocked), runs `change` on the fresh state and writes
+  /// (WriteLocked). `change` may return kNothingToSave to end without writing. On any failure
+  /// memory is put back as it was. Never nested: `change` must not commit.
+  base::Error CommitLocked(const std::function<base::Error()>& change);
+  /// Replaces the global configuration with the file's (missing: the default), applies
+  /// pending_, and reloads the per-user file of the loaded user, or of the current user when
+  /// none is loaded; a loaded user no longer listed is dropped.
+  base::Error ReloadLocked();
+  /// Writes the global file and the loaded per-user file; tokens in them move to the keyring.
+  base::Error WriteLocked();
   base::Error SaveUserConfigLocked(const std::string& user_id);
   base::Error LoadUserConfigLocked(const std::string& user_id);
   base::Result<Config> ReadUserConfigLocked(const std::string& user_id);
+  /// Adds the user in memory (only loads its file when listed); the caller commits.
   base::Error AddUserLocked(const std::string& user_id, const std::string& email);
   std::optional<UserInfo> GetUserLocked(const std::string& user_id) const;
   std::optional<UserInfo> GetActiveUserLocked() const;
@@ -224,6 +269,7 @@ class Manager {
   /// first failure.
   std::pair<int, base::Error> MoveTokensLocked(Config& config, const std::string* user_id,
                                                bool stop_on_failure);
+  /// Removes the entry in memory; the caller commits.
   base::Error RemovePlovetLocked(const std::string& url, const std::string& org,
                                  const std::string& plovet);
   Organization MakeOrg(const std::string& url, const OrgConfig& entry) const;
@@ -238,6 +284,9 @@ class Manager {
   Config config_{};
   std::optional<Config> user_config_{};
   std::string current_user_id_{};
+  /// Memory-only changes not yet saved, applied again after every reload.
+  std::vector<std::function<void(Config&)>> pending_{};
+  bool committing_ = false;
 };
 
 /// The first 16 characters of the lower-case hexadecimal SHA-256 of the user ID.

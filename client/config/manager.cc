@@ -1,4 +1,6 @@
 // The Manager: construction, reload, save, per-user files and users.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,31 +130,35 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
   return m;
 }
 
-base::Error Manager::Load() {
-  std::lock_guard lock(mu_);
-  auto read = base::ReadFile(config_path_);
-  if (!read.ok()) {
-    if (base::IsNotExist(read.error())) return {};
-    return base::Wrap(read.error(), "failed to read config file");
-  }
-  auto migrated = MigrateConfig(*read, *out_);
-  if (!migrated.ok()) return base::Wrap(migrated.error(), "failed to migrate config");
-  if (base::Error err = UnmarshalConfig(*migrated, config_)) {
-    return base::Wrap(err, "failed to unmarshal config");
-  }
-  if (*migrated != *read) {
-    // The save moves any token the older text carried into the keyring.
-    if (base::Error err = SaveLocked()) return base::Wrap(err, "failed to save migrated config");
-  }
-  return {};
-}
-
-base::Error Manager::Save() {
-  std::lock_guard lock(mu_);
-  return SaveLocked();
-}
-
 namespace {
+
+// The exclusive lock on the configuration's lock file, held while a save reads and writes.
+// flock locks belong to the open file, so two Managers of one process exclude each other as two
+// processes do.
+class ConfigFileLock {
+ public:
+  static base::Result<std::unique_ptr<ConfigFileLock>> Take(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return base::Wrap(base::FromErrno(errno), fmt::format("open {}", path));
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return base::Wrap(base::FromErrno(e), fmt::format("lock {}", path));
+    }
+    return std::unique_ptr<ConfigFileLock>(new ConfigFileLock(fd));
+  }
+  ConfigFileLock(const ConfigFileLock&) = delete;
+  ConfigFileLock& operator=(const ConfigFileLock&) = delete;
+  ConfigFileLock(ConfigFileLock&&) = delete;
+  ConfigFileLock& operator=(ConfigFileLock&&) = delete;
+  ~ConfigFileLock() { ::close(fd_); }
+
+ private:
+  explicit ConfigFileLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 // Clears use_keyring wherever no token is left; an entry whose token could not be moved keeps
 // both as read.
 void ClearMovedMarks(Config& config) {
@@ -162,12 +168,129 @@ void ClearMovedMarks(Config& config) {
     }
   }
 }
+
+bool HoldsTokens(const Config& config) {
+  for (const auto& [url, u] : config.urls) {
+    for (const auto& [name, o] : u.orgs) {
+      if (!o.token.empty()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-base::Error Manager::SaveLocked() {
+base::Error Manager::Load() {
+  std::lock_guard lock(mu_);
+  auto read = base::ReadFile(config_path_);
+  if (!read.ok()) {
+    if (base::IsNotExist(read.error())) return {};
+    return base::Wrap(read.error(), "failed to read config file");
+  }
+  auto migrated = MigrateConfig(*read, *out_);
+  if (!migrated.ok()) return base::Wrap(migrated.error(), "failed to migrate config");
+  Config fresh;
+  if (base::Error err = UnmarshalConfig(*migrated, fresh)) {
+    return base::Wrap(err, "failed to unmarshal config");
+  }
+  config_ = std::move(fresh);
+  for (const auto& change : pending_) {
+    change(config_);
+  }
+  if (*migrated != *read) {
+    // The save moves any token the older text carried into the keyring.
+    if (base::Error err = CommitLocked({}))
+      return base::Wrap(err, "failed to save migrated config");
+  }
+  return {};
+}
+
+base::Error Manager::Save() {
+  std::lock_guard lock(mu_);
+  return CommitLocked({});
+}
+
+base::Error Manager::Update(const std::function<base::Error(Config& global, Config* user)>& fn) {
+  std::lock_guard lock(mu_);
+  return CommitLocked([&] { return fn(config_, user_config_ ? &*user_config_ : nullptr); });
+}
+
+base::Error Manager::CommitLocked(const std::function<base::Error()>& change) {
+  if (committing_) return base::New("configuration update started inside another");
   if (base::Error err = base::MkdirAll(base::DirName(config_path_), 0700)) {
     return base::Wrap(err, "failed to create config directory");
   }
+  auto file_lock = ConfigFileLock::Take(config_path_ + ".lock");
+  if (!file_lock.ok()) return base::Wrap(file_lock.error(), "failed to lock config file");
+
+  committing_ = true;
+  Config saved_config = config_;
+  std::optional<Config> saved_user = user_config_;
+  std::string saved_user_id = current_user_id_;
+  auto restore = [&] {
+    config_ = std::move(saved_config);
+    user_config_ = std::move(saved_user);
+    current_user_id_ = std::move(saved_user_id);
+    committing_ = false;
+  };
+  if (base::Error err = ReloadLocked()) {
+    restore();
+    return err;
+  }
+  if (change) {
+    if (base::Error err = change()) {
+      if (base::Is(err, kNothingToSave)) {
+        committing_ = false;
+        return {};
+      }
+      restore();
+      return err;
+    }
+  }
+  if (base::Error err = WriteLocked()) {
+    restore();
+    return err;
+  }
+  pending_.clear();
+  committing_ = false;
+  return {};
+}
+
+base::Error Manager::ReloadLocked() {
+  Config fresh;
+  auto read = base::ReadFile(config_path_);
+  if (read.ok()) {
+    auto migrated = MigrateConfig(*read, *out_);
+    if (!migrated.ok()) return base::Wrap(migrated.error(), "failed to migrate config");
+    if (base::Error err = UnmarshalConfig(*migrated, fresh)) {
+      return base::Wrap(err, "failed to unmarshal config");
+    }
+  } else if (!base::IsNotExist(read.error())) {
+    return base::Wrap(read.error(), "failed to read config file");
+  }
+  config_ = std::move(fresh);
+  for (const auto& change : pending_) {
+    change(config_);
+  }
+
+  if (user_config_ && !current_user_id_.empty()) {
+    if (current_user_id_ == config_.current_user || GetUserLocked(current_user_id_)) {
+      return LoadUserConfigLocked(current_user_id_);
+    }
+    // Removed by another process: its file must not be written again.
+    user_config_.reset();
+    current_user_id_.clear();
+  }
+  if (!config_.current_user.empty()) {
+    if (base::Error err = LoadUserConfigLocked(config_.current_user)) {
+      base::LogDebug("Failed to load user config",
+                     {{"userID", config_.current_user}, {"error", err.Message()}});
+    }
+  }
+  return {};
+}
+
+base::Error Manager::WriteLocked() {
   MoveTokensLocked(config_, nullptr, /*stop_on_failure=*/false);
   ClearMovedMarks(config_);
   if (base::Error err = base::AtomicWriteFile(config_path_, MarshalConfig(config_), 0600)) {
@@ -230,21 +353,26 @@ std::pair<int, base::Error> Manager::MoveTokensLocked(Config& config, const std:
 }
 
 base::Error Manager::MigrateTokensLocked() {
-  auto [moved, err] = MoveTokensLocked(config_, nullptr, /*stop_on_failure=*/true);
-  if (!err && user_config_) {
-    auto [user_moved, user_err] =
-        MoveTokensLocked(*user_config_, &current_user_id_, /*stop_on_failure=*/true);
-    moved += user_moved;
-    err = user_err;
-  }
-  if (err) return err;
-  if (moved > 0) {
-    if (base::Error save = SaveLocked()) {
-      return base::Wrap(save, "failed to save config after token migration");
+  if (!HoldsTokens(config_) && !(user_config_ && HoldsTokens(*user_config_))) return {};
+  int moved = 0;
+  base::Error failed;
+  base::Error err = CommitLocked([&]() -> base::Error {
+    auto [global_moved, global_err] = MoveTokensLocked(config_, nullptr, /*stop_on_failure=*/true);
+    moved = global_moved;
+    failed = global_err;
+    if (!failed && user_config_) {
+      auto [user_moved, user_err] =
+          MoveTokensLocked(*user_config_, &current_user_id_, /*stop_on_failure=*/true);
+      moved += user_moved;
+      failed = user_err;
     }
-    base::LogInfo("Token migration complete, config saved");
-  }
-  return {};
+    // Tokens already moved are saved as moved; those left stay in the file.
+    if (moved == 0) return kNothingToSave;
+    return {};
+  });
+  if (err) return base::Wrap(err, "failed to save config after token migration");
+  if (moved > 0) base::LogInfo("Token migration complete, config saved");
+  return failed;
 }
 
 base::Error Manager::MigrateTokensToKeyring() {
@@ -301,11 +429,14 @@ base::Error Manager::LoadUserConfigLocked(const std::string& user_id) {
 
 base::Error Manager::AddUser(const std::string& user_id, const std::string& email) {
   std::lock_guard lock(mu_);
-  return AddUserLocked(user_id, email);
+  if (base::Error err = CheckUserID(user_id)) return err;
+  if (GetUserLocked(user_id)) return LoadUserConfigLocked(user_id);
+  return CommitLocked([&] { return AddUserLocked(user_id, email); });
 }
 
 base::Error Manager::AddUserLocked(const std::string& user_id, const std::string& email) {
   if (base::Error err = CheckUserID(user_id)) return err;
+  // Listed meanwhile by another process: only its file is loaded.
   if (GetUserLocked(user_id)) return LoadUserConfigLocked(user_id);
   auto path = UserConfigPath(user_id);
   if (!path.ok()) return base::Wrap(path.error(), "failed to get user config path");
@@ -317,7 +448,7 @@ base::Error Manager::AddUserLocked(const std::string& user_id, const std::string
   if (base::Error err = LoadUserConfigLocked(user_id)) {
     return base::Wrap(err, "failed to load user config");
   }
-  return SaveLocked();
+  return {};
 }
 
 std::optional<UserInfo> Manager::GetUserLocked(const std::string& user_id) const {
@@ -371,25 +502,27 @@ std::vector<UserInfo> Manager::GetAllUsers() {
 
 base::Error Manager::RemoveUser(const std::string& user_id) {
   std::lock_guard lock(mu_);
-  if (!GetUserLocked(user_id)) return base::Errorf("user {} not found", user_id);
-  if (auto user = ReadUserConfigLocked(user_id); user.ok()) {
-    for (const auto& [url, u] : user->urls) {
-      for (const auto& [name, _] : u.orgs) {
-        (void)keyring_->Delete(UserKeyringService(user_id), CanonicalKeyringKey(url, name));
+  return CommitLocked([&]() -> base::Error {
+    if (!GetUserLocked(user_id)) return base::Errorf("user {} not found", user_id);
+    if (auto user = ReadUserConfigLocked(user_id); user.ok()) {
+      for (const auto& [url, u] : user->urls) {
+        for (const auto& [name, _] : u.orgs) {
+          (void)keyring_->Delete(UserKeyringService(user_id), CanonicalKeyringKey(url, name));
+        }
       }
     }
-  }
-  if (auto path = UserConfigPath(user_id); path.ok()) (void)::unlink(path->c_str());
-  std::erase_if(config_.users, [&](const UserInfo& u) { return u.id == user_id; });
-  if (current_user_id_ == user_id) {
-    user_config_.reset();
-    current_user_id_.clear();
-  }
-  if (config_.current_user == user_id) config_.current_user.clear();
-  return SaveLocked();
+    if (auto path = UserConfigPath(user_id); path.ok()) (void)::unlink(path->c_str());
+    std::erase_if(config_.users, [&](const UserInfo& u) { return u.id == user_id; });
+    if (current_user_id_ == user_id) {
+      user_config_.reset();
+      current_user_id_.clear();
+    }
+    if (config_.current_user == user_id) config_.current_user.clear();
+    return {};
+  });
 }
 
-void Manager::WithConfig(const std::function<void(Config& global, Config* user)>& fn) {
+void Manager::WithConfig(const std::function<void(const Config& global, const Config* user)>& fn) {
   std::lock_guard lock(mu_);
   fn(config_, user_config_ ? &*user_config_ : nullptr);
 }

@@ -1,5 +1,8 @@
 // Tests of the Manager's construction, reload, save and users, with golden files.
+#include <sys/stat.h>
+
 #include <regex>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,18 +138,18 @@ TEST_F(ManagerTest, MalformedUserFileLeavesNoUserConfigLoaded) {
   EXPECT_EQ(ReadText(UserPath("u1")), "{not json");
 }
 
-TEST_F(ManagerTest, LoadMergesTheFileIntoMemoryAndWritesNothingForVersionOne) {
+TEST_F(ManagerTest, LoadReplacesMemoryWithTheFileAndWritesNothingForVersionOne) {
   auto m = MustNewManager();
   ASSERT_TRUE(m);
   ASSERT_FALSE(m->SetURLAlias("prod", "https://a.example.test"));
+  ASSERT_FALSE(m->SetURLAlias("dev", "https://d.example.test"));
   const std::string text =
       R"({"version":"1","urls":{},"url_aliases":{"stage":"https://b"},"channel":"edge"})";
   ASSERT_FALSE(base::WriteFile(GlobalPath(), text, 0600));
   ASSERT_FALSE(m->Load());
   EXPECT_EQ(ReadText(GlobalPath()), text);
   EXPECT_EQ(m->GetChannel(), "edge");
-  EXPECT_EQ(m->GetURLAliases(), (std::map<std::string, std::string>{
-                                    {"prod", "https://a.example.test"}, {"stage", "https://b"}}));
+  EXPECT_EQ(m->GetURLAliases(), (std::map<std::string, std::string>{{"stage", "https://b"}}));
   EXPECT_EQ(out.str(), "");
 
   // An older text is migrated in memory and saved, its tokens moved into the keyring.
@@ -154,6 +157,87 @@ TEST_F(ManagerTest, LoadMergesTheFileIntoMemoryAndWritesNothingForVersionOne) {
   ASSERT_FALSE(m->Load());
   EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
   EXPECT_THAT(ReadText(GlobalPath()), ::testing::Not(HasSubstr("tok-acme")));
+}
+
+// Two processes: a command's Manager loaded before a login in another process saves after it.
+TEST_F(ManagerTest, ASaveKeepsWhatAnotherProcessSavedMeanwhile) {
+  auto command = MustNewManager();
+  auto login = MustNewManager();
+  ASSERT_TRUE(command && login);
+  command->SetChannel("beta");  // a change of this process not saved yet
+  ASSERT_FALSE(login->AddOrgWithUser("acme", "t", "https://h", "u1", "a@x"));
+  ASSERT_FALSE(login->SetURLAlias("prod", "https://h"));
+
+  ASSERT_FALSE(command->SetPathHistory("/w", "https://h", "acme", "dev"));
+  auto reread = MustNewManager();
+  ASSERT_TRUE(reread->GetActiveUser());
+  EXPECT_EQ(reread->GetActiveUser()->id, "u1");
+  EXPECT_EQ(reread->GetURLForAlias("prod"), "https://h");
+  EXPECT_EQ(reread->GetChannel(), "beta");
+  ASSERT_TRUE(reread->GetPathHistoryWalkParents("/w"));
+  EXPECT_EQ(reread->GetPathHistoryWalkParents("/w")->entry.plovet, "dev");
+  EXPECT_EQ(reread->GetUserOrgs().size(), 1U);
+  // The saving Manager sees the other's changes too.
+  ASSERT_TRUE(command->GetActiveUser());
+  EXPECT_EQ(command->GetActiveUser()->id, "u1");
+  EXPECT_EQ(command->GetOrgs().count("acme"), 1U);
+
+  // And the login's Manager, saving later, keeps the command's path history.
+  ASSERT_FALSE(login->SetCurrentSelection("https://h", "acme"));
+  EXPECT_TRUE(MustNewManager()->GetPathHistoryWalkParents("/w"));
+}
+
+TEST_F(ManagerTest, UpdateChangesTheFreshFileUnderTheLock) {
+  auto m = MustNewManager();
+  auto other = MustNewManager();
+  ASSERT_FALSE(other->SetURLAlias("prod", "https://h"));
+  ASSERT_FALSE(m->Update([](Config& global, Config* user) -> base::Error {
+    EXPECT_EQ(user, nullptr);
+    EXPECT_EQ(global.url_aliases.count("prod"), 1U);  // reloaded before the change
+    global.latest_version = "2.0.0";
+    return {};
+  }));
+  EXPECT_EQ(MustNewManager()->GetLatestVersion(), "2.0.0");
+  EXPECT_EQ(MustNewManager()->GetURLForAlias("prod"), "https://h");
+
+  // A change that fails writes nothing and leaves memory as it was.
+  const std::string before = ReadText(GlobalPath());
+  base::Error err = m->Update([](Config& global, Config*) -> base::Error {
+    global.latest_version = "3.0.0";
+    return base::New("check failed");
+  });
+  EXPECT_EQ(err.Message(), "check failed");
+  EXPECT_EQ(ReadText(GlobalPath()), before);
+  EXPECT_EQ(m->GetLatestVersion(), "2.0.0");
+}
+
+// Several processes saving at once each find their change in the result.
+TEST_F(ManagerTest, ConcurrentSavesOfSeveralManagersLoseNothing) {
+  constexpr int kWriters = 4;
+  constexpr int kEach = 10;
+  std::vector<std::unique_ptr<Manager>> managers;
+  for (int w = 0; w < kWriters; ++w) {
+    managers.push_back(MustNewManager());
+    ASSERT_TRUE(managers.back());
+  }
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        EXPECT_FALSE(managers[static_cast<size_t>(w)]->SetPathHistory(fmt::format("/w{}/{}", w, i),
+                                                                      "https://h", "acme", ""));
+      }
+    });
+  }
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  auto reread = MustNewManager();
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kEach; ++i) {
+      EXPECT_TRUE(reread->GetPathHistoryWalkParents(fmt::format("/w{}/{}", w, i))) << w << " " << i;
+    }
+  }
 }
 
 TEST_F(ManagerTest, AddingUsersWritesBothFilesOnce) {
@@ -171,9 +255,12 @@ TEST_F(ManagerTest, AddingUsersWritesBothFilesOnce) {
   EXPECT_EQ(ModeOf(UserPath("u1")), 0600U);
 
   // Adding the same user again changes no file; a second user does not become current.
-  ASSERT_FALSE(base::WriteFile(GlobalPath(), "sentinel", 0600));
+  struct stat before {};
+  ASSERT_EQ(::stat(GlobalPath().c_str(), &before), 0);
   ASSERT_FALSE(m->AddUser("u1", "other@b.c"));
-  EXPECT_EQ(ReadText(GlobalPath()), "sentinel");
+  struct stat after {};
+  ASSERT_EQ(::stat(GlobalPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // every write replaces the file
   ASSERT_FALSE(m->AddUser("u2", "b@c.d"));
   EXPECT_EQ(m->GetActiveUser()->id, "u1");
   EXPECT_EQ(m->GetAllUsers().size(), 2U);

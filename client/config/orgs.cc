@@ -123,16 +123,18 @@ std::optional<Organization> Manager::GetCurrentOrg() {
 
 base::Error Manager::SetCurrentOrg(const std::string& name) {
   std::lock_guard lock(mu_);
-  for (const Config* c : {user_config_ ? &*user_config_ : nullptr, &config_}) {
-    if (c == nullptr) continue;
-    for (const auto& [url, u] : c->urls) {
-      if (u.orgs.contains(name)) {
-        config_.current_selection = CurrentSelection{.url = url, .org = name};
-        return SaveLocked();
+  return CommitLocked([&]() -> base::Error {
+    for (const Config* c : {user_config_ ? &*user_config_ : nullptr, &config_}) {
+      if (c == nullptr) continue;
+      for (const auto& [url, u] : c->urls) {
+        if (u.orgs.contains(name)) {
+          config_.current_selection = CurrentSelection{.url = url, .org = name};
+          return {};
+        }
       }
     }
-  }
-  return base::Errorf("organization {} not found", name);
+    return base::Errorf("organization {} not found", name);
+  });
 }
 
 base::Result<Organization> Manager::FindOrgAtURL(const std::string& url, const std::string& name) {
@@ -218,6 +220,9 @@ base::Result<FoundOrg> Manager::FindOrgWithAlias(const std::string& text) {
   return std::move(matches.front());
 }
 
+// The token is stored before the configuration changes, so that a keyring failure leaves no
+// half-added organisation behind, in memory or in a file.
+
 base::Error Manager::AddOrgWithUser(const std::string& name, const std::string& token,
                                     const std::string& url, const std::string& user_id,
                                     const std::string& user_email) {
@@ -228,32 +233,34 @@ base::Error Manager::AddOrgWithUser(const std::string& name, const std::string& 
   base::LogDebug(
       "Adding org with user-scoped keyring",
       {{"org", name}, {"url", url}, {"userID", user_id}, {"service", service}, {"key", key}});
-  if (GetUserLocked(user_id)) {
-    if (!(user_config_ && current_user_id_ == user_id)) {
+  if (base::Error err = keyring_->Set(service, key, token)) {
+    return base::Wrap(err, "failed to store token in keyring");
+  }
+  base::LogDebug("Stored token in user-scoped keyring", {{"service", service}, {"key", key}});
+  return CommitLocked([&]() -> base::Error {
+    if (GetUserLocked(user_id)) {
+      if (!(user_config_ && current_user_id_ == user_id)) {
+        if (base::Error err = LoadUserConfigLocked(user_id)) {
+          return base::Wrap(err, "failed to load user config");
+        }
+      }
+    } else if (base::Error err = AddUserLocked(user_id, user_email)) {
+      return base::Wrap(err, "failed to add user");
+    }
+    if (config_.current_user != user_id) {
+      config_.current_user = user_id;
       if (base::Error err = LoadUserConfigLocked(user_id)) {
         return base::Wrap(err, "failed to load user config");
       }
     }
-  } else if (base::Error err = AddUserLocked(user_id, user_email)) {
-    return base::Wrap(err, "failed to add user");
-  }
-  if (config_.current_user != user_id) {
-    config_.current_user = user_id;
-    if (base::Error err = LoadUserConfigLocked(user_id)) {
-      return base::Wrap(err, "failed to load user config");
+    OrgConfig& entry = UpsertEntry(*user_config_, url, name, key);
+    entry.token_added_at = Now();
+    entry.plovets.try_emplace(name, PlovetConfig{.name = name});
+    if (!config_.current_selection) {
+      config_.current_selection = CurrentSelection{.url = url, .org = name};
     }
-  }
-  OrgConfig& entry = UpsertEntry(*user_config_, url, name, key);
-  if (base::Error err = keyring_->Set(service, key, token)) {
-    return base::Wrap(err, "failed to store token in keyring");
-  }
-  entry.token_added_at = Now();
-  base::LogDebug("Stored token in user-scoped keyring", {{"service", service}, {"key", key}});
-  entry.plovets.try_emplace(name, PlovetConfig{.name = name});
-  if (!config_.current_selection) {
-    config_.current_selection = CurrentSelection{.url = url, .org = name};
-  }
-  return SaveLocked();
+    return {};
+  });
 }
 
 base::Error Manager::AddOrgGlobal(const std::string& name, const std::string& token,
@@ -263,52 +270,59 @@ base::Error Manager::AddOrgGlobal(const std::string& name, const std::string& to
   const std::string key = CanonicalKeyringKey(url, name);
   base::LogDebug("Adding org to global config with manual token",
                  {{"org", name}, {"url", url}, {"service", service}, {"key", key}});
-  OrgConfig& entry = UpsertEntry(config_, url, name, key);
   if (base::Error err = keyring_->Set(service, key, token)) {
     return base::Wrap(err, "failed to store token in keyring");
   }
-  entry.user_id.clear();
-  entry.token_added_at = Now();
   base::LogDebug("Stored manual token in global keyring", {{"service", service}, {"key", key}});
-  entry.plovets.try_emplace(name, PlovetConfig{.name = name});
-  if (!config_.current_selection) {
-    config_.current_selection = CurrentSelection{.url = url, .org = name};
-  }
-  return SaveLocked();
+  return CommitLocked([&]() -> base::Error {
+    OrgConfig& entry = UpsertEntry(config_, url, name, key);
+    entry.user_id.clear();
+    entry.token_added_at = Now();
+    entry.plovets.try_emplace(name, PlovetConfig{.name = name});
+    if (!config_.current_selection) {
+      config_.current_selection = CurrentSelection{.url = url, .org = name};
+    }
+    return {};
+  });
 }
 
 base::Error Manager::AddOrgMetadataOnly(const std::string& name, const std::string& url) {
   std::lock_guard lock(mu_);
-  Config& target = user_config_ ? *user_config_ : config_;
-  if (FindEntry(target, url, name) != nullptr) return {};
-  OrgConfig& entry = UpsertEntry(target, url, name, CanonicalKeyringKey(url, name));
-  entry.plovets.try_emplace(name, PlovetConfig{.name = name});
-  return SaveLocked();
+  if (FindEntry(user_config_ ? *user_config_ : config_, url, name) != nullptr) return {};
+  return CommitLocked([&]() -> base::Error {
+    Config& target = user_config_ ? *user_config_ : config_;
+    if (FindEntry(target, url, name) != nullptr) return kNothingToSave;
+    OrgConfig& entry = UpsertEntry(target, url, name, CanonicalKeyringKey(url, name));
+    entry.plovets.try_emplace(name, PlovetConfig{.name = name});
+    return {};
+  });
 }
 
 base::Error Manager::RemoveOrg(const std::string& name) {
   std::lock_guard lock(mu_);
-  if (!GetActiveUserLocked()) return base::New("no active user");
-  int removed = 0;
-  if (user_config_) {
-    std::vector<std::string> urls;
-    for (const auto& [url, u] : user_config_->urls) {
-      if (u.orgs.contains(name)) urls.push_back(url);
-    }
-    for (const std::string& url : urls) {
-      const OrgConfig* e = FindEntry(*user_config_, url, name);
-      if (e == nullptr) continue;
-      std::vector<std::string> plovets;
-      for (const auto& [p, _] : e->plovets) {
-        plovets.push_back(p);
+  return CommitLocked([&]() -> base::Error {
+    if (!GetActiveUserLocked()) return base::New("no active user");
+    int removed = 0;
+    if (user_config_) {
+      std::vector<std::string> urls;
+      for (const auto& [url, u] : user_config_->urls) {
+        if (u.orgs.contains(name)) urls.push_back(url);
       }
-      for (const std::string& p : plovets) {
-        if (!RemovePlovetLocked(url, name, p)) ++removed;
+      for (const std::string& url : urls) {
+        const OrgConfig* e = FindEntry(*user_config_, url, name);
+        if (e == nullptr) continue;
+        std::vector<std::string> plovets;
+        for (const auto& [p, _] : e->plovets) {
+          plovets.push_back(p);
+        }
+        for (const std::string& p : plovets) {
+          if (!RemovePlovetLocked(url, name, p)) ++removed;
+        }
       }
     }
-  }
-  if (removed == 0) return base::Errorf("organization {} not found", name);
-  return {};
+    if (removed == 0) return base::Errorf("organization {} not found", name);
+    return {};
+  });
 }
 
 }  // namespace plovet::config

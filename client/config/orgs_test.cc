@@ -1,4 +1,6 @@
 // Tests of the organisation operations of the Manager.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -148,6 +150,27 @@ TEST_F(OrgsTest, AKeyringFailureSavesNothing) {
   EXPECT_FALSE(fs::exists(GlobalPath()));
 }
 
+TEST_F(OrgsTest, AKeyringFailureLeavesNoHalfAddedOrganisationInMemory) {
+  auto m = WithFixture();
+  const auto orgs_before = m->GetOrgs();
+  backend->SetFail(true);
+  EXPECT_TRUE(m->AddOrgGlobal("new-manual", "tok", "https://new.test"));
+  EXPECT_TRUE(m->AddOrgWithUser("new-login", "tok", "https://new.test", "u2", "u2@x"));
+  backend->SetFail(false);
+
+  auto orgs = m->GetOrgs();
+  EXPECT_EQ(orgs.size(), orgs_before.size());
+  EXPECT_FALSE(orgs.contains("new-manual"));
+  EXPECT_FALSE(orgs.contains("new-login"));
+  EXPECT_EQ(m->GetActiveUser()->id, "u1");
+  EXPECT_FALSE(m->GetUser("u2"));
+  // The next save of anything else writes neither.
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(fixture::ReadText(GlobalPath()).find("new-"), std::string::npos);
+  EXPECT_EQ(fixture::ReadText(UserPath("u1")).find("new-"), std::string::npos);
+  EXPECT_FALSE(fs::exists(UserPath("u2")));
+}
+
 TEST_F(OrgsTest, ManualTokensGoToTheGlobalFile) {
   auto m = WithFixture();
   ASSERT_FALSE(m->AddOrgGlobal("beta", "tok-b", "https://g.test"));
@@ -166,9 +189,12 @@ TEST_F(OrgsTest, ManualTokensGoToTheGlobalFile) {
 
 TEST_F(OrgsTest, MetadataOnlyAddsToTheLoadedFileUnlessPresent) {
   auto m = WithFixture();
-  ASSERT_FALSE(base::WriteFile(GlobalPath(), "sentinel", 0600));
+  struct stat before {};
+  ASSERT_EQ(::stat(GlobalPath().c_str(), &before), 0);
   ASSERT_FALSE(m->AddOrgMetadataOnly("gamma", "https://a.test"));
-  EXPECT_EQ(ReadText(GlobalPath()), "sentinel");  // already there: nothing saved
+  struct stat after {};
+  ASSERT_EQ(::stat(GlobalPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // already there: nothing saved (a save replaces it)
 
   ASSERT_FALSE(m->AddOrgMetadataOnly("delta", "https://d.test"));
   auto delta = m->FindOrgAtURL("https://d.test", "delta");

@@ -32,9 +32,11 @@ std::vector<std::string> Manager::GetAllURLs() {
 base::Error Manager::SetPathHistory(const std::string& dir, const std::string& url,
                                     const std::string& org, const std::string& plovet) {
   std::lock_guard lock(mu_);
-  config_.path_history[dir] =
-      PathEntry{.url = url, .org = org, .plovet = plovet, .last_used = Now()};
-  return SaveLocked();
+  return CommitLocked([&]() -> base::Error {
+    config_.path_history[dir] =
+        PathEntry{.url = url, .org = org, .plovet = plovet, .last_used = Now()};
+    return {};
+  });
 }
 
 std::optional<PathHistoryMatch> Manager::GetPathHistoryWalkParents(const std::string& dir) {
@@ -65,8 +67,10 @@ std::map<std::string, std::string> Manager::GetURLAliases() {
 
 base::Error Manager::SetURLAlias(const std::string& alias, const std::string& url) {
   std::lock_guard lock(mu_);
-  config_.url_aliases[alias] = url;
-  return SaveLocked();
+  return CommitLocked([&]() -> base::Error {
+    config_.url_aliases[alias] = url;
+    return {};
+  });
 }
 
 std::optional<CurrentSelection> Manager::GetCurrentSelection() {
@@ -76,8 +80,10 @@ std::optional<CurrentSelection> Manager::GetCurrentSelection() {
 
 base::Error Manager::SetCurrentSelection(const std::string& url, const std::string& org) {
   std::lock_guard lock(mu_);
-  config_.current_selection = CurrentSelection{.url = url, .org = org};
-  return SaveLocked();
+  return CommitLocked([&]() -> base::Error {
+    config_.current_selection = CurrentSelection{.url = url, .org = org};
+    return {};
+  });
 }
 
 bool Manager::IsKeyringDisabled() {
@@ -87,8 +93,10 @@ bool Manager::IsKeyringDisabled() {
 
 base::Error Manager::SetKeyringDisabled(bool disabled) {
   std::lock_guard lock(mu_);
-  config_.disable_keyring = disabled;
-  return SaveLocked();
+  return CommitLocked([&]() -> base::Error {
+    config_.disable_keyring = disabled;
+    return {};
+  });
 }
 
 std::string Manager::GetChannel() {
@@ -110,24 +118,28 @@ std::string Manager::GetCurrentVersion() {
 void Manager::SetChannel(const std::string& v) {
   std::lock_guard lock(mu_);
   config_.channel = v;
+  pending_.emplace_back([v](Config& c) { c.channel = v; });
 }
 void Manager::SetLastVersionCheck(const std::string& v) {
   std::lock_guard lock(mu_);
   config_.last_version_check = v;
+  pending_.emplace_back([v](Config& c) { c.last_version_check = v; });
 }
 void Manager::SetLatestVersion(const std::string& v) {
   std::lock_guard lock(mu_);
   config_.latest_version = v;
+  pending_.emplace_back([v](Config& c) { c.latest_version = v; });
 }
 void Manager::SetCurrentVersion(const std::string& v) {
   std::lock_guard lock(mu_);
   config_.current_version = v;
+  pending_.emplace_back([v](Config& c) { c.current_version = v; });
 }
 
 base::Error Manager::RemovePlovet(const std::string& url, const std::string& org,
                                   const std::string& plovet) {
   std::lock_guard lock(mu_);
-  return RemovePlovetLocked(url, org, plovet);
+  return CommitLocked([&] { return RemovePlovetLocked(url, org, plovet); });
 }
 
 base::Error Manager::RemovePlovetLocked(const std::string& url, const std::string& org,
@@ -162,7 +174,7 @@ base::Error Manager::RemovePlovetLocked(const std::string& url, const std::strin
       config_.current_selection->org == org) {
     config_.current_selection.reset();
   }
-  return SaveLocked();
+  return {};
 }
 
 }  // namespace plovet::config

@@ -2,7 +2,6 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -99,7 +98,7 @@ base::Result<tokenutil::UpgradeResult> UpgradeToken(const std::string& token, co
 
 }  // namespace
 
-base::Result<std::string> Organization::GetToken() const {
+base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   base::LogDebug("GetToken called", {{"org", name},
                                      {"url", url},
                                      {"hasManager", manager != nullptr},
@@ -111,14 +110,13 @@ base::Result<std::string> Organization::GetToken() const {
                    {{"org", name}, {"tokenLen", static_cast<unsigned long>(token.size())}});
     return token;
   }
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the program changes the environment.
-  if (const char* env = std::getenv("PLOVET_TOKEN"); env != nullptr && *env != '\0') {
+  if (std::string env_token = env.Get("PLOVET_TOKEN"); !env_token.empty()) {
     base::LogDebug("Using PLOVET_TOKEN environment variable", {{"org", name}});
-    if (tokenutil::IsLegacyToken(env)) {
+    if (tokenutil::IsLegacyToken(env_token)) {
       base::LogWarn("PLOVET_TOKEN environment variable is in legacy format - consider updating it",
                     {{"org", name}});
     }
-    return std::string(env);
+    return env_token;
   }
   if (manager == nullptr) {
     base::LogDebug("No manager available, cannot look up token", {{"org", name}});
@@ -126,6 +124,8 @@ base::Result<std::string> Organization::GetToken() const {
   }
   Manager& m = *manager;
   keyring::Keyring& kr = m.Keyring();
+  // Keys and entries belong to the configured URL; an environment URL only redirects requests.
+  const std::string& keys_url = ConfigURL();
 
   // What the configuration knows, read under the Manager's lock in one go.
   std::set<std::string> user_ids;
@@ -134,17 +134,17 @@ base::Result<std::string> Organization::GetToken() const {
   base::Time manual_added_at{};
   std::string manual_key;
   std::string loaded_user = m.LoadedUserID();
-  m.WithConfig([&](Config& global, Config* user) {
+  m.WithConfig([&](const Config& global, const Config* user) {
     for (const UserInfo& u : global.users)
       user_ids.insert(u.id);
-    if (auto u = global.urls.find(url); u != global.urls.end()) {
+    if (auto u = global.urls.find(keys_url); u != global.urls.end()) {
       if (auto e = u->second.orgs.find(name); e != u->second.orgs.end()) {
         manual_added_at = e->second.token_added_at;
         manual_key = e->second.keyring_key;
       }
     }
     if (user != nullptr) {
-      if (auto u = user->urls.find(url); u != user->urls.end()) {
+      if (auto u = user->urls.find(keys_url); u != user->urls.end()) {
         if (auto e = u->second.orgs.find(name); e != u->second.orgs.end()) {
           own_added_at = e->second.token_added_at;
           own_entry = true;
@@ -160,7 +160,7 @@ base::Result<std::string> Organization::GetToken() const {
   };
   for (const std::string& id : user_ids) {
     std::string service = UserKeyringService(id);
-    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, url, name);
+    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from user-scoped keyring",
@@ -182,7 +182,7 @@ base::Result<std::string> Organization::GetToken() const {
   }
   {
     std::string service(kKeyringServiceManual);
-    KeysResult r = TryGetTokenWithKeys(kr, service, manual_key, url, name);
+    KeysResult r = TryGetTokenWithKeys(kr, service, manual_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from manual tokens keyring",
@@ -202,7 +202,7 @@ base::Result<std::string> Organization::GetToken() const {
   }
   {
     std::string service(kKeyringServiceLegacy);
-    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, url, name);
+    KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from legacy global keyring",
@@ -246,7 +246,7 @@ base::Result<std::string> Organization::GetToken() const {
                   {"totalCandidates", static_cast<unsigned long>(candidates.size())}});
 
   // Move a token found under an older key form to the canonical key of its service.
-  std::string canonical = CanonicalKeyringKey(url, name);
+  std::string canonical = CanonicalKeyringKey(keys_url, name);
   std::string stored_at = chosen.key;
   if (!chosen.key.empty() && chosen.key != canonical) {
     base::LogDebug("Migrating token to canonical key format", {{"org", name},

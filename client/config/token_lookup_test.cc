@@ -50,6 +50,21 @@ TEST_F(GetTokenTest, OwnTokenAndEnvironmentComeBeforeTheKeyring) {
   EXPECT_EQ(got.error().Message(), "no token found for organization acme (no config manager)");
 }
 
+TEST_F(GetTokenTest, EnvironmentTokenComesFromTheGivenEnvironment) {
+  m = MustNewManager();
+  ASSERT_FALSE(m->AddOrgGlobal("acme", "stored/token/x/y", kURL));
+  Organization o = m->GetOrgs().at("acme");
+  base::MapEnv env{{"PLOVET_TOKEN", "injected/token/x/y"}};
+  auto got = o.GetToken(env);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "injected/token/x/y");
+  // An environment without it looks in the keyring, whatever the process environment holds.
+  ::setenv("PLOVET_TOKEN", "process/token/x/y", 1);
+  got = o.GetToken(base::MapEnv{});
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, "stored/token/x/y");
+}
+
 TEST_F(GetTokenTest, NoTokenListsEveryPlaceSearchedInOrder) {
   m = MustNewManager();
   ASSERT_FALSE(m->AddUser("u1", "u1@example.test"));

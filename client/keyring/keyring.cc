@@ -1,10 +1,13 @@
 // The system keyring with its once-per-Keyring file fallback, and the process's default keyring.
 #include "client/keyring/keyring.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "lib/base/log.h"
 #include "lib/base/paths.h"
+#include "lib/base/tuning.h"
 
 namespace plovet::keyring {
 
@@ -29,6 +32,7 @@ base::Result<const FileKeyring*> Keyring::Fallback() {
     initialized_.store(true);
     base::LogDebug("Initialized file-based keyring fallback", {{"dir", dir}});
   });
+  set_up_.store(true);
   if (init_err_) return init_err_;
   return &*store_;
 }
@@ -43,9 +47,19 @@ void Keyring::WarnAboutFallback() {
   warned_ = true;
 }
 
+base::Error Keyring::System(const std::function<base::Error(Backend&)>& call) {
+  if (!options_.system) return base::New("no system keyring");
+  if (system_off_.load()) return base::New("system keyring not used after an earlier time-out");
+  base::Error err = call(*options_.system);
+  if (base::Is(err, kSystemTimedOut) && !system_off_.exchange(true)) {
+    base::LogDebug("System keyring timed out; not asking it again in this process",
+                   {{"error", err.Message()}});
+  }
+  return err;
+}
+
 base::Error Keyring::Set(std::string_view service, std::string_view key, std::string_view secret) {
-  base::Error sys =
-      options_.system ? options_.system->Set(service, key, secret) : base::New("no system keyring");
+  base::Error sys = System([&](Backend& b) { return b.Set(service, key, secret); });
   if (!sys) return {};
   base::LogDebug("System keyring Set failed, attempting fallback", {{"error", sys.Message()}});
   auto store = Fallback();
@@ -57,12 +71,15 @@ base::Error Keyring::Set(std::string_view service, std::string_view key, std::st
 }
 
 base::Result<std::string> Keyring::Get(std::string_view service, std::string_view key) {
-  base::Result<std::string> sys = options_.system
-                                      ? options_.system->Get(service, key)
-                                      : base::Result<std::string>(base::New("no system keyring"));
-  if (sys.ok()) return sys;
-  base::LogDebug("System keyring Get failed, attempting fallback",
-                 {{"error", sys.error().Message()}});
+  std::string secret;
+  base::Error sys = System([&](Backend& b) {
+    auto got = b.Get(service, key);
+    if (!got.ok()) return got.error();
+    secret = std::move(*got);
+    return base::Error{};
+  });
+  if (!sys) return secret;
+  base::LogDebug("System keyring Get failed, attempting fallback", {{"error", sys.Message()}});
   auto store = Fallback();
   if (!store.ok()) {
     return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
@@ -70,19 +87,38 @@ base::Result<std::string> Keyring::Get(std::string_view service, std::string_vie
   return (*store)->Get(service, key);
 }
 
-base::Error Keyring::Delete(std::string_view service, std::string_view key) {
-  base::Error sys =
-      options_.system ? options_.system->Delete(service, key) : base::New("no system keyring");
-  if (!sys) return {};
+namespace {
+bool IsDir(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+const FileKeyring* Keyring::ExistingStore() {
   // The flag is set after the store, inside the once-guard, so store_ is complete when it reads
   // true.
-  if (initialized_.load()) return store_->Delete(service, key);
+  if (initialized_.load()) return &*store_;
+  if (set_up_.load()) return nullptr;  // a failed set-up is never retried
+  if (!options_.home_dir) return nullptr;
+  auto home = options_.home_dir();
+  if (!home.ok()) return nullptr;
+  if (!IsDir(*home + "/.plovets/keyring") && !IsDir(*home + "/.plovet/keyring")) return nullptr;
+  auto store = Fallback();
+  return store.ok() ? *store : nullptr;
+}
+
+base::Error Keyring::Delete(std::string_view service, std::string_view key) {
+  base::Error sys = System([&](Backend& b) { return b.Delete(service, key); });
+  // A copy in the file store, written while the system keyring was unavailable, would be found
+  // by the next Get: it goes too, whether or not the system keyring held one.
+  if (const FileKeyring* store = ExistingStore()) return store->Delete(service, key);
   return sys;
 }
 
 Keyring& Default() {
   static Keyring* keyring = new Keyring(KeyringOptions{
-      .system = NewSecretServiceBackend(),
+      .system = NewSecretServiceBackend(
+          std::chrono::duration_cast<std::chrono::milliseconds>(base::GetTuning().keyring_timeout)),
       .home_dir = [] { return base::HomeDir(base::RealEnv()); },
       .warnings = &std::cerr,
   });

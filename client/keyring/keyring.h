@@ -33,11 +33,14 @@ class Backend {
   virtual base::Error Delete(std::string_view service, std::string_view key) = 0;
 };
 
+/// A system keyring call that did not finish in its time. A Keyring whose system keyring gave
+/// it once asks that keyring no more.
+inline constexpr base::Sentinel kSystemTimedOut{"system keyring timed out", true};
+
 /// The Secret Service through libsecret. Each call is bounded by `timeout`: a bus or daemon that
-/// does not answer in time makes the call fail with "system keyring timed out" (the call is
-/// cancelled and abandoned on its worker thread), so a stuck daemon never hangs a command.
-std::shared_ptr<Backend> NewSecretServiceBackend(
-    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+/// does not answer in time makes the call fail with kSystemTimedOut (the call is cancelled and
+/// abandoned on its worker thread), so a stuck daemon never hangs a command.
+std::shared_ptr<Backend> NewSecretServiceBackend(std::chrono::milliseconds timeout);
 
 /// Gives the home directory or an error (such as "$HOME is not defined").
 using HomeDirFunc = std::function<base::Result<std::string>()>;
@@ -87,7 +90,9 @@ struct KeyringOptions {
 /// The system keyring with its file fallback. The fallback is set up lazily, at most once per
 /// Keyring (so once per process for Default()), on the first system failure in Set or Get; its
 /// outcome, a failure included, is kept for the Keyring's life. Every call tries the system
-/// keyring first. Thread-safe.
+/// keyring first, until a call of it times out (kSystemTimedOut): from then on the Keyring acts
+/// as if there were no system keyring, so that a stuck daemon costs one time-out per process,
+/// not one per call. Thread-safe.
 class Keyring {
  public:
   explicit Keyring(KeyringOptions options);
@@ -102,8 +107,11 @@ class Keyring {
   base::Error Set(std::string_view service, std::string_view key, std::string_view secret);
   /// System keyring; on any failure there (a missing item included) the file store.
   base::Result<std::string> Get(std::string_view service, std::string_view key);
-  /// System keyring; on its failure the file store only when it was set up earlier, else the
-  /// system keyring's error. Never sets up the file store itself.
+  /// Removes the item from the system keyring and, whenever the file store exists (set up in
+  /// this process, or its directory, or the older store's, present on disk), the store's entry
+  /// too, so that a deleted secret never comes back from the store. With a store the result is
+  /// the store's (a missing entry is success); without one, the system keyring's. Never creates
+  /// the store's directory.
   base::Error Delete(std::string_view service, std::string_view key);
 
   /// Whether the file store has been set up successfully.
@@ -112,19 +120,29 @@ class Keyring {
  private:
   /// Sets up the file store once; gives it, or the kept set-up error.
   base::Result<const FileKeyring*> Fallback();
+  /// The file store when it was set up or its directory exists (then set up now); null otherwise.
+  const FileKeyring* ExistingStore();
   void WarnAboutFallback();
+  /// Gives the system keyring's answer, or "system keyring not used after an earlier
+  /// time-out" once it timed out; notes a time-out.
+  base::Error System(const std::function<base::Error(Backend&)>& call);
 
   KeyringOptions options_;
   std::once_flag once_{};
   std::optional<FileKeyring> store_{};
   base::Error init_err_{};
   std::atomic<bool> initialized_{false};
+  /// The set-up has run, successfully or not.
+  std::atomic<bool> set_up_{false};
+  /// A system keyring call timed out; it is not asked again.
+  std::atomic<bool> system_off_{false};
   std::mutex warn_mu_{};
   bool warned_ = false;
 };
 
-/// The process's keyring: the Secret Service, the file store under $HOME, warnings on standard
-/// error. Created on first use and never destroyed.
+/// The process's keyring: the Secret Service (each call bounded by the tuning's keyring_timeout),
+/// the file store under $HOME, warnings on standard error. Created on first use and never
+/// destroyed.
 Keyring& Default();
 
 /// Set, Get and Delete of Default().

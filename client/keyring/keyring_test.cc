@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/base/atomicfile.h"
+#include "lib/base/log.h"
 
 namespace plovet::keyring {
 namespace {
@@ -190,23 +192,46 @@ TEST(Keyring, WithoutSystemKeyringWarnsOnceAndStoresInFiles) {
   EXPECT_EQ(warnings.str(), kFallbackWarning);  // reading never warns
 }
 
-TEST(Keyring, DeleteReachesFilesOnlyAfterTheFallbackWasSetUp) {
+TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
   TempDir tmp;
   const std::string entry = tmp.path + "/.plovets/keyring/svc/key";
   fs::create_directories(tmp.path + "/.plovets/keyring/svc");
+
+  // A store left by an earlier process, with no system keyring: the entry goes.
   ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
-
-  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
-  base::Error err = kr.Delete("svc", "key");
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err.Message(), "no bus");
-  EXPECT_TRUE(fs::exists(entry));
-
-  auto got = kr.Get("svc", "key");
-  ASSERT_TRUE(got.ok());
-  EXPECT_EQ(*got, "old");
-  EXPECT_FALSE(kr.Delete("svc", "key"));
-  EXPECT_FALSE(fs::exists(entry));
+  {
+    Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(kr.Delete("svc", "key"));  // a missing entry is success
+  }
+  // A working system keyring that holds the token too: both copies go, and no lookup brings the
+  // file's copy back.
+  ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
+  {
+    auto system = std::make_shared<MemoryBackend>();
+    ASSERT_FALSE(system->Set("svc", "key", "new"));
+    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(kr.Get("svc", "key").ok());
+  }
+  // A store only at the older place is moved first, so its entry cannot return either.
+  fs::remove_all(tmp.path + "/.plovets");
+  fs::create_directories(tmp.path + "/.plovet/keyring/svc");
+  ASSERT_FALSE(base::WriteFile(tmp.path + "/.plovet/keyring/svc/key", "older", 0600));
+  {
+    Keyring kr({.system = std::make_shared<MemoryBackend>(), .home_dir = HomeAt(tmp.path)});
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(kr.Get("svc", "key").ok());
+  }
+  // Without any store, Delete creates none and gives the system keyring's error.
+  TempDir bare;
+  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(bare.path)});
+  EXPECT_EQ(kr.Delete("svc", "key").Message(), "no bus");
+  EXPECT_FALSE(fs::exists(bare.path + "/.plovets"));
+  EXPECT_FALSE(kr.UsingFallback());
 }
 
 TEST(Keyring, MissingSystemItemSetsUpTheFileStoreWithoutWarning) {
@@ -247,6 +272,62 @@ TEST(Keyring, FailedSetUpIsKeptAndNeverRetried) {
   EXPECT_EQ(kr.Delete("s", "k").Message(), "no bus");
   EXPECT_EQ(calls.load(), 1);
   EXPECT_FALSE(kr.UsingFallback());
+}
+
+// A system keyring whose calls all end at their time-out.
+class TimingOutBackend final : public Backend {
+ public:
+  base::Error Set(std::string_view /*service*/, std::string_view /*key*/,
+                  std::string_view /*secret*/) override {
+    ++calls;
+    return kSystemTimedOut;
+  }
+  base::Result<std::string> Get(std::string_view /*service*/, std::string_view /*key*/) override {
+    ++calls;
+    return kSystemTimedOut;
+  }
+  base::Error Delete(std::string_view /*service*/, std::string_view /*key*/) override {
+    ++calls;
+    return kSystemTimedOut;
+  }
+  std::atomic<int> calls{0};
+};
+
+class LineSink final : public base::LogSink {
+ public:
+  void Write(std::string_view line) override {
+    std::lock_guard lock(mu_);
+    lines_.emplace_back(line);
+  }
+  int Count(std::string_view part) {
+    std::lock_guard lock(mu_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+      return l.find(part) != std::string::npos;
+    }));
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> lines_;
+};
+
+TEST(Keyring, AfterOneTimeOutTheSystemKeyringIsNotAskedAgain) {
+  TempDir tmp;
+  auto system = std::make_shared<TimingOutBackend>();
+  auto sink = std::make_shared<LineSink>();
+  base::SetLogSink(sink, base::LogLevel::kDebug);
+  Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+
+  ASSERT_FALSE(kr.Set("svc", "a", "1"));
+  EXPECT_EQ(system->calls.load(), 1);
+  ASSERT_FALSE(kr.Set("svc", "b", "2"));
+  EXPECT_EQ(*kr.Get("svc", "a"), "1");
+  EXPECT_FALSE(kr.Get("svc", "missing").ok());
+  EXPECT_FALSE(kr.Delete("svc", "b"));
+  EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/b"));
+  EXPECT_EQ(system->calls.load(), 1);
+  base::SetLogSink(nullptr);
+  EXPECT_EQ(sink->Count("System keyring timed out; not asking it again in this process"), 1);
 }
 
 TEST(MigrateKeyringDir, MovesTheOlderStoreOnlyIntoAnEmptyPlace) {

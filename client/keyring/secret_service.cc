@@ -71,7 +71,7 @@ Outcome RunBounded(std::chrono::milliseconds timeout, std::function<Outcome(GCan
   std::unique_lock lock(call->mu);
   if (!call->cv.wait_for(lock, timeout, [&] { return call->done; })) {
     g_cancellable_cancel(call->cancellable);
-    return {.err = base::New("system keyring timed out")};
+    return {.err = kSystemTimedOut};
   }
   return std::move(call->outcome);
 }

@@ -129,5 +129,32 @@ TEST(StuckSecretService, CallsEndAtTheirTimeOut) {
   ::close(fd);
 }
 
+// After one call timed out, a lookup's further calls do not wait for the stuck daemon at all.
+TEST(StuckSecretService, OneTimeOutPerProcess) {
+  TempHome home;
+  const std::string sock = home.path + "/bus";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(sock.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sock.c_str(), sock.size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 16), 0);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the first keyring call starts a thread.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + sock).c_str(), 1);
+
+  const auto timeout = std::chrono::seconds(2);
+  Keyring kr({.system = NewSecretServiceBackend(timeout), .home_dir = home.Func()});
+  EXPECT_FALSE(kr.Get("svc", "first").ok());  // waits for the time-out once
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* key : {"a", "b", "c"}) {
+    EXPECT_FALSE(kr.Get("svc", key).ok());
+  }
+  ASSERT_FALSE(kr.Set("svc", "key", "v"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, timeout);
+  ::close(fd);
+}
+
 }  // namespace
 }  // namespace plovet::keyring

@@ -28,8 +28,9 @@ config::Organization SocketOrg(const std::string& name) {
 }
 
 /// A configured organisation pointed at the environment's URL; it keeps its configuration binding
-/// so that its token is still found.
+/// and its configured URL, so that its token is still found under its own keys.
 config::Organization WithEnvURL(config::Organization org, const std::string& env_url) {
+  if (org.config_url.empty()) org.config_url = org.url;
   org.url = env_url;
   return org;
 }

@@ -1,6 +1,7 @@
 #include "client/orgresolve/orgresolve.h"
 
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,47 @@ TEST_F(ResolveOrgTest, FallsThroughSourcesThatDoNotApply) {
   got = ResolveOrg(base::Context::Background(), *m, "aaa", options);
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().Message().find("not found"), std::string::npos);
+}
+
+// The environment URL only says where requests go: the token stays under the keys of the
+// configured URL, for login and hand-entered organisations alike, whichever source names them.
+TEST_F(ResolveOrgTest, EnvironmentURLLeavesStoredTokensWhereTheyAre) {
+  const std::string env_url = "http://127.0.0.1:9";
+  ASSERT_FALSE(m->AddOrgWithUser("login-org", "login/tok/x/y", default_url, "u1", "u1@x"));
+  ASSERT_FALSE(m->AddOrgGlobal("manual-org", "manual/tok/x/y", "https://manual.test"));
+  const std::string login_key = config::CanonicalKeyringKey(default_url, "login-org");
+  const std::string manual_key = config::CanonicalKeyringKey("https://manual.test", "manual-org");
+  env.Set("PLOVET_URL", env_url);
+
+  struct Case {
+    std::string name;
+    std::string spec;
+    std::string want_token;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"login organisation by name", "login-org", "login/tok/x/y"},
+           {"manual organisation by name", "manual-org", "manual/tok/x/y"},
+           {"current selection", "", "login/tok/x/y"},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto org = ResolveOrg(base::Context::Background(), *m, c.spec, options);
+    ASSERT_TRUE(org.ok()) << org.error().Message();
+    EXPECT_EQ(org->url, env_url);
+    auto token = org->GetToken(env);
+    ASSERT_TRUE(token.ok()) << token.error().Message();
+    EXPECT_EQ(*token, c.want_token);
+  }
+  EXPECT_EQ(backend->Item("plovets-cli:u1", login_key), "login/tok/x/y");
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", manual_key), "manual/tok/x/y");
+  for (const std::string& call : backend->Calls()) {
+    EXPECT_EQ(call.find(env_url), std::string::npos) << call;
+  }
+
+  // Without the variable the same tokens are found.
+  env.Unset("PLOVET_URL");
+  auto orgs = m->GetOrgs();
+  EXPECT_EQ(*orgs.at("manual-org").GetToken(env), "manual/tok/x/y");
+  EXPECT_EQ(*orgs.at("login-org").GetToken(env), "login/tok/x/y");
 }
 
 TEST(ResolveOrg, NothingConfiguredDependsOnTheEnvironmentURL) {

@@ -87,7 +87,9 @@ class KnownPlovetsHandle {
   KnownPlovetsHandle& operator=(const KnownPlovetsHandle&) = delete;
   KnownPlovetsHandle(KnownPlovetsHandle&&) = delete;
   KnownPlovetsHandle& operator=(KnownPlovetsHandle&&) = delete;
-  ~KnownPlovetsHandle() = default;
+  /// Waits for every pending View, Update and task started by Go (as Wait does), so that no
+  /// writer outlives the handle.
+  ~KnownPlovetsHandle() { Wait(); }
 
   /// Reads the file (an absent one is the empty snapshot) and calls `fn` with no lock held.
   base::Error View(const std::function<void(const KnownPlovets&)>& fn);

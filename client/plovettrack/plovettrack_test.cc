@@ -180,6 +180,23 @@ TEST_F(TrackTest, WaitCoversAWriteRegisteredBeforeItStarts) {
   t.join();
 }
 
+TEST_F(TrackTest, DestroyingTheHandleWaitsForItsWriters) {
+  std::atomic<bool> release{false};
+  std::atomic<bool> done{false};
+  KnownPlovetsHandle* raw = handle.get();
+  raw->Go([raw, &release, &done] {
+    while (!release.load())
+      std::this_thread::yield();
+    EXPECT_FALSE(raw->Update([](Tx& tx) { tx.RecordUsage("dev", "acme", "u"); }));
+    done = true;
+  });
+  std::thread t([&] { release = true; });
+  handle.reset();
+  EXPECT_TRUE(done.load());
+  t.join();
+  EXPECT_NE(Text().find("\"dev\""), std::string::npos);
+}
+
 TEST_F(TrackTest, ManyProcessesUpdatingAtOnceLoseNothing) {
   constexpr int kProcs = 20;
   constexpr int kUpdates = 10;

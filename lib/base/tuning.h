@@ -30,6 +30,8 @@ struct Tuning {
   Clock::duration control_tail_wait = milliseconds(100);
   Clock::duration resize_delay = milliseconds(10);
   Clock::duration control_probe_timeout = seconds(2);
+  // The system keyring: one call's bound; after one time-out it is not asked again.
+  Clock::duration keyring_timeout = seconds(10);
 };
 
 /// The process's tuning; tests replace it before starting the code under test.

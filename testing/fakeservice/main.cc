@@ -12,6 +12,7 @@
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/proxy_route.h"
+#include "testing/fakeservice/release_store.h"
 
 namespace {
 
@@ -40,13 +41,17 @@ The proxy and control WebSockets connect proxied streams to loopback targets onl
 )";
 
 int UsageError(const std::string& msg) {
-  std::cerr << "plovet-fake-service: " << msg << "\n" << kUsage;
+  std::cerr << "plovet-fake-service: " << msg << "\n"
+            << kUsage << plovet::fakeservice::kReleaseStoreUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The release store's flags are taken out first; it is served below /client.
+  auto releases = plovet::fakeservice::ReleaseStoreFromArgs(argc, argv);
+  if (!releases.ok()) return UsageError(releases.error().Message());
   plovet::fakeservice::StartOptions options;
   std::string require_token;
   std::string unix_path;
@@ -61,7 +66,7 @@ int main(int argc, char** argv) {
     };
     std::string v;
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << plovet::fakeservice::kReleaseStoreUsage;
       return 0;
     } else if (arg == "--run-commands") {
       run_commands = true;
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
   auto plovets = std::make_shared<plovet::fakeservice::PlovetState>(data_dir);
   plovet::fakeservice::RegisterPlovetRoutes(service, plovets);
   plovet::fakeservice::InstallProxyRoute(service);
+  (*releases)->Install(service);
   plovet::fakeservice::ControlOptions control;
   if (!run_commands) {
     // Anyone who reaches the loopback port could otherwise run commands as this user.
