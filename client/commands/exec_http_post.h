@@ -1,0 +1,62 @@
+// The pieces of the HTTP POST exec mode that do not touch the network: the request URL, and the
+// reading of the streamed answer, whose frames are the chunks of its chunked transfer coding.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/base/error.h"
+
+namespace plovet::commands {
+
+/// What one POST exec request carries in its query.
+struct ExecHTTPPostRequest {
+  std::vector<std::string> Args{};
+  std::vector<std::string> Env{};  // "NAME=value" entries
+  std::string WorkingDir{};        // empty: the plovet's default
+  bool HasStdin = false;           // the request body is the local standard input
+};
+
+/// The exec URL: the base URL without trailing "/" and with its path replaced by
+/// /v1/plovets/<name>/exec, and the query cmd (every argument), dir, env, path (the first
+/// argument) and stdin=true, keys sorted, merged with any query of the base URL. Fails with
+/// "no command provided" without arguments.
+base::Result<std::string> ExecHTTPPostURL(std::string_view base_url, std::string_view plovet_name,
+                                          const ExecHTTPPostRequest& req);
+
+/// `url` without its query, for error texts and logs: the query carries environment values.
+std::string WithoutQuery(std::string_view url);
+
+/// Splits a raw chunked-coded body into its chunks as the bytes arrive; the service sends one
+/// frame per chunk, so chunk boundaries are frame boundaries whatever the reads look like.
+class ChunkedFrameReader {
+ public:
+  /// Feeds `data`; appends each completed chunk to `frames`. Fails on a malformed coding
+  /// ("malformed chunked encoding") and on bytes after the last chunk.
+  base::Error Feed(std::string_view data, std::vector<std::string>& frames);
+  /// The last (empty) chunk and the trailer have been read.
+  [[nodiscard]] bool Done() const { return state_ == State::kDone; }
+
+ private:
+  enum class State { kSize, kData, kDataEnd, kTrailer, kDone };
+  State state_ = State::kSize;
+  std::string line_;
+  std::uint64_t remaining_ = 0;
+  std::string chunk_;
+};
+
+/// Applies frames in order: stream 1 to standard output, 3 the exit status (a one-byte frame
+/// means 255; a later one replaces an earlier one), any other stream to standard error. An exit
+/// frame longer than two bytes means several frames were sent in one chunk, which cannot be
+/// told apart: that is a protocol error rather than output.
+struct ExecFrameResult {
+  std::string Stdout{};
+  std::string Stderr{};
+  std::optional<int> ExitStatus{};
+};
+base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out);
+
+}  // namespace plovet::commands
