@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "client/commands/errors.h"
 #include "sdk/cmd.h"
 
 namespace plovet::commands {

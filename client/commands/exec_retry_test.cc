@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/commands/errors.h"
 #include "lib/base/error.h"
 #include "lib/net/http_error.h"
 #include "sdk/cmd.h"
@@ -76,6 +77,8 @@ TEST(IsRetryableError, ClassifiesFailures) {
       {"deadline", base::Wrap(base::kDeadlineExceeded, "websocket"), false, false},
       {"i/o timeout", base::Wrap(net::kIOTimeout, "read"), true, true},
       {"exit status", base::Wrap(base::Make<plovets::ExitError>(3), "connection reset"), false,
+       false},
+      {"program exit status", base::Make<ExitError>(4, base::New("connection reset")), false,
        false},
       {"no such host", base::New("lookup x: no such host"), true, false},
       {"plain failure", base::New("permission denied"), false, false},

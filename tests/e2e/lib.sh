@@ -47,6 +47,9 @@ e2e_setup() {
   unset PLOVET_URL PLOVETS_API_URL PLOVET_TOKEN PLOVET_ORG PLOVET_MOCK_FLOW PAGER MANPAGER \
     UPGRADE_CHECK PLOVET_VERSION_DEBUG NO_COLOR FORCE_COLOR ACCESSIBLE FORCE_TTY XDG_CONFIG_HOME
   export TERM=xterm-256color
+  # The update check never leaves the machine: until a test starts the stand-in, the release store
+  # is a closed loopback port.
+  export PLOVET_RELEASE_URL="http://127.0.0.1:9/client"
   local stub
   cat >"$WORK/stubs/xdg-open" <<STUB
 #!/bin/sh
@@ -80,6 +83,7 @@ start_fake() {
   FAKE_URL=$(head -n1 "$WORK/fake.out")
   [[ "$FAKE_URL" =~ ^https?://127\.0\.0\.1:[0-9]+$ ]] || fail "stand-in did not start: $FAKE_URL"
   export PLOVET_URL="$FAKE_URL"
+  export PLOVET_RELEASE_URL="$FAKE_URL/client"
 }
 
 # use_token [token]: a stateless organisation from the environment.
