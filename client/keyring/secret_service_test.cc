@@ -167,7 +167,15 @@ TEST(StuckSecretService, OneTimeOutPerProcess) {
 
   const auto timeout = std::chrono::seconds(2);
   Keyring kr({.system = NewSecretServiceBackend(timeout), .home_dir = home.Func()});
-  EXPECT_FALSE(kr.Get("svc", "first").ok());  // waits for the time-out once
+  // A bus connection left by an earlier test of this process may fail fast first; call until
+  // one call has waited for its time-out.
+  bool waited = false;
+  for (int i = 0; i < 5 && !waited; ++i) {
+    const auto call_start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(kr.Get("svc", "first").ok());
+    waited = std::chrono::steady_clock::now() - call_start >= timeout;
+  }
+  ASSERT_TRUE(waited);
   const auto start = std::chrono::steady_clock::now();
   for (const char* key : {"a", "b", "c"}) {
     EXPECT_FALSE(kr.Get("svc", key).ok());
