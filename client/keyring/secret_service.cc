@@ -1,17 +1,20 @@
-// The system keyring through libsecret (the desktop Secret Service over D-Bus), each call
-// bounded in time.
+// The system keyring through libsecret (the desktop Secret Service over D-Bus), loaded on the
+// first call, each call bounded in time.
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-#include <libsecret/secret.h>
-
 #include "client/keyring/keyring.h"
+#include "client/keyring/secret_api.h"
 
 namespace plovet::keyring {
 namespace {
+
+using secret::GCancellable;
+using secret::GError;
+using secret::SecretSchema;
 
 // Items carry the attributes "service" and "username" (the key) under the generic schema, the
 // convention most keyring clients share, so other tools can find them.
@@ -19,11 +22,11 @@ const SecretSchema* Schema() {
   static const SecretSchema* schema = [] {
     auto* s = new SecretSchema{};
     s->name = "org.freedesktop.Secret.Generic";
-    s->flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+    s->flags = secret::kSchemaDontMatchName;
     s->attributes[0].name = "service";
-    s->attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    s->attributes[0].type = secret::kAttributeString;
     s->attributes[1].name = "username";
-    s->attributes[1].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    s->attributes[1].type = secret::kAttributeString;
     return s;
   }();
   return schema;
@@ -41,26 +44,28 @@ struct Call {
   std::condition_variable cv{};
   bool done = false;
   Outcome outcome{};
-  GCancellable* cancellable = g_cancellable_new();
-  Call() = default;
+  const secret::Api& api;
+  GCancellable* cancellable = api.cancellable_new();
+  explicit Call(const secret::Api& a) : api(a) {}
   Call(const Call&) = delete;
   Call& operator=(const Call&) = delete;
   Call(Call&&) = delete;
   Call& operator=(Call&&) = delete;
-  ~Call() { g_object_unref(cancellable); }
+  ~Call() { api.object_unref(cancellable); }
 };
 
-base::Error FromGError(GError* error, std::string_view fallback) {
+base::Error FromGError(const secret::Api& api, GError* error, std::string_view fallback) {
   if (error == nullptr) return base::New(std::string(fallback));
   base::Error err = base::New(error->message != nullptr ? error->message : std::string(fallback));
-  g_error_free(error);
+  api.error_free(error);
   return err;
 }
 
 // Runs `fn` on a worker thread and waits at most `timeout` for it. On time-out the call is
 // cancelled and the worker is left to end by itself.
-Outcome RunBounded(std::chrono::milliseconds timeout, std::function<Outcome(GCancellable*)> fn) {
-  auto call = std::make_shared<Call>();
+Outcome RunBounded(const secret::Api& api, std::chrono::milliseconds timeout,
+                   std::function<Outcome(GCancellable*)> fn) {
+  auto call = std::make_shared<Call>(api);
   std::thread([call, fn = std::move(fn)] {
     Outcome out = fn(call->cancellable);
     std::lock_guard lock(call->mu);
@@ -70,11 +75,14 @@ Outcome RunBounded(std::chrono::milliseconds timeout, std::function<Outcome(GCan
   }).detach();
   std::unique_lock lock(call->mu);
   if (!call->cv.wait_for(lock, timeout, [&] { return call->done; })) {
-    g_cancellable_cancel(call->cancellable);
+    api.cancellable_cancel(call->cancellable);
     return {.err = kSystemTimedOut};
   }
   return std::move(call->outcome);
 }
+
+// Ends the (name, value) attribute lists of the variadic calls.
+constexpr const char* kEnd = nullptr;
 
 class SecretServiceBackend final : public Backend {
  public:
@@ -85,49 +93,60 @@ class SecretServiceBackend final : public Backend {
     if (secret.find('\0') != std::string_view::npos) {
       return base::New("secret holds a NUL byte");
     }
-    return RunBounded(timeout_,
-                      [s = std::string(service), k = std::string(key),
+    auto loaded = secret::Load();
+    if (!loaded.ok()) return loaded.error();
+    const secret::Api& api = **loaded;
+    return RunBounded(api, timeout_,
+                      [&api, s = std::string(service), k = std::string(key),
                        v = std::string(secret)](GCancellable* c) {
                         std::string label = "Password for '" + k + "' on '" + s + "'";
                         GError* error = nullptr;
-                        gboolean ok = secret_password_store_sync(
-                            Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), v.c_str(), c,
-                            &error, "service", s.c_str(), "username", k.c_str(), nullptr);
-                        if (!ok) return Outcome{.err = FromGError(error, "failed to store secret")};
+                        secret::gboolean ok = api.password_store_sync(
+                            Schema(), secret::kCollectionDefault, label.c_str(), v.c_str(), c,
+                            &error, "service", s.c_str(), "username", k.c_str(), kEnd);
+                        if (!ok) {
+                          return Outcome{.err = FromGError(api, error, "failed to store secret")};
+                        }
                         return Outcome{};
                       })
         .err;
   }
 
   base::Result<std::string> Get(std::string_view service, std::string_view key) override {
-    Outcome out =
-        RunBounded(timeout_, [s = std::string(service), k = std::string(key)](GCancellable* c) {
+    auto loaded = secret::Load();
+    if (!loaded.ok()) return loaded.error();
+    const secret::Api& api = **loaded;
+    Outcome out = RunBounded(
+        api, timeout_, [&api, s = std::string(service), k = std::string(key)](GCancellable* c) {
           GError* error = nullptr;
-          gchar* secret = secret_password_lookup_sync(Schema(), c, &error, "service", s.c_str(),
-                                                      "username", k.c_str(), nullptr);
-          if (secret == nullptr) {
-            return Outcome{.err = FromGError(error, "secret not found in keyring")};
+          secret::gchar* found = api.password_lookup_sync(Schema(), c, &error, "service", s.c_str(),
+                                                          "username", k.c_str(), kEnd);
+          if (found == nullptr) {
+            return Outcome{.err = FromGError(api, error, "secret not found in keyring")};
           }
-          Outcome found{.value = std::string(secret)};
-          secret_password_free(secret);
-          return found;
+          Outcome result{.value = std::string(found)};
+          api.password_free(found);
+          return result;
         });
     if (out.err) return out.err;
     return std::move(out.value);
   }
 
   base::Error Delete(std::string_view service, std::string_view key) override {
-    return RunBounded(timeout_,
-                      [s = std::string(service), k = std::string(key)](GCancellable* c) {
-                        GError* error = nullptr;
-                        gboolean removed =
-                            secret_password_clear_sync(Schema(), c, &error, "service", s.c_str(),
-                                                       "username", k.c_str(), nullptr);
-                        if (!removed) {
-                          return Outcome{.err = FromGError(error, "secret not found in keyring")};
-                        }
-                        return Outcome{};
-                      })
+    auto loaded = secret::Load();
+    if (!loaded.ok()) return loaded.error();
+    const secret::Api& api = **loaded;
+    return RunBounded(
+               api, timeout_,
+               [&api, s = std::string(service), k = std::string(key)](GCancellable* c) {
+                 GError* error = nullptr;
+                 secret::gboolean removed = api.password_clear_sync(
+                     Schema(), c, &error, "service", s.c_str(), "username", k.c_str(), kEnd);
+                 if (!removed) {
+                   return Outcome{.err = FromGError(api, error, "secret not found in keyring")};
+                 }
+                 return Outcome{};
+               })
         .err;
   }
 

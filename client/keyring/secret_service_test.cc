@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "client/keyring/keyring.h"
+#include "client/keyring/secret_api.h"
+#include "lib/base/atomicfile.h"
 
 namespace plovet::keyring {
 namespace {
@@ -77,6 +79,25 @@ TEST(SecretService, KeyringUsesTheDaemonAndWritesNoFiles) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().Message(), "keyring entry not found");
   EXPECT_TRUE(kr.UsingFallback());
+}
+
+bool LibraryMapped() {
+  auto maps = base::ReadFile("/proc/self/maps");
+  return maps.ok() && maps->find("libsecret-1.so") != std::string::npos;
+}
+
+// Making a keyring maps nothing; the first call loads the library (and, with it, GLib).
+TEST(NoSecretService, TheLibraryIsLoadedOnFirstUse) {
+  if (!secret::Loaded()) {
+    EXPECT_FALSE(LibraryMapped());
+    TempHome home;
+    Keyring kr(
+        {.system = NewSecretServiceBackend(std::chrono::seconds(20)), .home_dir = home.Func()});
+    EXPECT_FALSE(LibraryMapped());
+    EXPECT_FALSE(kr.Get("plovets-cli:u1", "plovets:org:acme").ok());
+  }
+  EXPECT_TRUE(secret::Loaded());
+  EXPECT_TRUE(LibraryMapped());
 }
 
 TEST(NoSecretService, FallsBackToFilesAndWarnsOnce) {
@@ -146,7 +167,15 @@ TEST(StuckSecretService, OneTimeOutPerProcess) {
 
   const auto timeout = std::chrono::seconds(2);
   Keyring kr({.system = NewSecretServiceBackend(timeout), .home_dir = home.Func()});
-  EXPECT_FALSE(kr.Get("svc", "first").ok());  // waits for the time-out once
+  // A bus connection left by an earlier test of this process may fail fast first; call until
+  // one call has waited for its time-out.
+  bool waited = false;
+  for (int i = 0; i < 5 && !waited; ++i) {
+    const auto call_start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(kr.Get("svc", "first").ok());
+    waited = std::chrono::steady_clock::now() - call_start >= timeout;
+  }
+  ASSERT_TRUE(waited);
   const auto start = std::chrono::steady_clock::now();
   for (const char* key : {"a", "b", "c"}) {
     EXPECT_FALSE(kr.Get("svc", key).ok());
