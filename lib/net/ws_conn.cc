@@ -515,12 +515,12 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   std::string Conn() const { return " tcp " + local_addr_ + "->" + remote_addr_; }
   Error ClosedErr(const char* op) const { return Op(op + Conn(), base::kNetClosed); }
 
+  // Calls the handler under the lock that SetHandler takes, so that once a new handler is set
+  // the old one is neither running nor called again (a pooled connection's next user must not
+  // have its deadline renewed by the last user's handler).
   void CallControlHandler(bool ping, std::string_view payload) {
-    ControlHandler h;
-    {
-      const std::lock_guard lock(handler_mu_);
-      h = ping ? ping_handler_ : pong_handler_;
-    }
+    const std::lock_guard lock(handler_mu_);
+    const ControlHandler& h = ping ? ping_handler_ : pong_handler_;
     if (h) h(payload);
   }
 

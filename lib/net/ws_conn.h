@@ -182,7 +182,9 @@ class WsConn {
   /// Observers of incoming ping and pong frames, called on the io thread with the payload while
   /// reading. They must not block and must not call the blocking calls above; renewing the read
   /// deadline is what they are for. Every ping is answered with a pong carrying its payload,
-  /// whatever the handler; an empty function restores the default (nothing more).
+  /// whatever the handler; an empty function restores the default (nothing more). Setting a
+  /// handler waits for a call of the old one still running, so once it returns the old handler
+  /// is never called again; handlers therefore must not set handlers themselves.
   using ControlHandler = std::function<void(std::string_view payload)>;
   void SetPingHandler(ControlHandler handler);
   void SetPongHandler(ControlHandler handler);

@@ -538,6 +538,33 @@ TEST(WsConn, ReadDeadlineFiresUnlessPongsRenewIt) {
   }
 }
 
+TEST(WsConn, ASetHandlerWaitsForTheOldHandlerAndNeverCallsItAgain) {
+  Listener srv(EchoServer());
+  auto conn = MustDial(srv.Url());
+  ASSERT_TRUE(conn);
+  std::atomic<bool> running{false};
+  std::atomic<int> calls{0};
+  base::Event entered;
+  conn->SetPongHandler([&](std::string_view) {
+    running = true;
+    ++calls;
+    entered.Fire();
+    // Long enough that a setter not waiting for the call would return while it runs.
+    std::this_thread::sleep_for(200ms);
+    running = false;
+  });
+  ASSERT_FALSE(conn->WritePing("a", 1s));
+  ASSERT_TRUE(entered.WaitFor(10s));
+  conn->SetPongHandler({});
+  EXPECT_FALSE(running.load());
+  // A later pong reaches nobody: read a message sent after it so the pong has surely arrived.
+  ASSERT_FALSE(conn->WritePing("b", 1s));
+  ASSERT_FALSE(conn->WriteText(Context::Background(), "after"));
+  auto m = conn->ReadMessage(Context::Background());
+  ASSERT_TRUE(m.ok()) << m.error().Message();
+  EXPECT_EQ(calls.load(), 1);
+}
+
 TEST(WsConn, DeliversEveryMessageInOrderThroughAFullQueue) {
   constexpr int kCount = 300;
   Listener srv([](tcp::socket s) {
