@@ -1222,6 +1222,17 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
   if (!parsed.ok()) return parsed.error();
   const bool tls = parsed->scheme == "wss";
   if (!tls && parsed->scheme != "ws") return malformed;
+  // Host and target go into the request line and the Host header as they stand: a control byte
+  // or a space there would end the line early or inject a header.
+  auto unsafe = [](std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b <= 0x20 || b == 0x7f;
+    });
+  };
+  if (unsafe(parsed->authority) || unsafe(parsed->target)) {
+    return base::New("malformed ws or wss URL: control character or space in host or path");
+  }
   if (Error e = ValidateHeaders(opts.headers)) return e;
 
   DialPlan plan;

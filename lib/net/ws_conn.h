@@ -119,7 +119,8 @@ class WsConn {
  public:
   class Impl;
 
-  /// Dials `url` ("ws://..." or "wss://..."). Blocks until the connection is open, the dial
+  /// Dials `url` ("ws://..." or "wss://..."); a URL whose host or path holds a control byte or a
+  /// space is refused before anything is sent. Blocks until the connection is open, the dial
   /// failed, the handshake time-out passed (a time-out error, "i/o timeout") or `ctx` ended (an
   /// error holding ctx's error, "operation was canceled" on cancellation). Errors read like
   /// "dial tcp 127.0.0.1:1: connect: connection refused"; a refused upgrade is a HandshakeError.

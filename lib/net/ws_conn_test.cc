@@ -404,6 +404,21 @@ TEST(WsConnDial, ReportsFailuresInTransportTerms) {
     }
   }
   {
+    SCOPED_TRACE("control bytes and spaces");
+    // Each would end the request line early or inject a header; nothing may be sent.
+    for (const std::string url : {"/a\r\nX-Injected: 1", "/a b", "/a\tb", "/?q=\n", "/\x7f"}) {
+      auto r = WsConn::Dial(Context::Background(), "ws://" + hole_addr + url);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().Message(),
+                "malformed ws or wss URL: control character or space in host or path")
+          << url;
+    }
+    auto r = WsConn::Dial(Context::Background(), "ws://h\r\nX-Injected: 1/");
+    ASSERT_FALSE(r.ok());
+    EXPECT_THAT(r.error().Message(), StartsWith("malformed ws or wss URL"));
+    EXPECT_FALSE(accepted.IsSet());
+  }
+  {
     SCOPED_TRACE("handshake time-out");
     DialOptions opts;
     opts.handshake_timeout = 50ms;
