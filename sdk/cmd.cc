@@ -7,6 +7,7 @@
 #include "lib/net/http_header.h"
 #include "sdk/client.h"
 #include "sdk/debug.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -87,9 +88,14 @@ base::Result<std::string> Cmd::BuildWebSocketURL() const {
   auto parsed = base::ParseUrl(base);
   if (!parsed.ok()) return base::Wrap(parsed.error(), "invalid base URL");
   base::Url u = *parsed;
-  const std::string exec_path = "/v1/plovets/" + base::PathEscape(plovet_->Name()) + "/exec";
+  auto name = PathSegment("plovet name", plovet_->Name());
+  if (!name.ok()) return name.error();
+  const std::string exec_path = "/v1/plovets/" + *name + "/exec";
   base::Values q = u.Query();
   const bool attach = !session_id_.empty();
+  if (attach && (session_id_ == "." || session_id_ == "..")) {
+    return PathSegment("session ID", session_id_).error();
+  }
   if (!attach) {
     u.path = exec_path;
     for (const auto& a : Args)
@@ -173,6 +179,9 @@ base::Error Cmd::Start() {
   if (started_) return base::New("plovet: already started");
   started_ = true;
   const bool attach = !session_id_.empty();
+  if (attach) {
+    if (auto seg = PathSegment("session ID", session_id_); !seg.ok()) return seg.error();
+  }
   const auto& client = plovet_->Client();
   if (attach && client->PlovetVersion().empty()) {
     if (base::Error err = client->FetchVersion(ctx_, plovet_->Name())) {

@@ -11,6 +11,7 @@
 #include "lib/net/http_header.h"
 #include "sdk/client.h"
 #include "sdk/debug.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -31,7 +32,13 @@ base::Result<std::string> PlovetWebSocketURL(const Client& client, std::string_v
   auto parsed = base::ParseUrl(base);
   if (!parsed.ok()) return base::Wrap(parsed.error(), "invalid base URL");
   base::Url u = *parsed;
-  u.path = "/v1/plovets/" + base::PathEscape(name) + "/" + std::string(endpoint);
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  u.path = "/v1/plovets/" + *seg + "/" + std::string(endpoint);
+  // Re-encoded, not copied: the raw form may hold bytes that cannot go into a request line.
+  u.raw_query = u.Query().Encode();
+  u.force_query = false;
+  u.fragment.clear();
   return u.String();
 }
 

@@ -37,8 +37,8 @@ inline constexpr std::size_t kControlReadQueue = 1000;
 
 /// The WebSocket URL of one of a plovet's endpoints ("control", "proxy"): the client's base URL
 /// with "http" turned into "ws" ("https" into "wss"), its path replaced by
-/// /v1/plovets/<name>/<endpoint>; host, port and query kept. "invalid base URL: ..." when the
-/// base cannot be parsed.
+/// /v1/plovets/<name>/<endpoint>; host, port and the query's parameters kept (re-encoded, sorted
+/// by key). "invalid base URL: ..." when the base cannot be parsed.
 base::Result<std::string> PlovetWebSocketURL(const Client& client, std::string_view name,
                                              std::string_view endpoint);
 

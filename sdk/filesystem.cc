@@ -6,6 +6,7 @@
 #include "lib/base/json.h"
 #include "lib/base/url.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 #include "sdk/plovet.h"
 
 namespace plovet::plovets {
@@ -102,7 +103,9 @@ base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
                                  std::string body = {}) {
   auto url = base::ParseUrl(client.BaseURL());
   if (!url.ok()) return PathErr(call.op, name, url.error());
-  url->path = "/v1/plovets/" + base::PathEscape(plovet) + std::string(call.endpoint);
+  auto seg = PathSegment("plovet name", plovet);
+  if (!seg.ok()) return PathErr(call.op, name, seg.error());
+  url->path = "/v1/plovets/" + *seg + std::string(call.endpoint);
   base::Values query = url->Query();
   for (const auto& [k, vs] : extra.map()) {
     for (const auto& v : vs) {
