@@ -171,7 +171,10 @@ base::Result<std::string> PlovetFS::ReadFileContext(const base::Context& ctx,
                    working_dir_, {});
   if (!resp.ok()) return resp.error();
   if (resp->status == 200 || resp->status == 206) {
-    if (resp->body_error) return resp->body_error;
+    if (resp->body_error) {
+      return base::Error(
+          std::make_shared<PartialReadError>(resp->body_error, std::move(resp->body)));
+    }
     return std::move(resp->body);
   }
   if (resp->status == 404) return PathErr("read", name, base::kNotExist);
