@@ -258,10 +258,11 @@ TEST_F(Exec, RefusedHandshakeKeepsTheServiceAnswer) {
 }
 
 TEST_F(Exec, ScriptedMessagesFromTheService) {
+  constexpr std::int64_t kNoReport = INT64_MIN;
   struct Case {
     const char* name;
     std::vector<WsMessage> frames;
-    std::int64_t code;  // -1: no exit report
+    std::int64_t code;  // kNoReport: no exit report
   };
   const std::vector<Case> cases = {
       {"stream exit with code", {Bin(std::string("\x03\x07", 2))}, 7},
@@ -275,12 +276,25 @@ TEST_F(Exec, ScriptedMessagesFromTheService) {
       {"exit with an odd session id",
        {Text(R"({"type":"exit","exit_code":4,"session_id":{}})")},
        4},
+      {"exit with a null code", {Text(R"({"type":"exit","exit_code":null})")}, 0},
+      {"negative exit code", {Text(R"({"type":"exit","exit_code":-2})")}, -2},
+      // A code that is no whole number makes the message no exit report at all: the session
+      // ends as one without a report, never as a success.
+      {"exit code as text", {Text(R"({"type":"exit","exit_code":"3"})")}, kNoReport},
+      {"exit code as bool", {Text(R"({"type":"exit","exit_code":true})")}, kNoReport},
+      {"fractional exit code", {Text(R"({"type":"exit","exit_code":3.7})")}, kNoReport},
+      {"huge exit code", {Text(R"({"type":"exit","exit_code":1e300})")}, kNoReport},
+      {"exit code beyond 64 bits",
+       {Text(R"({"type":"exit","exit_code":18446744073709551615})")},
+       kNoReport},
   };
   for (const auto& c : cases) {
     ScriptFrames(c.frames);
     auto cmd = Command({"true"});
     const base::Error err = cmd->Run();
-    if (c.code == 0) {
+    if (c.code == kNoReport) {
+      EXPECT_EQ(err.Message(), "connection closed") << c.name;
+    } else if (c.code == 0) {
       EXPECT_FALSE(err) << c.name << ": " << err.Message();
     } else {
       const auto* exit = base::As<ExitError>(err);
