@@ -331,15 +331,25 @@ void WsCmd::Run() {
   }
   (void)start_chan_.TrySend(StartOutcome{});
   ReadLoop();
-  adapter->Stop();
-  (void)Close();
-  if (cfg_.Control) {
-    // The pooled connection outlives the session: its keep-alive belongs to the session alone.
-    conn_->SetPingHandler({});
-    conn_->SetPongHandler({});
-    conn_->SetReadDeadline(std::nullopt);
-    (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
+  // The input task reads nothing more: what follows on the input belongs to whoever reads it
+  // next.
+  if (cfg_.Stdin) cfg_.Stdin->Stop();
+  if (!cfg_.Control) {
+    adapter->Stop();
+    // The session is over once its last message was read; our close frame and the peer's
+    // answer need not hold up Wait.
+    done_.Fire();
+    (void)Close();
+    return;
   }
+  // No input frame may follow the release that comes after Wait: the writer ends first (a
+  // write that cannot finish in the close time closes the connection, which the pool drops).
+  if (!adapter->StopAndJoin(tuning_.close_write_deadline)) cfg_.Control->Conn()->Close();
+  // The pooled connection outlives the session: its keep-alive belongs to the session alone.
+  conn_->SetPingHandler({});
+  conn_->SetPongHandler({});
+  conn_->SetReadDeadline(std::nullopt);
+  (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
   done_.Fire();
 }
 

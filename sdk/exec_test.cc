@@ -50,6 +50,7 @@ class PipeInput {
     if (write_fd_ >= 0) ::close(write_fd_);
     write_fd_ = -1;
   }
+  [[nodiscard]] int ReadFd() const { return read_fd_; }
   std::shared_ptr<Reader> reader;
 
  private:
@@ -166,6 +167,29 @@ TEST_F(Exec, CatReturnsStdinUnchanged) {
     EXPECT_EQ(out_->Contents().size(), input.size());
     EXPECT_TRUE(out_->Contents() == input);
   }
+}
+
+TEST_F(Exec, AFinishedCommandReadsNothingMoreOfItsInput) {
+  // Two commands on one input, as a shell runs `true` and then `cat` on one pipe: what comes
+  // after the first command ended is the second one's.
+  PipeInput input;
+  auto first = Command({"true"});
+  first->Stdin = FdReader(input.ReadFd());
+  EXPECT_FALSE(first->Run());
+  input.Send("line one\n");
+  auto second = Command({"cat"});
+  second->Stdin = FdReader(input.ReadFd());
+  ASSERT_FALSE(second->Start());
+  input.Send("line two\n");
+  input.CloseWrite();
+  EXPECT_FALSE(second->Wait());
+  EXPECT_EQ(out_->Contents(), "line one\nline two\n");
+}
+
+TEST_F(Exec, ArgumentsThatAreNoUTF8ReachTheCommandUnchanged) {
+  auto cmd = Command({"printf", "%s", "a\xff\xfe"});
+  EXPECT_FALSE(cmd->Run());
+  EXPECT_EQ(out_->Contents(), "a\xff\xfe");
 }
 
 TEST_F(Exec, TerminalSessionSeesSizeResizeAndInterrupt) {
