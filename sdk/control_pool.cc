@@ -69,7 +69,9 @@ void ControlConnection::Close() {
 
 base::Error ControlConnection::SendRelease() {
   const std::lock_guard lock(write_mu_);
-  return ws_->WriteText(base::Context::Background(), R"({"type":"release"})");
+  const base::CancelScope bounded(base::Context::Background(),
+                                  base::GetTuning().close_write_deadline);
+  return ws_->WriteText(bounded.ctx(), R"({"type":"release"})");
 }
 
 bool ControlConnection::Busy() const {
@@ -254,6 +256,16 @@ void ControlPool::Checkin(const std::shared_ptr<ControlConnection>& conn) {
       {{"plovet", plovet_name_}, {"idle_at", static_cast<std::int64_t>(idle_at)}});
   const std::lock_guard lock(mu_);
   TryDrainLocked();
+}
+
+void ControlPool::Release(const std::shared_ptr<ControlConnection>& conn) {
+  if (!conn) return;
+  if (base::Error err = conn->SendRelease()) {
+    Dbg("plovets: release failed, closing control conn",
+        {{"plovet", plovet_name_}, {"err", err.Message()}});
+    conn->Close();
+  }
+  Checkin(conn);
 }
 
 void ControlPool::AddIdle(const std::shared_ptr<ControlConnection>& conn) {
