@@ -1,5 +1,6 @@
 // Remote commands over pooled control connections, against the stand-in's control endpoint,
 // which runs the commands for real.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -202,7 +203,8 @@ TEST_F(ExecPool, StartMessageFieldsThatAreNoUTF8FailTheStartInsteadOfAborting) {
 TEST_F(ExecPool, AFinishedCommandReadsNothingMoreOfItsInput) {
   Install();
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
+  // Close-on-exec: a command the stand-in starts must not hold the write end open.
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
   auto first = Command({"true"});
   first->Stdin = FdReader(fds[0]);
   EXPECT_FALSE(first->Run());

@@ -1,4 +1,5 @@
 // End-to-end exec sessions against the stand-in, which runs the commands for real.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +32,8 @@ class PipeInput {
  public:
   PipeInput() {
     int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
+    // Close-on-exec: a command the stand-in starts must not hold the write end open.
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     read_fd_ = fds[0];
     write_fd_ = fds[1];
     reader = FdReader(read_fd_);
