@@ -5,6 +5,7 @@
 
 #include "lib/base/url.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -190,8 +191,9 @@ base::Error MessageStream::ProcessAll(
 base::Result<CheckpointStream> Client::CreateCheckpointWithComment(const base::Context& ctx,
                                                                    std::string_view name,
                                                                    std::string_view comment) {
-  net::Request req{.method = "POST",
-                   .url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoint"};
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  net::Request req{.method = "POST", .url = base_url_ + "/v1/plovets/" + *seg + "/checkpoint"};
   if (base::Error err = CheckURL(req.url)) return err;
   base::Json body = base::Json::object();
   if (!comment.empty()) body["comment"] = std::string(comment);
@@ -204,9 +206,13 @@ base::Result<CheckpointStream> Client::CreateCheckpointWithComment(const base::C
 
 base::Result<RestoreStream> Client::RestoreCheckpoint(const base::Context& ctx,
                                                       std::string_view name, std::string_view id) {
-  net::Request req{.method = "POST",
-                   .url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints/" +
-                          base::PathEscape(id) + "/restore"};
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  auto id_seg = PathSegment("checkpoint ID", id);
+  if (!id_seg.ok()) return id_seg.error();
+  net::Request req{
+      .method = "POST",
+      .url = base_url_ + "/v1/plovets/" + *seg + "/checkpoints/" + *id_seg + "/restore"};
   if (base::Error err = CheckURL(req.url)) return err;
   auto stream = OpenStream(ctx, *this, std::move(req));
   if (!stream.ok()) return stream.error();
@@ -217,7 +223,9 @@ base::Result<std::vector<Checkpoint>> Client::ListCheckpointsWithOptions(const b
                                                                          std::string_view name,
                                                                          std::string_view history,
                                                                          bool include_auto) {
-  std::string url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints";
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  std::string url = base_url_ + "/v1/plovets/" + *seg + "/checkpoints";
   if (!history.empty()) url += "?history=" + base::QueryEscape(history);
   if (include_auto) url += std::string(history.empty() ? "?" : "&") + "includeAuto=true";
   auto resp = GetOK(ctx, *this, std::move(url));
@@ -230,9 +238,11 @@ base::Result<std::vector<Checkpoint>> Client::ListCheckpointsWithOptions(const b
 
 base::Result<Checkpoint> Client::GetCheckpoint(const base::Context& ctx, std::string_view name,
                                                std::string_view id) {
-  auto resp = GetOK(
-      ctx, *this,
-      base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/checkpoints/" + base::PathEscape(id));
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  auto id_seg = PathSegment("checkpoint ID", id);
+  if (!id_seg.ok()) return id_seg.error();
+  auto resp = GetOK(ctx, *this, base_url_ + "/v1/plovets/" + *seg + "/checkpoints/" + *id_seg);
   if (!resp.ok()) return resp.error();
   return DecodeBody<Checkpoint>(*resp);
 }

@@ -4,6 +4,7 @@
 #include "lib/base/tuning.h"
 #include "lib/base/url.h"
 #include "sdk/control_pool.h"
+#include "sdk/path_segment.h"
 #include "sdk/version.h"
 
 namespace plovet::plovets {
@@ -56,8 +57,9 @@ std::shared_ptr<Client> New(std::string token, const std::vector<Option>& option
 }
 
 base::Error Client::FetchVersion(const base::Context& ctx, std::string_view name) {
-  net::Request req{.method = "HEAD",
-                   .url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/exec"};
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return base::Wrap(seg.error(), "failed to create request");
+  net::Request req{.method = "HEAD", .url = base_url_ + "/v1/plovets/" + *seg + "/exec"};
   if (auto parsed = base::ParseUrl(req.url); !parsed.ok()) {
     return base::Wrap(parsed.error(), "failed to create request");
   }

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "lib/base/url.h"
 #include "lib/net/http_header.h"
 #include "sdk/client.h"
 #include "sdk/debug.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -87,9 +89,14 @@ base::Result<std::string> Cmd::BuildWebSocketURL() const {
   auto parsed = base::ParseUrl(base);
   if (!parsed.ok()) return base::Wrap(parsed.error(), "invalid base URL");
   base::Url u = *parsed;
-  const std::string exec_path = "/v1/plovets/" + base::PathEscape(plovet_->Name()) + "/exec";
+  auto name = PathSegment("plovet name", plovet_->Name());
+  if (!name.ok()) return name.error();
+  const std::string exec_path = "/v1/plovets/" + *name + "/exec";
   base::Values q = u.Query();
   const bool attach = !session_id_.empty();
+  if (attach && (session_id_ == "." || session_id_ == "..")) {
+    return PathSegment("session ID", session_id_).error();
+  }
   if (!attach) {
     u.path = exec_path;
     for (const auto& a : Args)
@@ -154,18 +161,22 @@ base::Result<std::shared_ptr<WsCmd>> Cmd::MakeEngine(bool with_control) {
 }
 
 void Cmd::CloseBorrowed(bool checkin) {
-  if (!control_conn_) return;
+  ReturnBorrowed(std::exchange(control_conn_, nullptr), pool_, checkin, plovet_->Name());
+}
+
+void Cmd::ReturnBorrowed(const std::shared_ptr<ControlConnection>& conn,
+                         const std::shared_ptr<ControlPool>& pool, bool checkin,
+                         const std::string& plovet_name) {
+  if (!conn) return;
   if (checkin) {
-    (void)control_conn_->SendRelease();
-    pool_->Checkin(control_conn_);
-    Dbg("plovets: returned control conn after exec", {{"plovet", plovet_->Name()}});
+    pool->Release(conn);
+    Dbg("plovets: returned control conn after exec", {{"plovet", plovet_name}});
   } else {
     // The session task may still be using the connection: it is closed rather than lent out
     // again, and the pool drops it at a later check-out.
-    control_conn_->Close();
-    pool_->Checkin(control_conn_);
+    conn->Close();
+    pool->Checkin(conn);
   }
-  control_conn_.reset();
 }
 
 base::Error Cmd::Start() {
@@ -173,6 +184,9 @@ base::Error Cmd::Start() {
   if (started_) return base::New("plovet: already started");
   started_ = true;
   const bool attach = !session_id_.empty();
+  if (attach) {
+    if (auto seg = PathSegment("session ID", session_id_); !seg.ok()) return seg.error();
+  }
   const auto& client = plovet_->Client();
   if (attach && client->PlovetVersion().empty()) {
     if (base::Error err = client->FetchVersion(ctx_, plovet_->Name())) {
@@ -232,9 +246,19 @@ base::Error Cmd::Wait() {
   // two the wait noticed first.
   if (!ctx_err && engine->ExitCode() == -1) ctx_err = ctx_.Err();
   const std::int64_t code = ctx_err ? -1 : engine->ExitCode();
+  // The release is a network write: it goes out without the lock, which Signal, SetTTYSize and
+  // ConnectionMode take from other tasks.
+  std::shared_ptr<ControlConnection> conn;
+  std::shared_ptr<ControlPool> pool;
+  {
+    const std::lock_guard lock(mu_);
+    if (finished_) return wait_err_;
+    conn = std::exchange(control_conn_, nullptr);
+    pool = pool_;
+  }
+  ReturnBorrowed(conn, pool, !ctx_err, plovet_->Name());
   const std::lock_guard lock(mu_);
   if (finished_) return wait_err_;
-  CloseBorrowed(!ctx_err);
   finished_ = true;
   exit_code_ = code;
   if (ctx_err) {

@@ -83,6 +83,9 @@ class Cmd {
                                                    std::shared_ptr<const OrganizationInfo>);
   base::Result<std::shared_ptr<WsCmd>> MakeEngine(bool with_control);
   void CloseBorrowed(bool checkin);
+  static void ReturnBorrowed(const std::shared_ptr<ControlConnection>& conn,
+                             const std::shared_ptr<ControlPool>& pool, bool checkin,
+                             const std::string& plovet_name);
 
   std::shared_ptr<plovets::Plovet> plovet_;
   base::Context ctx_;

@@ -11,6 +11,7 @@
 #include "lib/net/http_header.h"
 #include "sdk/client.h"
 #include "sdk/debug.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -31,7 +32,13 @@ base::Result<std::string> PlovetWebSocketURL(const Client& client, std::string_v
   auto parsed = base::ParseUrl(base);
   if (!parsed.ok()) return base::Wrap(parsed.error(), "invalid base URL");
   base::Url u = *parsed;
-  u.path = "/v1/plovets/" + base::PathEscape(name) + "/" + std::string(endpoint);
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  u.path = "/v1/plovets/" + *seg + "/" + std::string(endpoint);
+  // Re-encoded, not copied: the raw form may hold bytes that cannot go into a request line.
+  u.raw_query = u.Query().Encode();
+  u.force_query = false;
+  u.fragment.clear();
   return u.String();
 }
 
@@ -62,7 +69,9 @@ void ControlConnection::Close() {
 
 base::Error ControlConnection::SendRelease() {
   const std::lock_guard lock(write_mu_);
-  return ws_->WriteText(base::Context::Background(), R"({"type":"release"})");
+  const base::CancelScope bounded(base::Context::Background(),
+                                  base::GetTuning().close_write_deadline);
+  return ws_->WriteText(bounded.ctx(), R"({"type":"release"})");
 }
 
 bool ControlConnection::Busy() const {
@@ -247,6 +256,16 @@ void ControlPool::Checkin(const std::shared_ptr<ControlConnection>& conn) {
       {{"plovet", plovet_name_}, {"idle_at", static_cast<std::int64_t>(idle_at)}});
   const std::lock_guard lock(mu_);
   TryDrainLocked();
+}
+
+void ControlPool::Release(const std::shared_ptr<ControlConnection>& conn) {
+  if (!conn) return;
+  if (base::Error err = conn->SendRelease()) {
+    Dbg("plovets: release failed, closing control conn",
+        {{"plovet", plovet_name_}, {"err", err.Message()}});
+    conn->Close();
+  }
+  Checkin(conn);
 }
 
 void ControlPool::AddIdle(const std::shared_ptr<ControlConnection>& conn) {

@@ -37,8 +37,8 @@ inline constexpr std::size_t kControlReadQueue = 1000;
 
 /// The WebSocket URL of one of a plovet's endpoints ("control", "proxy"): the client's base URL
 /// with "http" turned into "ws" ("https" into "wss"), its path replaced by
-/// /v1/plovets/<name>/<endpoint>; host, port and query kept. "invalid base URL: ..." when the
-/// base cannot be parsed.
+/// /v1/plovets/<name>/<endpoint>; host, port and the query's parameters kept (re-encoded, sorted
+/// by key). "invalid base URL: ..." when the base cannot be parsed.
 base::Result<std::string> PlovetWebSocketURL(const Client& client, std::string_view name,
                                              std::string_view endpoint);
 
@@ -59,7 +59,9 @@ class ControlConnection final : public ControlConn,
 
   /// Closes the network connection without a closing handshake; safe to call many times.
   void Close();
-  /// Writes {"type":"release"}, ending the current operation on the service's side.
+  /// Writes {"type":"release"}, ending the current operation on the service's side. Bounded by
+  /// the close write deadline (1 s): a release that cannot go out in time fails, and a write
+  /// cut short closes the connection.
   base::Error SendRelease();
 
   [[nodiscard]] bool Busy() const;
@@ -110,6 +112,9 @@ class ControlPool {
   /// Marks the connection idle (emptying its read queue) and may drain the pool. Null is
   /// ignored. Call SendRelease first; call this only once the operation is done with it.
   void Checkin(const std::shared_ptr<ControlConnection>& conn);
+  /// The end of an operation: SendRelease, then Checkin. A release that fails closes the
+  /// connection first, so that it is never lent again. Blocks at most about 1 s.
+  void Release(const std::shared_ptr<ControlConnection>& conn);
   /// Closes the pool and all its connections; later check-outs fail.
   void Close();
 

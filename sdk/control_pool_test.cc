@@ -184,6 +184,27 @@ class ControlPoolTest : public ::testing::Test {
   std::shared_ptr<Client> client_;
 };
 
+TEST(PlovetWebSocketURL, ReplacesThePathAndReencodesTheBaseQuery) {
+  struct Case {
+    std::string base, want;
+  };
+  const std::vector<Case> cases = {
+      {"http://h:8080/api", "ws://h:8080/v1/plovets/a%2Fb/control"},
+      {"https://h", "wss://h/v1/plovets/a%2Fb/control"},
+      // A raw space (or anything else the query may not carry as it stands) is escaped, so the
+      // request line cannot be split.
+      {"http://h/?b=x y&a=1", "ws://h/v1/plovets/a%2Fb/control?a=1&b=x+y"},
+      {"http://h/?k=%41", "ws://h/v1/plovets/a%2Fb/control?k=A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    auto client = New("tok", {WithBaseURL(c.base), WithDisableControl()});
+    auto url = PlovetWebSocketURL(*client, "a/b", "control");
+    ASSERT_TRUE(url.ok()) << url.error().Message();
+    EXPECT_EQ(*url, c.want);
+  }
+}
+
 TEST_F(ControlPoolTest, OneNameGivesOnePoolEvenWhenAskedAtOnce) {
   std::vector<std::shared_ptr<ControlPool>> got(8);
   std::vector<std::thread> threads;

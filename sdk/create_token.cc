@@ -9,6 +9,7 @@
 #include "lib/net/http_client.h"
 #include "sdk/api_error.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -42,6 +43,9 @@ std::string detail::TokenURL(std::string_view base_url, std::string_view org_slu
 base::Result<std::string> CreateToken(const base::Context& ctx, std::string_view platform_token,
                                       std::string_view org_slug, std::string_view invite_code,
                                       std::string_view base_url) {
+  if (auto seg = PathSegment("organization slug", org_slug); !seg.ok()) {
+    return base::Wrap(seg.error(), "failed to create request");
+  }
   net::Request req{.method = "POST",
                    .url = detail::TokenURL(base_url, org_slug),
                    .body = RequestBody(invite_code)};

@@ -92,6 +92,41 @@ TEST(WsCmdControl, AttachKeepsOutputSentBeforeTheSessionInfo) {
   svc.Stop();
 }
 
+TEST(WsCmdControl, OutputBeforeTheSessionInfoIsKeptOnlyUpToABound) {
+  // The early output skips the read queue's back-pressure, so a service that sends without end
+  // before the session information must not make it grow without end.
+  fs::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  const std::string chunk(64 * 1024, 'x');
+  constexpr int kChunks = 40;  // 2.5 MiB
+  svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
+    if (!ws.ReadMessage(fs::Millis{5000}).ok()) return;
+    for (int i = 0; i < kChunks; ++i)
+      (void)ws.WriteBinary(chunk);
+    (void)ws.WriteText(R"({"type":"session_info","session_id":"7","tty":true})");
+    (void)ws.WriteBinary("late");
+    (void)ws.WriteText(R"({"type":"exit","exit_code":0})");
+    (void)ws.ReadMessage(fs::Millis{2000});
+  });
+  auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
+  ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
+  auto control = std::make_shared<TestControlConn>(*dialed);
+  auto out = std::make_shared<BufferWriter>();
+  ExecSessionConfig cfg;
+  cfg.Control = control;
+  cfg.IsAttach = true;
+  cfg.AttachSessionID = "7";
+  cfg.Stdout = out;
+  auto engine = WsCmd::Create({}, cfg);
+  ASSERT_FALSE(engine->Start());
+  ASSERT_FALSE(engine->Wait());
+  EXPECT_EQ(engine->ExitCode(), 0);
+  const std::string got = out->Contents();
+  EXPECT_EQ(got.size(), (std::size_t{1} << 20) + 4);
+  EXPECT_TRUE(got.ends_with("late"));
+  svc.Stop();
+}
+
 // Gives its chunks one per read, then the end of input.
 class ChunkReader final : public Reader {
  public:

@@ -9,8 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/base/log.h"
+#include "lib/base/quote.h"
 #include "lib/base/term.h"
 #include "lib/base/tuning.h"
+#include "lib/base/utf8.h"
 #include "lib/net/http_client.h"
 #include "lib/net/proxy_env.h"
 #include "sdk/api_error.h"
@@ -23,6 +25,9 @@ constexpr std::size_t kStdinChunk = 32 * 1024;
 constexpr std::size_t kTtyQueue = 32;
 constexpr std::size_t kDialBuffer = std::size_t{1} << 20;
 constexpr std::string_view kControlPrefix = "control:";
+// Output kept from before the session information of a control-mode attach; what comes beyond
+// it is dropped, as the reading loop cannot take it before the information has arrived.
+constexpr std::size_t kPendingMax = std::size_t{1} << 20;
 
 // The fields of a service text message. Each is taken on its own: a field of an unexpected type
 // is left empty instead of making the whole message unreadable.
@@ -32,6 +37,9 @@ struct TextFields {
   std::string session_id{};
   std::optional<bool> tty{};
   std::int64_t exit_code = 0;
+  // False when "exit_code" is there but no whole number that fits 64 bits (a text, a bool, 3.7,
+  // 1e300): the reading loop then takes the message as non-JSON text, never as an exit report.
+  bool exit_code_ok = true;
 };
 
 std::string IDText(const nlohmann::json& v) {
@@ -50,19 +58,37 @@ TextFields DecodeText(std::string_view data) {
   if (auto it = j.find("type"); it != j.end() && it->is_string()) f.type = it->get<std::string>();
   if (auto it = j.find("session_id"); it != j.end()) f.session_id = IDText(*it);
   if (auto it = j.find("tty"); it != j.end() && it->is_boolean()) f.tty = it->get<bool>();
-  if (auto it = j.find("exit_code"); it != j.end()) {
-    if (it->is_number_integer()) {
+  if (auto it = j.find("exit_code"); it != j.end() && !it->is_null()) {
+    if (it->is_number_unsigned()) {
+      const auto u = it->get<std::uint64_t>();
+      f.exit_code_ok = u <= static_cast<std::uint64_t>(INT64_MAX);
+      if (f.exit_code_ok) f.exit_code = static_cast<std::int64_t>(u);
+    } else if (it->is_number_integer()) {
       f.exit_code = it->get<std::int64_t>();
-    } else if (it->is_number_unsigned()) {
-      f.exit_code = static_cast<std::int64_t>(it->get<std::uint64_t>());
-    } else if (it->is_number_float()) {
-      f.exit_code = static_cast<std::int64_t>(it->get<double>());
+    } else {
+      f.exit_code_ok = false;
     }
   }
   return f;
 }
 
-std::string StartMessage(const ExecSessionConfig& c) {
+// Why `s` cannot go into the start message: JSON text must be UTF-8, and a byte changed to make
+// it so would run another command than the one asked for.
+base::Error CheckUtf8(std::string_view what, std::string_view s) {
+  if (base::ValidUtf8(s)) return {};
+  return base::Errorf("{} {} is not valid UTF-8", what, base::Quote(s));
+}
+
+base::Result<std::string> StartMessage(const ExecSessionConfig& c) {
+  for (const auto& a : c.Args) {
+    if (base::Error err = CheckUtf8("argument", a)) return err;
+  }
+  if (base::Error err = CheckUtf8("program", c.Path)) return err;
+  for (const auto& e : c.Env) {
+    if (base::Error err = CheckUtf8("environment entry", e)) return err;
+  }
+  if (base::Error err = CheckUtf8("directory", c.Dir)) return err;
+  if (base::Error err = CheckUtf8("session ID", c.AttachSessionID)) return err;
   nlohmann::json args = nlohmann::json::object();
   args["cmd"] = c.IsAttach ? std::vector<std::string>{""} : c.Args;
   if (!c.Dir.empty()) args["dir"] = c.Dir;
@@ -72,7 +98,11 @@ std::string StartMessage(const ExecSessionConfig& c) {
   if (c.Stdin) args["stdin"] = "true";
   if (c.Tty) args["tty"] = "true";
   const nlohmann::json msg = {{"args", args}, {"op", "exec"}, {"type", "op.start"}};
-  return std::string(kControlPrefix) + msg.dump();
+  try {
+    return std::string(kControlPrefix) + msg.dump();
+  } catch (const nlohmann::json::exception& e) {
+    return base::New(e.what());
+  }
 }
 
 base::Error DialError(const base::Error& err) {
@@ -184,9 +214,10 @@ void WsCmd::RenewDeadline() {
 base::Error WsCmd::Connect() {
   if (cfg_.Control) {
     conn_ = cfg_.Control->Conn();
-    const std::string msg = StartMessage(cfg_);
-    Dbg("plovets: sending control op.start", {{"len", msg.size()}});
-    if (base::Error err = conn_->WriteText(ctx_, msg)) {
+    auto msg = StartMessage(cfg_);
+    if (!msg.ok()) return base::Wrap(msg.error(), "failed to marshal operation start message");
+    Dbg("plovets: sending control op.start", {{"len", msg->size()}});
+    if (base::Error err = conn_->WriteText(ctx_, *msg)) {
       return base::Wrap(err, "failed to send operation start message");
     }
     return {};
@@ -223,17 +254,32 @@ base::Error WsCmd::WaitForSessionInfo() {
   Dbg("plovets: waitForSessionInfo starting");
   const auto limit = base::Clock::now() + tuning_.session_info_timeout;
   auto& queue = cfg_.Control->ReadQueue();
+  auto& closed = cfg_.Control->Closed();
+  std::size_t pending_bytes = 0;
   for (;;) {
-    const auto now = base::Clock::now();
-    if (now >= limit) break;
-    auto got = queue.RecvFor(ctx_, limit - now);
-    if (!got) break;
-    if (!got->ok()) return got->error();
-    net::Message& m = **got;
+    auto got = queue.TryRecv();
+    if (!got) {
+      // The read loop queues all it read before the connection counts as closed.
+      if (closed.IsSet()) {
+        got = queue.TryRecv();
+        if (!got) return base::Wrap(base::kNetClosed, "connection closed");
+      } else {
+        const auto now = base::Clock::now();
+        if (now >= limit) break;
+        auto ready = base::Select(ctx_, {&queue, &closed}, limit - now);
+        if (!ready.ok()) return ready.error();
+        continue;
+      }
+    }
+    net::Message& m = *got;
     if (m.type == net::MessageType::kBinary) {
-      // Output can come before the session information; it is kept for the reading loop.
+      // Output can come before the session information; it is kept for the reading loop, up to
+      // a bound, since it bypasses the read queue's back-pressure.
       Dbg("plovets: waitForSessionInfo received binary", {{"len", m.data.size()}});
-      pending_.push_back(std::move(m));
+      if (pending_bytes + m.data.size() <= kPendingMax) {
+        pending_bytes += m.data.size();
+        pending_.push_back(std::move(m));
+      }
       continue;
     }
     Dbg("plovets: waitForSessionInfo received text");
@@ -285,15 +331,25 @@ void WsCmd::Run() {
   }
   (void)start_chan_.TrySend(StartOutcome{});
   ReadLoop();
-  adapter->Stop();
-  (void)Close();
-  if (cfg_.Control) {
-    // The pooled connection outlives the session: its keep-alive belongs to the session alone.
-    conn_->SetPingHandler({});
-    conn_->SetPongHandler({});
-    conn_->SetReadDeadline(std::nullopt);
-    (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
+  // The input task reads nothing more: what follows on the input belongs to whoever reads it
+  // next.
+  if (cfg_.Stdin) cfg_.Stdin->Stop();
+  if (!cfg_.Control) {
+    adapter->Stop();
+    // The session is over once its last message was read; our close frame and the peer's
+    // answer need not hold up Wait.
+    done_.Fire();
+    (void)Close();
+    return;
   }
+  // No input frame may follow the release that comes after Wait: the writer ends first (a
+  // write that cannot finish in the close time closes the connection, which the pool drops).
+  if (!adapter->StopAndJoin(tuning_.close_write_deadline)) cfg_.Control->Conn()->Close();
+  // The pooled connection outlives the session: its keep-alive belongs to the session alone.
+  conn_->SetPingHandler({});
+  conn_->SetPongHandler({});
+  conn_->SetReadDeadline(std::nullopt);
+  (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
   done_.Fire();
 }
 
@@ -353,7 +409,7 @@ bool WsCmd::HandleText(const std::string& data) {
     return false;
   }
   const TextFields f = DecodeText(data);
-  if (!f.json) {
+  if (!f.json || !f.exit_code_ok) {
     Dbg(tty ? "plovets: pty received non-json text message"
             : "plovets: non-pty received non-json text message");
     if (cfg_.TextMessageHandler) cfg_.TextMessageHandler(data);

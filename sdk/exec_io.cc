@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lib/base/input_reader.h"
+
 namespace plovet::plovets {
 namespace {
 
@@ -27,19 +29,18 @@ class StringReaderImpl final : public Reader {
 
 class FdReaderImpl final : public Reader {
  public:
-  explicit FdReaderImpl(int fd) : fd_(fd) {}
+  explicit FdReaderImpl(base::Result<std::shared_ptr<base::InputSession>> session)
+      : session_(std::move(session)) {}
   base::Result<std::size_t> Read(char* buf, std::size_t n) override {
-    for (;;) {
-      const ssize_t r = ::read(fd_, buf, n);
-      if (r > 0) return static_cast<std::size_t>(r);
-      if (r == 0) return base::Error(base::kEOF);
-      if (errno == EINTR) continue;
-      return base::FromErrno(errno);
-    }
+    if (!session_.ok()) return session_.error();
+    return (*session_)->Read(buf, n);
+  }
+  void Stop() override {
+    if (session_.ok()) (*session_)->Stop();
   }
 
  private:
-  int fd_ = -1;
+  base::Result<std::shared_ptr<base::InputSession>> session_;
 };
 
 class FdWriterImpl final : public Writer {
@@ -67,7 +68,7 @@ std::shared_ptr<Reader> StringReader(std::string data) {
   return std::make_shared<StringReaderImpl>(std::move(data));
 }
 std::shared_ptr<Reader> FdReader(int fd) {
-  return std::make_shared<FdReaderImpl>(fd);
+  return std::make_shared<FdReaderImpl>(base::InputReader::For(fd).Begin());
 }
 std::shared_ptr<Writer> FdWriter(int fd) {
   return std::make_shared<FdWriterImpl>(fd);

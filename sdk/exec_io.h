@@ -22,6 +22,10 @@ class Reader {
   Reader& operator=(Reader&&) = delete;
   virtual ~Reader() = default;
   virtual base::Result<std::size_t> Read(char* buf, std::size_t n) = 0;
+  /// Ends a blocked Read and makes later ones give kEOF without reading anything more, for
+  /// sources that can (the default does nothing). A session calls it when it ends, so that its
+  /// input task takes no bytes meant for whoever reads the source next. Thread-safe.
+  virtual void Stop() {}
 };
 
 /// A sink of bytes; Write takes all of `data` or fails.
@@ -38,7 +42,9 @@ class Writer {
 
 /// Reads the bytes of `data`, then kEOF.
 std::shared_ptr<Reader> StringReader(std::string data);
-/// Reads from the file descriptor (not owned); end of file gives kEOF.
+/// Reads from the file descriptor (not owned) through the process-wide reader of that descriptor
+/// (base::InputReader): the new reader becomes its current session, stopping the previous one.
+/// End of file and Stop give kEOF. Make one for each command: once stopped it reads no more.
 std::shared_ptr<Reader> FdReader(int fd);
 /// Writes everything to the file descriptor (not owned), retrying short writes.
 std::shared_ptr<Writer> FdWriter(int fd);

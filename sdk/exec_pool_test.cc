@@ -1,6 +1,10 @@
 // Remote commands over pooled control connections, against the stand-in's control endpoint,
 // which runs the commands for real.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -162,6 +166,79 @@ TEST_F(ExecPool, AttachTakesTheSessionInformationAndKeepsEarlierOutput) {
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.back().exec.session_id, "sess-9");
   EXPECT_THAT(ops.back().start, HasSubstr(R"("cmd":[""])"));
+}
+
+TEST_F(ExecPool, StartMessageFieldsThatAreNoUTF8FailTheStartInsteadOfAborting) {
+  Install();
+  struct Case {
+    std::string name;
+    std::function<void(Cmd&)> set;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"argument", [](Cmd& c) { c.Args.push_back("a\xff"); }, R"(argument "a\xff")"},
+      {"environment", [](Cmd& c) { c.Env = {"K=\xfe"}; }, R"(environment entry "K=\xfe")"},
+      {"directory", [](Cmd& c) { c.Dir = "/tmp/\xff"; }, R"(directory "/tmp/\xff")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cmd = Command({"echo"});
+    c.set(*cmd);
+    const base::Error err = cmd->Run();
+    EXPECT_EQ(err.Message(),
+              "failed to start plovet command: failed to marshal operation start "
+              "message: " +
+                  c.why + " is not valid UTF-8");
+    EXPECT_EQ(cmd->ConnectionMode(), "control");
+  }
+  auto attach = AttachSessionContext(client_, {}, "box", "s\xff");
+  EXPECT_EQ(attach->Run().Message(),
+            "failed to start plovet command: failed to marshal operation start message: session "
+            R"(ID "s\xff" is not valid UTF-8)");
+  // Nothing of the refused starts went out.
+  for (const auto& t : route_->Texts())
+    EXPECT_FALSE(t.starts_with("control:")) << t;
+}
+
+TEST_F(ExecPool, AFinishedCommandReadsNothingMoreOfItsInput) {
+  Install();
+  int fds[2];
+  // Close-on-exec: a command the stand-in starts must not hold the write end open.
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  auto first = Command({"true"});
+  first->Stdin = FdReader(fds[0]);
+  EXPECT_FALSE(first->Run());
+  ASSERT_EQ(::write(fds[1], "line one\n", 9), 9);
+  auto second = Command({"cat"});
+  second->Stdin = FdReader(fds[0]);
+  ASSERT_FALSE(second->Start());
+  ASSERT_EQ(::write(fds[1], "line two\n", 9), 9);
+  ::close(fds[1]);
+  EXPECT_FALSE(second->Wait());
+  EXPECT_EQ(out_->Contents(), "line one\nline two\n");
+  EXPECT_EQ(second->ConnectionMode(), "control");
+  ::close(fds[0]);
+}
+
+TEST_F(ExecPool, AnAttachWaitingForSessionInfoEndsWhenTheConnectionDrops) {
+  // Far longer than the test may take: the drop, not the time-out, must end the wait.
+  base::GetTuning().session_info_timeout = std::chrono::seconds(120);
+  fs::ControlOptions opts;
+  opts.script = [](const fs::ControlOperation& op) {
+    fs::ControlScript sc;
+    if (!op.exec.session_id.empty()) {
+      sc.skip_session_info = true;
+      sc.drop_at_end = true;
+    }
+    return sc;
+  };
+  Install(opts);
+  auto cmd = AttachSessionContext(client_, {}, "box", "sess-1");
+  const base::Error err = cmd->Start();
+  EXPECT_EQ(err.Message(),
+            "failed to start plovet command: failed to get session info: connection closed: use "
+            "of closed network connection");
+  EXPECT_EQ(cmd->ConnectionMode(), "control");
 }
 
 TEST_F(ExecPool, AnIdlePooledConnectionOutlivesTheSessionsReadDeadline) {

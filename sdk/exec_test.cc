@@ -1,4 +1,5 @@
 // End-to-end exec sessions against the stand-in, which runs the commands for real.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +32,8 @@ class PipeInput {
  public:
   PipeInput() {
     int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
+    // Close-on-exec: a command the stand-in starts must not hold the write end open.
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     read_fd_ = fds[0];
     write_fd_ = fds[1];
     reader = FdReader(read_fd_);
@@ -50,6 +52,7 @@ class PipeInput {
     if (write_fd_ >= 0) ::close(write_fd_);
     write_fd_ = -1;
   }
+  [[nodiscard]] int ReadFd() const { return read_fd_; }
   std::shared_ptr<Reader> reader;
 
  private:
@@ -168,6 +171,29 @@ TEST_F(Exec, CatReturnsStdinUnchanged) {
   }
 }
 
+TEST_F(Exec, AFinishedCommandReadsNothingMoreOfItsInput) {
+  // Two commands on one input, as a shell runs `true` and then `cat` on one pipe: what comes
+  // after the first command ended is the second one's.
+  PipeInput input;
+  auto first = Command({"true"});
+  first->Stdin = FdReader(input.ReadFd());
+  EXPECT_FALSE(first->Run());
+  input.Send("line one\n");
+  auto second = Command({"cat"});
+  second->Stdin = FdReader(input.ReadFd());
+  ASSERT_FALSE(second->Start());
+  input.Send("line two\n");
+  input.CloseWrite();
+  EXPECT_FALSE(second->Wait());
+  EXPECT_EQ(out_->Contents(), "line one\nline two\n");
+}
+
+TEST_F(Exec, ArgumentsThatAreNoUTF8ReachTheCommandUnchanged) {
+  auto cmd = Command({"printf", "%s", "a\xff\xfe"});
+  EXPECT_FALSE(cmd->Run());
+  EXPECT_EQ(out_->Contents(), "a\xff\xfe");
+}
+
 TEST_F(Exec, TerminalSessionSeesSizeResizeAndInterrupt) {
   PipeInput in;
   auto cmd = Command({"sh", "-c",
@@ -258,10 +284,11 @@ TEST_F(Exec, RefusedHandshakeKeepsTheServiceAnswer) {
 }
 
 TEST_F(Exec, ScriptedMessagesFromTheService) {
+  constexpr std::int64_t kNoReport = INT64_MIN;
   struct Case {
     const char* name;
     std::vector<WsMessage> frames;
-    std::int64_t code;  // -1: no exit report
+    std::int64_t code;  // kNoReport: no exit report
   };
   const std::vector<Case> cases = {
       {"stream exit with code", {Bin(std::string("\x03\x07", 2))}, 7},
@@ -275,12 +302,25 @@ TEST_F(Exec, ScriptedMessagesFromTheService) {
       {"exit with an odd session id",
        {Text(R"({"type":"exit","exit_code":4,"session_id":{}})")},
        4},
+      {"exit with a null code", {Text(R"({"type":"exit","exit_code":null})")}, 0},
+      {"negative exit code", {Text(R"({"type":"exit","exit_code":-2})")}, -2},
+      // A code that is no whole number makes the message no exit report at all: the session
+      // ends as one without a report, never as a success.
+      {"exit code as text", {Text(R"({"type":"exit","exit_code":"3"})")}, kNoReport},
+      {"exit code as bool", {Text(R"({"type":"exit","exit_code":true})")}, kNoReport},
+      {"fractional exit code", {Text(R"({"type":"exit","exit_code":3.7})")}, kNoReport},
+      {"huge exit code", {Text(R"({"type":"exit","exit_code":1e300})")}, kNoReport},
+      {"exit code beyond 64 bits",
+       {Text(R"({"type":"exit","exit_code":18446744073709551615})")},
+       kNoReport},
   };
   for (const auto& c : cases) {
     ScriptFrames(c.frames);
     auto cmd = Command({"true"});
     const base::Error err = cmd->Run();
-    if (c.code == 0) {
+    if (c.code == kNoReport) {
+      EXPECT_EQ(err.Message(), "connection closed") << c.name;
+    } else if (c.code == 0) {
       EXPECT_FALSE(err) << c.name << ": " << err.Message();
     } else {
       const auto* exit = base::As<ExitError>(err);

@@ -29,7 +29,10 @@ WsAdapter::WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty, base::Clock::d
   auto [ctx, cancel] = base::WithCancel(base::Context::Background());
   stop_ctx_ = ctx;
   stop_ = cancel;
-  thread_ = std::thread([this] { WriteLoop(); });
+  thread_ = std::thread([this] {
+    WriteLoop();
+    ended_.Fire();
+  });
 }
 
 WsAdapter::~WsAdapter() {
@@ -45,6 +48,11 @@ WsAdapter::~WsAdapter() {
 
 void WsAdapter::Stop() {
   stop_.Cancel();
+}
+
+bool WsAdapter::StopAndJoin(base::Clock::duration limit) {
+  Stop();
+  return ended_.WaitFor(limit);
 }
 
 base::Error WsAdapter::Close() {

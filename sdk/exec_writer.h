@@ -63,6 +63,10 @@ class WsAdapter {
   base::Error WriteRaw(std::string_view data);
   /// Raises the stop signal; queued messages are never written. Idempotent, never blocks.
   void Stop();
+  /// Stops and waits for the writer task to end, at most `limit` for a write still going out;
+  /// false when it did not end in time (the caller then closes the connection, which ends the
+  /// write, and the task ends soon after). Not from the writer task.
+  bool StopAndJoin(base::Clock::duration limit);
   /// Stops and closes the network connection.
   base::Error Close();
   [[nodiscard]] bool Stopped() const { return stop_ctx_.Done(); }
@@ -87,6 +91,8 @@ class WsAdapter {
   base::Chan<WriteRequest> queue_{100};
   base::Context stop_ctx_{};
   base::Canceler stop_{};
+  // Fired when the writer task has ended.
+  base::Event ended_{};
   std::thread thread_{};
 };
 

@@ -6,6 +6,7 @@
 #include "lib/base/json.h"
 #include "lib/base/url.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 #include "sdk/plovet.h"
 
 namespace plovet::plovets {
@@ -102,7 +103,9 @@ base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
                                  std::string body = {}) {
   auto url = base::ParseUrl(client.BaseURL());
   if (!url.ok()) return PathErr(call.op, name, url.error());
-  url->path = "/v1/plovets/" + base::PathEscape(plovet) + std::string(call.endpoint);
+  auto seg = PathSegment("plovet name", plovet);
+  if (!seg.ok()) return PathErr(call.op, name, seg.error());
+  url->path = "/v1/plovets/" + *seg + std::string(call.endpoint);
   base::Values query = url->Query();
   for (const auto& [k, vs] : extra.map()) {
     for (const auto& v : vs) {
@@ -168,7 +171,10 @@ base::Result<std::string> PlovetFS::ReadFileContext(const base::Context& ctx,
                    working_dir_, {});
   if (!resp.ok()) return resp.error();
   if (resp->status == 200 || resp->status == 206) {
-    if (resp->body_error) return resp->body_error;
+    if (resp->body_error) {
+      return base::Error(
+          std::make_shared<PartialReadError>(resp->body_error, std::move(resp->body)));
+    }
     return std::move(resp->body);
   }
   if (resp->status == 404) return PathErr("read", name, base::kNotExist);

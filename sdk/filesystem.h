@@ -130,6 +130,22 @@ class FS {
                                        std::string_view data, FileMode mode) = 0;
 };
 
+/// A read whose body was cut short: the failure exactly as it came (same text, found by
+/// base::Is and base::As through it), with the bytes that arrived before it.
+class PartialReadError final : public base::ErrorNode {
+ public:
+  PartialReadError(base::Error cause, std::string data)
+      : bytes(std::move(data)), cause_(std::move(cause)) {}
+  [[nodiscard]] std::string Message() const override { return cause_.Message(); }
+  [[nodiscard]] std::span<const base::Error> Causes() const override { return {&cause_, 1}; }
+  [[nodiscard]] bool Timeout() const override { return base::IsTimeout(cause_); }
+  [[nodiscard]] bool Temporary() const override { return base::IsTemporary(cause_); }
+  std::string bytes{};
+
+ private:
+  base::Error cause_;
+};
+
 /// The file system of one plovet, through its client: one request per call with the client's
 /// token, time-out and transport. Paths are sent with the working directory, against which the
 /// service resolves relative and empty paths. Holds no mutable state; thread-safe.
@@ -152,7 +168,7 @@ class PlovetFS final : public FS {
   base::Result<std::vector<PlovetDirEntry>> ReadDirContext(const base::Context& ctx,
                                                            std::string_view name);
   /// GET .../fs/read: the whole file (200 or 206). A body cut short gives the transport's error
-  /// as it is, not wrapped.
+  /// as it is, not wrapped, in a PartialReadError holding the bytes that arrived.
   base::Result<std::string> ReadFileContext(const base::Context& ctx, std::string_view name);
 
   base::Result<PlovetFileInfo> Stat(std::string_view name) override;

@@ -217,7 +217,7 @@ TEST_F(PlovetFSRead, HandlesEachAnswer) {
       {"500 JSON", JSONResponse(500, R"({"error":"io"})"), "", "read f: io"},
       {"cut body",
        {.status = 200, .body = "0123456789", .abort_mid_body = true},
-       "",
+       "01234",
        "unexpected EOF"},
   };
   for (const Case& c : cases) {
@@ -230,6 +230,12 @@ TEST_F(PlovetFSRead, HandlesEachAnswer) {
     } else {
       ASSERT_FALSE(got.ok());
       EXPECT_EQ(got.error().Message(), c.want_err);
+      // What arrived before the failure comes with it; the error itself stays unwrapped.
+      const auto* partial = base::As<PartialReadError>(got.error());
+      EXPECT_EQ(partial != nullptr ? partial->bytes : "", c.want_body);
+      if (!c.want_body.empty()) {
+        EXPECT_TRUE(base::Is(got.error(), base::kUnexpectedEOF));
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "lib/base/url.h"
 #include "sdk/api_error.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -41,12 +42,21 @@ std::shared_ptr<Plovet> HandleFrom(const PlovetInfo& info, std::shared_ptr<Clien
 
 namespace detail {
 
+// {base URL}/v1/plovets/{name}, or why the name cannot be one path segment.
+base::Result<std::string> PlovetURL(const Client& client, std::string_view name) {
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return seg.error();
+  return client.BaseURL() + "/v1/plovets/" + *seg;
+}
+
 // One management request: the URL checked, the bearer header and, with a body, the JSON content
 // type set. A transport failure reads "failed to <op>: cause".
+
 base::Result<net::Response> SendManagement(const base::Context& ctx, const Client& client,
-                                           std::string method, std::string url,
+                                           std::string method, base::Result<std::string> url,
                                            const base::Json* body, std::string_view op) {
-  net::Request req{.method = std::move(method), .url = std::move(url)};
+  if (!url.ok()) return url.error();
+  net::Request req{.method = std::move(method), .url = std::move(*url)};
   if (auto parsed = base::ParseUrl(req.url); !parsed.ok()) {
     return base::Wrap(parsed.error(), "failed to create request");
   }
@@ -84,8 +94,8 @@ base::Result<std::shared_ptr<Plovet>> Client::CreatePlovetWithOrg(
 
 base::Result<std::shared_ptr<Plovet>> Client::GetPlovetWithOrg(
     const base::Context& ctx, std::string_view name, std::shared_ptr<const OrganizationInfo> org) {
-  auto resp = SendManagement(ctx, *this, "GET", base_url_ + "/v1/plovets/" + base::PathEscape(name),
-                             nullptr, "get plovet");
+  auto resp =
+      SendManagement(ctx, *this, "GET", detail::PlovetURL(*this, name), nullptr, "get plovet");
   if (!resp.ok()) return resp.error();
   if (resp->status == 404) return base::Errorf("plovet not found: {}", name);
   if (resp->status != 200) return StatusError(*resp, "get plovet");
@@ -140,9 +150,8 @@ base::Result<ListResult> Client::ListAllPlovetsResult(const base::Context& ctx,
 }
 
 base::Error Client::DeletePlovet(const base::Context& ctx, std::string_view name) {
-  auto resp =
-      SendManagement(ctx, *this, "DELETE", base_url_ + "/v1/plovets/" + base::PathEscape(name),
-                     nullptr, "delete plovet");
+  auto resp = SendManagement(ctx, *this, "DELETE", detail::PlovetURL(*this, name), nullptr,
+                             "delete plovet");
   if (!resp.ok()) return resp.error();
   if (resp->status == 200 || resp->status == 204) return {};
   return StatusError(*resp, "delete plovet");
@@ -151,8 +160,8 @@ base::Error Client::DeletePlovet(const base::Context& ctx, std::string_view name
 base::Error Client::UpdateURLSettings(const base::Context& ctx, std::string_view name,
                                       const std::optional<plovets::URLSettings>& settings) {
   const base::Json body = ToJson(UpdateURLSettingsRequest{.URLSettings = settings});
-  auto resp = SendManagement(ctx, *this, "PUT", base_url_ + "/v1/plovets/" + base::PathEscape(name),
-                             &body, "update URL settings");
+  auto resp = SendManagement(ctx, *this, "PUT", detail::PlovetURL(*this, name), &body,
+                             "update URL settings");
   if (!resp.ok()) return resp.error();
   if (resp->status == 200) return {};
   return StatusError(*resp, "update URL settings");
@@ -161,8 +170,8 @@ base::Error Client::UpdateURLSettings(const base::Context& ctx, std::string_view
 base::Error Client::UpdatePlovet(const base::Context& ctx, std::string_view name,
                                  const UpdatePlovetRequest& request) {
   const base::Json body = ToJson(request);
-  auto resp = SendManagement(ctx, *this, "PUT", base_url_ + "/v1/plovets/" + base::PathEscape(name),
-                             &body, "update plovet");
+  auto resp =
+      SendManagement(ctx, *this, "PUT", detail::PlovetURL(*this, name), &body, "update plovet");
   if (!resp.ok()) return resp.error();
   if (resp->status == 200) return {};
   return StatusError(*resp, "update plovet");

@@ -5,6 +5,7 @@
 
 #include "sdk/api_error.h"
 #include "sdk/client.h"
+#include "sdk/cmd.h"
 #include "sdk/stand_in_fixture.h"
 #include "testing/fakeservice/plovet_routes.h"
 
@@ -166,7 +167,7 @@ TEST_F(GetPlovetWithOrg, EscapesTheNameAsOneSegment) {
   };
   const Case cases[] = {
       {"a/b", "/v1/plovets/a%2Fb"},   {"a?b#c", "/v1/plovets/a%3Fb%23c"},
-      {"a b", "/v1/plovets/a%20b"},   {"..", "/v1/plovets/.."},
+      {"a b", "/v1/plovets/a%20b"},   {"...", "/v1/plovets/..."},
       {"100%", "/v1/plovets/100%25"},
   };
   for (const Case& c : cases) {
@@ -177,6 +178,51 @@ TEST_F(GetPlovetWithOrg, EscapesTheNameAsOneSegment) {
     ASSERT_TRUE(p.ok()) << p.error().Message();
     EXPECT_EQ((*p)->Name(), c.name);
     EXPECT_EQ(Only().target, c.target);
+  }
+}
+
+// A name or ID that cannot be one path segment is refused before any request: "..", "." and ""
+// would address another path of the service ("DELETE /v1/plovets/.." is "DELETE /v1").
+TEST_F(GetPlovetWithOrg, EveryCallRefusesNamesAndIDsThatAreNoPathSegment) {
+  const base::Context ctx;
+  for (const std::string bad : {"", ".", ".."}) {
+    SCOPED_TRACE("\"" + bad + "\"");
+    service_.ClearRequests();
+    const std::string name_err =
+        "invalid plovet name \"" + bad + "\": must not be empty, \".\" or \"..\"";
+    auto is_name_err = [&](const base::Error& err) {
+      EXPECT_TRUE(err);
+      if (err) {
+        EXPECT_THAT(err.Message(), HasSubstr(name_err));
+      }
+    };
+    is_name_err(client_->GetPlovetWithOrg(ctx, bad, nullptr).error());
+    is_name_err(client_->DeletePlovet(ctx, bad));
+    is_name_err(client_->UpdatePlovet(ctx, bad, {}));
+    is_name_err(client_->UpdateURLSettings(ctx, bad, std::nullopt));
+    is_name_err(client_->CreateCheckpointWithComment(ctx, bad, "").error());
+    is_name_err(client_->ListCheckpointsWithOptions(ctx, bad, "", false).error());
+    is_name_err(client_->GetCheckpoint(ctx, bad, "c1").error());
+    is_name_err(client_->RestoreCheckpoint(ctx, bad, "c1").error());
+    is_name_err(client_->ListSessions(ctx, bad).error());
+    is_name_err(client_->SignalSession(ctx, bad, "s1", "INT"));
+    is_name_err(client_->FetchVersion(ctx, bad));
+    is_name_err(client_->Plovet(bad)->FilesystemAt("/").ReadFile("f").error());
+    is_name_err(CommandContext(client_->Plovet(bad), ctx, "true")->Run());
+    const std::string id_tail = " \"" + bad + "\": must not be empty, \".\" or \"..\"";
+    EXPECT_THAT(client_->GetCheckpoint(ctx, "box", bad).error().Message(),
+                HasSubstr("invalid checkpoint ID" + id_tail));
+    EXPECT_THAT(client_->RestoreCheckpoint(ctx, "box", bad).error().Message(),
+                HasSubstr("invalid checkpoint ID" + id_tail));
+    EXPECT_THAT(client_->SignalSession(ctx, "box", bad, "INT").Message(),
+                HasSubstr("invalid session ID" + id_tail));
+    if (!bad.empty()) {
+      // An empty session ID is no attach at all.
+      EXPECT_THAT(AttachSessionContext(client_, ctx, "box", bad)->Run().Message(),
+                  HasSubstr("invalid session ID" + id_tail));
+    }
+    for (const auto& r : service_.Requests())
+      ADD_FAILURE() << "request sent: " << r.method << " " << r.target;
   }
 }
 

@@ -179,8 +179,9 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
       if (!s.ok()) {
         base::LogDebug("Pooled proxy initialization failed",
                        {{"plovet", plovet_name_}, {"error", s.error().Message()}});
-        (void)(*conn)->SendRelease();
-        pool->Checkin(*conn);
+        // Cut short by the context, the service's answer may still be on its way.
+        if (ctx_.Done()) (*conn)->Close();
+        pool->Release(*conn);
         return;
       }
       stream = std::move(*s);

@@ -19,6 +19,7 @@
 #include "lib/base/log.h"
 #include "lib/net/tcp_listener.h"
 #include "sdk/client.h"
+#include "sdk/cmd.h"
 #include "sdk/control_pool.h"
 #include "sdk/proxy_conn.h"
 #include "testing/fakeservice/control_route.h"
@@ -71,11 +72,20 @@ std::string ReadToEnd(int fd) {
   return ReadN(fd, SIZE_MAX);
 }
 
-// A loopback TCP server standing for a program inside the plovet: it echoes, or holds each
-// connection open (reading to the end but never closing its own side) until it is destroyed.
+// A loopback TCP server standing for a program inside the plovet: it echoes, holds each
+// connection open (reading to the end but never closing its own side) until it is destroyed,
+// or floods: sends kFloodChunk without pause until the peer goes away.
 class Target {
  public:
-  enum class Mode { kEcho, kHold };
+  enum class Mode { kEcho, kHold, kFlood };
+  // Each chunk starts like a stream-3 exit report with code 7, so that a stray one read by a
+  // later command would show as a wrong exit status.
+  static std::string FloodChunk() {
+    std::string c;
+    for (int i = 0; i < 8192; ++i)
+      c += "\x03\x07";
+    return c;
+  }
   explicit Target(Mode mode) : mode_(mode) {
     listener_ = std::move(*net::TcpListener::Listen(0));
     accept_ = std::thread([this] {
@@ -104,6 +114,12 @@ class Target {
 
  private:
   void Serve(int fd) const {
+    if (mode_ == Mode::kFlood) {
+      const std::string chunk = FloodChunk();
+      while (SendAll(fd, chunk)) {
+      }
+      return;
+    }
     char buf[65536];
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -435,7 +451,7 @@ int Count(const std::vector<std::string>& texts, std::string_view text) {
   return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
 
-TEST(InitControlSocketTCP, CarriesAStreamOnALentConnectionAndLendsItBackOnClose) {
+TEST(InitControlSocketTCP, CarriesAStreamOnALentConnectionAndEndsItOnClose) {
   fs::FakeService svc;
   auto route = fs::InstallControlRoute(svc);
   ASSERT_FALSE(svc.Start());
@@ -458,8 +474,8 @@ TEST(InitControlSocketTCP, CarriesAStreamOnALentConnectionAndLendsItBackOnClose)
     ASSERT_TRUE(n.ok()) << n.error().Message();
     EXPECT_EQ(std::string(buf, *n), "ping");
 
-    // A read waiting for more is ended by Close, which sends one release and lends the same
-    // connection back.
+    // A read waiting for more is ended by Close, which sends one release and checks the
+    // connection in closed: the target's bytes may still be on their way.
     base::Error blocked;
     std::thread reader([&] { blocked = c.Read(buf, sizeof buf).error(); });
     EXPECT_FALSE(c.Close());
@@ -469,16 +485,137 @@ TEST(InitControlSocketTCP, CarriesAStreamOnALentConnectionAndLendsItBackOnClose)
     EXPECT_TRUE(base::Is(c.Read(buf, sizeof buf).error(), base::kEOF));
     EXPECT_FALSE(c.Write("late").ok());
     EXPECT_FALSE((*conn)->Busy());
-    ASSERT_TRUE(route->WaitForIdle(1));
+    EXPECT_TRUE((*conn)->Closed().IsSet());
+    ASSERT_TRUE(route->WaitForTexts(static_cast<std::size_t>(2 * round + 2)));
     EXPECT_EQ(Count(route->Texts(), R"({"type":"release"})"), round + 1);
     EXPECT_EQ(pool->Size(), 1U);
   }
-  EXPECT_EQ(route->Accepted(), 1);
+  // The second stream went over a new connection.
+  EXPECT_EQ(route->Accepted(), 2);
   const auto ops = route->Operations();
   ASSERT_EQ(ops.size(), 2U);
   EXPECT_EQ(ops[0].start,
             R"({"operation":"proxy","params":{"host":"127.0.0.1","keep_alive":true,"port":)" +
                 std::to_string(echo.Port()) + R"(},"type":"start"})");
+}
+
+// Reads from a stream until `n` bytes came; false on an error first.
+bool ReadSome(NetConn& c, std::size_t n) {
+  char buf[4096];
+  std::size_t got = 0;
+  while (got < n) {
+    auto r = c.Read(buf, sizeof buf);
+    if (!r.ok()) return false;
+    got += *r;
+  }
+  return true;
+}
+
+TEST(InitControlSocketTCP, AStreamClosedWhileItsTargetSendsLeavesNothingForLaterOperations) {
+  fs::FakeService svc;
+  auto route = fs::InstallControlRoute(svc);
+  ASSERT_FALSE(svc.Start());
+  const Target flood(Target::Mode::kFlood);
+  const Target echo(Target::Mode::kEcho);
+  auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+  auto plovet = client->Plovet("p1");
+  ASSERT_TRUE(plovet->ControlAvailable());
+  auto pool = client->GetOrCreatePool("p1");
+  auto open = [&](const Target& t) -> std::shared_ptr<NetConn> {
+    auto conn = pool->Checkout({});
+    EXPECT_TRUE(conn.ok()) << conn.error().Message();
+    if (!conn.ok()) return nullptr;
+    auto s = InitControlSocketTCP({}, (*conn)->Conn(), "127.0.0.1:" + std::to_string(t.Port()),
+                                  *conn, pool);
+    EXPECT_TRUE(s.ok()) << s.error().Message();
+    if (!s.ok()) pool->Release(*conn);
+    return s.ok() ? *s : nullptr;
+  };
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    auto down = open(flood);
+    ASSERT_TRUE(down);
+    ASSERT_TRUE(ReadSome(*down, 100000));
+    EXPECT_FALSE(down->Close());
+
+    // A stream next: its answer is the service's reply, and its bytes are its own target's.
+    auto next = open(echo);
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(next->Write("ping").ok());
+    char buf[8];
+    auto n = next->Read(buf, 4);
+    ASSERT_TRUE(n.ok()) << n.error().Message();
+    EXPECT_EQ(std::string(buf, *n), std::string("ping").substr(0, *n));
+    EXPECT_FALSE(next->Close());
+
+    // Then a command: no stray byte 3 of the flood may read as its exit report.
+    auto again = open(flood);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(ReadSome(*again, 100000));
+    EXPECT_FALSE(again->Close());
+    auto out = std::make_shared<BufferWriter>();
+    auto cmd = CommandContext(plovet, {}, "sh", {"-c", "exit 5"});
+    cmd->Stdout = out;
+    const base::Error err = cmd->Run();
+    const auto* exit = base::As<ExitError>(err);
+    ASSERT_NE(exit, nullptr) << err.Message();
+    EXPECT_EQ(exit->Code, 5);
+    EXPECT_EQ(cmd->ConnectionMode(), "control");
+    EXPECT_EQ(out->Contents(), "");
+  }
+  // The streams still ended their operations with a release (a flood's may be lost in the
+  // reset of its connection); 15 stream and 5 command starts went out.
+  EXPECT_TRUE(route->WaitForTexts(25));
+  EXPECT_GE(Count(route->Texts(), R"({"type":"release"})"), 5);
+}
+
+TEST(InitControlSocketTCP, TheReplyIsTheFirstTextMessageAfterLateBinaryOnes) {
+  // After each release the service sends binary leftovers; lent again at once, the connection
+  // may still deliver them to the next stream ahead of its reply.
+  fs::FakeService svc;
+  auto route =
+      fs::InstallControlRoute(svc, {.late_messages = {{fs::WsMessage::Kind::kBinary, "Bstale"},
+                                                      {fs::WsMessage::Kind::kBinary, "\x03\x07"}}});
+  ASSERT_FALSE(svc.Start());
+  const Target echo(Target::Mode::kEcho);
+  auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+  auto plovet = client->Plovet("p1");
+  ASSERT_TRUE(plovet->ControlAvailable());
+  auto pool = client->GetOrCreatePool("p1");
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_FALSE(CommandContext(plovet, {}, "true")->Run());
+    auto conn = pool->Checkout({});
+    ASSERT_TRUE(conn.ok()) << conn.error().Message();
+    auto s = InitControlSocketTCP({}, (*conn)->Conn(), "127.0.0.1:" + std::to_string(echo.Port()),
+                                  *conn, pool);
+    ASSERT_TRUE(s.ok()) << s.error().Message();
+    ASSERT_TRUE((*s)->Write("ping").ok());
+    char buf[8];
+    auto n = (*s)->Read(buf, 4);
+    ASSERT_TRUE(n.ok()) << n.error().Message();
+    EXPECT_EQ(std::string(buf, *n), std::string("ping").substr(0, *n));
+    EXPECT_FALSE((*s)->Close());
+  }
+}
+
+TEST(InitControlSocketTCP, AStreamDroppedWithoutCloseStillReleasesItsConnection) {
+  fs::FakeService svc;
+  auto route = fs::InstallControlRoute(svc);
+  ASSERT_FALSE(svc.Start());
+  const Target echo(Target::Mode::kEcho);
+  auto client = New("tok", {WithBaseURL(svc.BaseURL())});
+  auto pool = client->GetOrCreatePool("p1");
+  auto conn = pool->Checkout({});
+  ASSERT_TRUE(conn.ok()) << conn.error().Message();
+  auto stream = InitControlSocketTCP({}, (*conn)->Conn(),
+                                     "127.0.0.1:" + std::to_string(echo.Port()), *conn, pool);
+  ASSERT_TRUE(stream.ok()) << stream.error().Message();
+  ASSERT_TRUE((*conn)->Busy());
+  stream->reset();
+  EXPECT_FALSE((*conn)->Busy());
+  ASSERT_TRUE(route->WaitForTexts(2));
+  EXPECT_EQ(Count(route->Texts(), R"({"type":"release"})"), 1);
 }
 
 TEST(InitControlSocketTCP, FailsOnARefusalOrAConnectionLostBeforeTheAnswer) {
@@ -553,6 +690,33 @@ TEST(ProxyPorts, UsesPooledControlConnectionsWhenThePlovetAcceptsThem) {
   EXPECT_GE(Count(route->Texts(), R"({"type":"release"})"), 2);
   for (const auto& req : env.svc.Requests())
     EXPECT_EQ(req.Path().find("/proxy"), std::string::npos) << req.Path();
+  for (const auto& s : *r)
+    (void)s->Close();
+}
+
+TEST(ProxyPorts, AnAbortedDownloadSpoilsNoLaterForwardedConnection) {
+  ForwardEnv env;
+  auto route = fs::InstallControlRoute(env.svc);
+  auto client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+  const Target flood(Target::Mode::kFlood);
+  const Target echo(Target::Mode::kEcho);
+  auto r = client->ProxyPorts(
+      {}, "p1",
+      {{.LocalPort = 0, .RemotePort = flood.Port()}, {.LocalPort = 0, .RemotePort = echo.Port()}});
+  ASSERT_TRUE(r.ok()) << r.error().Message();
+  for (int round = 0; round < 3; ++round) {
+    {
+      // A download given up half-way: the local side closes while the target still sends.
+      const auto down = Connect(PortOf(*(*r)[0]));
+      EXPECT_EQ(ReadN(down.Get(), 200000).size(), 200000U);
+    }
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(i));
+      const auto c = Connect(PortOf(*(*r)[1]));
+      ASSERT_TRUE(SendAll(c.Get(), "hi"));
+      EXPECT_EQ(ReadN(c.Get(), 2), "hi");
+    }
+  }
   for (const auto& s : *r)
     (void)s->Close();
 }

@@ -242,6 +242,13 @@ class ControlProxyConn final : public ProxyConn {
         queue_(std::static_pointer_cast<QueueSource>(Source())),
         control_(std::move(control)),
         pool_(std::move(pool)) {}
+  ControlProxyConn(const ControlProxyConn&) = delete;
+  ControlProxyConn& operator=(const ControlProxyConn&) = delete;
+  ControlProxyConn(ControlProxyConn&&) = delete;
+  ControlProxyConn& operator=(ControlProxyConn&&) = delete;
+  // A stream dropped without Close still ends its operation, or the connection would stay busy
+  // with the service relaying to nobody.
+  ~ControlProxyConn() override { (void)ControlProxyConn::Close(); }
 
   base::Error Close() override {
     if (closed_.exchange(true)) return {};
@@ -258,11 +265,12 @@ class ControlProxyConn final : public ProxyConn {
       std::unique_lock gate(gate_mu_);
       quiet = gate_cv_.wait_for(gate, kCloseWriteWait, [&] { return !writing_; });
     }
-    if (quiet) {
-      (void)control_->SendRelease();
-    } else {
-      control_->Close();
-    }
+    if (quiet) (void)control_->SendRelease();
+    // What the target sent before the service took the release may still be on its way, and
+    // the service does not acknowledge the release: lent again, the connection would hand those
+    // bytes to the next operation (as a proxy reply, as command output, or as a stray exit
+    // report). So it is closed rather than lent, and the pool drops it at a later check-out.
+    control_->Close();
     pool_->Checkin(control_);
     return {};
   }
@@ -315,7 +323,11 @@ base::Result<ProxyAddr> WsProxyHandshake(const base::Context& ctx, net::WsConn& 
     if (base::Error done = ctx.Err()) return done;
     return base::Wrap(err, "failed to send init message");
   }
+  // The reply is the first text message: binary ones still on their way from an earlier
+  // operation on a pooled connection belong to nobody now.
   auto reply = source.Next(ctx);
+  while (reply.ok() && reply->type != net::MessageType::kText)
+    reply = source.Next(ctx);
   if (!reply.ok()) {
     if (base::Error done = ctx.Err()) return done;
     return base::Wrap(reply.error(), "failed to read response");

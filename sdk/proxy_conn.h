@@ -87,10 +87,13 @@ base::Result<std::shared_ptr<NetConn>> InitSocketTCP(const base::Context& ctx,
                                                      std::string_view address);
 
 /// Starts a stream on a control connection lent by `pool`: sends the proxy start message on its
-/// WebSocket and takes the reply, and every later message, from its read queue only. Errors as
-/// InitSocketTCP, plus "failed to read response: use of closed network connection" when the
-/// connection closes first. On failure the caller releases the connection and checks it in;
-/// on success the stream's Close does both, leaving the WebSocket open for the pool.
+/// WebSocket and takes the reply (the first text message; binary ones before it are dropped),
+/// and every later message, from its read queue only. Errors as InitSocketTCP, plus "failed to
+/// read response: use of closed network connection" when the connection closes first. On
+/// failure the caller releases the connection and checks it in (ControlPool::Release). On
+/// success the stream's Close (or its destructor) sends the release and checks the connection
+/// in closed: bytes of the target may still be on their way, and no later operation may get
+/// them.
 base::Result<std::shared_ptr<NetConn>> InitControlSocketTCP(
     const base::Context& ctx, std::shared_ptr<net::WsConn> ws, std::string_view address,
     std::shared_ptr<ControlConnection> control, std::shared_ptr<ControlPool> pool);

@@ -9,6 +9,7 @@
 #include "lib/base/trim.h"
 #include "lib/base/url.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::plovets {
 namespace {
@@ -70,7 +71,9 @@ Session SessionFromJson(const base::Json& object) {
 
 base::Result<std::vector<Session>> Client::ListSessions(const base::Context& ctx,
                                                         std::string_view name) {
-  net::Request req{.url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/exec"};
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return base::Wrap(seg.error(), "failed to create request");
+  net::Request req{.url = base_url_ + "/v1/plovets/" + *seg + "/exec"};
   if (auto parsed = base::ParseUrl(req.url); !parsed.ok()) {
     return base::Wrap(parsed.error(), "failed to create request");
   }
@@ -96,9 +99,12 @@ base::Result<std::vector<Session>> Client::ListSessions(const base::Context& ctx
 
 base::Error Client::SignalSession(const base::Context& ctx, std::string_view name,
                                   std::string_view session_id, std::string_view signal) {
+  auto seg = PathSegment("plovet name", name);
+  if (!seg.ok()) return base::Wrap(seg.error(), "failed to create request");
+  auto id_seg = PathSegment("session ID", session_id);
+  if (!id_seg.ok()) return base::Wrap(id_seg.error(), "failed to create request");
   net::Request req{.method = "POST",
-                   .url = base_url_ + "/v1/plovets/" + base::PathEscape(name) + "/exec/" +
-                          base::PathEscape(session_id) +
+                   .url = base_url_ + "/v1/plovets/" + *seg + "/exec/" + *id_seg +
                           "/kill?signal=" + base::QueryEscape(signal) + "&timeout=0s"};
   if (auto parsed = base::ParseUrl(req.url); !parsed.ok()) {
     return base::Wrap(parsed.error(), "failed to create request");

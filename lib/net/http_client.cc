@@ -86,24 +86,6 @@ class TimedBody final : public BodyReader {
   TimeoutWatch watch_;
 };
 
-std::string LowerHost(const std::string& url) {
-  auto parts = SplitURL(url);
-  if (!parts) return {};
-  std::string h = parts->host;
-  for (char& c : h) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return h;
-}
-
-// Credentials set for "foo.com" may go to "foo.com" and "sub.foo.com".
-bool IsDomainOrSubdomain(const std::string& sub, const std::string& parent) {
-  if (sub == parent) return true;
-  if (sub.find_first_of(":%") != std::string::npos) return false;  // IPv6 literal
-  return sub.size() > parent.size() && sub.ends_with(parent) &&
-         sub[sub.size() - parent.size() - 1] == '.';
-}
-
 bool IsSensitive(const std::string& name) {
   const std::string c = CanonicalHeaderKey(name);
   return c == "Authorization" || c == "Www-Authenticate" || c == "Cookie" || c == "Cookie2";
@@ -111,7 +93,7 @@ bool IsSensitive(const std::string& name) {
 
 // The request that follows a redirect with `status` from `hop` to `url`: 301, 302 and 303 turn
 // anything but GET and HEAD into a GET without a body; 307 and 308 repeat method and body. The
-// headers are the original request's, less credentials once the chain left the first host.
+// headers are the original request's, less credentials once a hop changed scheme, host or port.
 Request NextHop(const Request& original, const Request& hop, int status, const std::string& url,
                 bool strip_sensitive) {
   Request next;
@@ -151,6 +133,33 @@ void CloseBody(Response& r) {
 }
 
 }  // namespace
+
+bool RedirectDropsCredentials(std::string_view from, std::string_view to) {
+  auto a = SplitURL(from);
+  auto b = SplitURL(to);
+  if (!a || !b) return true;
+  auto lower = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  };
+  auto port = [&](const UrlParts& u) {
+    if (!u.port.empty()) return u.port;
+    const std::string scheme = lower(u.scheme);
+    if (scheme == "https" || scheme == "wss") return std::string("443");
+    return std::string("80");
+  };
+  const std::string sa = lower(a->scheme);
+  const std::string sb = lower(b->scheme);
+  if (sa == "https" && sb != "https") return true;
+  if (lower(a->host) != lower(b->host)) return true;
+  const std::string pa = port(*a);
+  const std::string pb = port(*b);
+  if (pa == pb) return false;
+  // An upgrade to https between the two default ports is the same service.
+  return !(sa == "http" && sb == "https" && pa == "80" && pb == "443");
+}
 
 std::string Response::Status() const {
   const std::string_view text = reason.empty() ? StatusText(status) : std::string_view{reason};
@@ -240,7 +249,6 @@ Result<Response> HttpClient::Do(const Context& ctx, Request req) const {
   }
   if (req.method.empty()) req.method = "GET";
   const std::string op = UrlErrorOp(req.method);
-  const std::string initial_host = LowerHost(req.url);
   bool strip_sensitive = false;
   int sent = 0;
   Request hop = req;
@@ -277,7 +285,7 @@ Result<Response> HttpClient::Do(const Context& ctx, Request req) const {
       cancel();
       return base::Make<UrlError>(op, RedactURL(loc), base::New("stopped after 10 redirects"));
     }
-    if (!IsDomainOrSubdomain(LowerHost(*next_url), initial_host)) strip_sensitive = true;
+    if (RedirectDropsCredentials(hop.url, *next_url)) strip_sensitive = true;
     hop = NextHop(req, hop, s, *next_url, strip_sensitive);
   }
 }

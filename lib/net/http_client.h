@@ -59,6 +59,11 @@ std::unique_ptr<BodyReader> NewStringBodyReader(std::string data);
 /// Everything left in `body` up to its end.
 base::Result<std::string> ReadAll(const base::Context& ctx, BodyReader& body);
 
+/// Whether a redirect from `from` to `to` must leave the request's credentials (Authorization,
+/// cookies) behind: it does when the scheme goes from https to http or the host or port changes
+/// (a port left out counts as its scheme's default, so http on 80 to https on 443 keeps them).
+bool RedirectDropsCredentials(std::string_view from, std::string_view to);
+
 /// Splits a body into lines as they arrive.
 class LineReader {
  public:

@@ -438,6 +438,41 @@ TEST(HttpClient, FollowsRedirectsLikeTheStandardClient) {
   EXPECT_EQ(loop.error().Message(), "Get \"/loop10\": stopped after 10 redirects");
 }
 
+TEST(HttpClient, DropsCredentialsWhenARedirectChangesHostPortOrScheme) {
+  // The same host on another port is another service: it must not see the token.
+  TestServer other([](const SeenRequest&, ServerConn& c) { c.Reply(200, "other"); });
+  TestServer srv([&](const SeenRequest& r, ServerConn& c) {
+    if (r.target == "/same") return c.Reply(307, "", {{"Location", "/final"}});
+    if (r.target == "/port") {
+      return c.Reply(307, "",
+                     {{"Location", "http://127.0.0.1:" + std::to_string(other.port()) + "/x"}});
+    }
+    if (r.target == "/back") return c.Reply(302, "", {{"Location", "/final"}});
+    c.Reply(200, "done");
+  });
+  HttpClient client = NewClient();
+  auto get = [&](const std::string& target) {
+    Request r{.url = srv.url() + target};
+    r.headers.Add("Authorization", "Bearer tok");
+    r.headers.Add("Cookie", "c=1");
+    return client.Do(Context::Background(), r);
+  };
+  ASSERT_TRUE(get("/same").ok());
+  EXPECT_EQ(srv.seen().back().Get("Authorization"), "Bearer tok");
+  ASSERT_TRUE(get("/port").ok());
+  ASSERT_EQ(other.seen().size(), 1U);
+  EXPECT_FALSE(other.seen()[0].Has("Authorization"));
+  EXPECT_FALSE(other.seen()[0].Has("Cookie"));
+
+  // https to http on the same host and port is a downgrade: credentials stay behind too.
+  EXPECT_TRUE(RedirectDropsCredentials("https://h:8443/a", "http://h:8443/b"));
+  EXPECT_TRUE(RedirectDropsCredentials("https://h/a", "https://h:8443/b"));
+  EXPECT_TRUE(RedirectDropsCredentials("http://h/a", "http://sub.h/b"));
+  EXPECT_FALSE(RedirectDropsCredentials("https://H:443/a", "https://h/b"));
+  EXPECT_FALSE(RedirectDropsCredentials("http://h/a", "https://h:443/b"));
+  EXPECT_FALSE(RedirectDropsCredentials("http://h:80/a", "http://h/b?q"));
+}
+
 // Adds a header to every hop and counts the hops.
 class CountingTransport final : public Transport {
  public:

@@ -515,12 +515,12 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   std::string Conn() const { return " tcp " + local_addr_ + "->" + remote_addr_; }
   Error ClosedErr(const char* op) const { return Op(op + Conn(), base::kNetClosed); }
 
+  // Calls the handler under the lock that SetHandler takes, so that once a new handler is set
+  // the old one is neither running nor called again (a pooled connection's next user must not
+  // have its deadline renewed by the last user's handler).
   void CallControlHandler(bool ping, std::string_view payload) {
-    ControlHandler h;
-    {
-      const std::lock_guard lock(handler_mu_);
-      h = ping ? ping_handler_ : pong_handler_;
-    }
+    const std::lock_guard lock(handler_mu_);
+    const ControlHandler& h = ping ? ping_handler_ : pong_handler_;
     if (h) h(payload);
   }
 
@@ -1222,6 +1222,17 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
   if (!parsed.ok()) return parsed.error();
   const bool tls = parsed->scheme == "wss";
   if (!tls && parsed->scheme != "ws") return malformed;
+  // Host and target go into the request line and the Host header as they stand: a control byte
+  // or a space there would end the line early or inject a header.
+  auto unsafe = [](std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return b <= 0x20 || b == 0x7f;
+    });
+  };
+  if (unsafe(parsed->authority) || unsafe(parsed->target)) {
+    return base::New("malformed ws or wss URL: control character or space in host or path");
+  }
   if (Error e = ValidateHeaders(opts.headers)) return e;
 
   DialPlan plan;

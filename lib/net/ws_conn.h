@@ -119,7 +119,8 @@ class WsConn {
  public:
   class Impl;
 
-  /// Dials `url` ("ws://..." or "wss://..."). Blocks until the connection is open, the dial
+  /// Dials `url` ("ws://..." or "wss://..."); a URL whose host or path holds a control byte or a
+  /// space is refused before anything is sent. Blocks until the connection is open, the dial
   /// failed, the handshake time-out passed (a time-out error, "i/o timeout") or `ctx` ended (an
   /// error holding ctx's error, "operation was canceled" on cancellation). Errors read like
   /// "dial tcp 127.0.0.1:1: connect: connection refused"; a refused upgrade is a HandshakeError.
@@ -182,7 +183,9 @@ class WsConn {
   /// Observers of incoming ping and pong frames, called on the io thread with the payload while
   /// reading. They must not block and must not call the blocking calls above; renewing the read
   /// deadline is what they are for. Every ping is answered with a pong carrying its payload,
-  /// whatever the handler; an empty function restores the default (nothing more).
+  /// whatever the handler; an empty function restores the default (nothing more). Setting a
+  /// handler waits for a call of the old one still running, so once it returns the old handler
+  /// is never called again; handlers therefore must not set handlers themselves.
   using ControlHandler = std::function<void(std::string_view payload)>;
   void SetPingHandler(ControlHandler handler);
   void SetPongHandler(ControlHandler handler);

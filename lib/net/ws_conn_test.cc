@@ -404,6 +404,21 @@ TEST(WsConnDial, ReportsFailuresInTransportTerms) {
     }
   }
   {
+    SCOPED_TRACE("control bytes and spaces");
+    // Each would end the request line early or inject a header; nothing may be sent.
+    for (const std::string url : {"/a\r\nX-Injected: 1", "/a b", "/a\tb", "/?q=\n", "/\x7f"}) {
+      auto r = WsConn::Dial(Context::Background(), "ws://" + hole_addr + url);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().Message(),
+                "malformed ws or wss URL: control character or space in host or path")
+          << url;
+    }
+    auto r = WsConn::Dial(Context::Background(), "ws://h\r\nX-Injected: 1/");
+    ASSERT_FALSE(r.ok());
+    EXPECT_THAT(r.error().Message(), StartsWith("malformed ws or wss URL"));
+    EXPECT_FALSE(accepted.IsSet());
+  }
+  {
     SCOPED_TRACE("handshake time-out");
     DialOptions opts;
     opts.handshake_timeout = 50ms;
@@ -536,6 +551,33 @@ TEST(WsConn, ReadDeadlineFiresUnlessPongsRenewIt) {
     EXPECT_EQ(r->data, "done");
     conn->SetReadDeadline(std::nullopt);
   }
+}
+
+TEST(WsConn, ASetHandlerWaitsForTheOldHandlerAndNeverCallsItAgain) {
+  Listener srv(EchoServer());
+  auto conn = MustDial(srv.Url());
+  ASSERT_TRUE(conn);
+  std::atomic<bool> running{false};
+  std::atomic<int> calls{0};
+  base::Event entered;
+  conn->SetPongHandler([&](std::string_view) {
+    running = true;
+    ++calls;
+    entered.Fire();
+    // Long enough that a setter not waiting for the call would return while it runs.
+    std::this_thread::sleep_for(200ms);
+    running = false;
+  });
+  ASSERT_FALSE(conn->WritePing("a", 1s));
+  ASSERT_TRUE(entered.WaitFor(10s));
+  conn->SetPongHandler({});
+  EXPECT_FALSE(running.load());
+  // A later pong reaches nobody: read a message sent after it so the pong has surely arrived.
+  ASSERT_FALSE(conn->WritePing("b", 1s));
+  ASSERT_FALSE(conn->WriteText(Context::Background(), "after"));
+  auto m = conn->ReadMessage(Context::Background());
+  ASSERT_TRUE(m.ok()) << m.error().Message();
+  EXPECT_EQ(calls.load(), 1);
 }
 
 TEST(WsConn, DeliversEveryMessageInOrderThroughAFullQueue) {
