@@ -55,25 +55,11 @@ void MakeLayout(const std::string& root) {
   }
 }
 
+// No --die-with-parent: the parent that counts there is the thread that started the command,
+// and a terminal session must outlive the connection whose thread started it.
 std::vector<std::string> SandboxArgs(const std::string& root, const std::string& workdir) {
-  return {"bwrap",
-          "--bind",
-          root,
-          "/",
-          "--ro-bind",
-          "/usr",
-          "/usr",
-          "--ro-bind",
-          "/etc",
-          "/etc",
-          "--proc",
-          "/proc",
-          "--dev",
-          "/dev",
-          "--chdir",
-          workdir,
-          "--die-with-parent",
-          "--"};
+  return {"bwrap", "--bind", root,    "/",     "--ro-bind", "/usr",    "/usr",  "--ro-bind", "/etc",
+          "/etc",  "--proc", "/proc", "--dev", "/dev",      "--chdir", workdir, "--"};
 }
 
 // Whether the sandbox runs here: one trivial command in a throwaway tree.
