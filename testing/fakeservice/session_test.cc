@@ -3,6 +3,11 @@
 // redaction.
 #include "testing/fakeservice/session.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +19,7 @@
 #include "testing/fakeservice/admin_route.h"
 #include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/plovet_routes.h"
+#include "testing/fakeservice/proxy_route.h"
 #include "testing/fakeservice/ws_test_client.h"
 
 namespace plovet::fakeservice {
@@ -102,6 +108,37 @@ TEST_F(ExecWorldTest, AttachRefusesUnknownPlovetsAndSessionsAndEndedOnes) {
     EXPECT_FALSE(refused.Dial(svc_.Port(), tc.target));
     EXPECT_EQ(refused.upgrade.result_int(), tc.status);
   }
+}
+
+TEST(ProxyRouteWorld, APlovetsLocalhostIsItsOwnLoopbackAddress) {
+  FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  auto world = std::make_shared<PlovetState>(
+      PlovetStateOptions{.known_plovets_only = true, .localhost_address = "127.0.0.2"});
+  world->PutPlovet(base::Json{{"name", "box"}});
+  InstallProxyRoute(svc, ProxyRouteOptions{.world = world});
+  // A port open inside the plovet: listening on its own address only.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(0x7f000002);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int port = ntohs(addr.sin_port);
+
+  testing::WsClient c;
+  ASSERT_TRUE(c.Dial(svc.Port(), "/v1/plovets/box/proxy"));
+  ASSERT_TRUE(c.Text(R"({"host":"localhost","port":)" + std::to_string(port) + "}"));
+  EXPECT_EQ(c.Read(),
+            R"({"status":"connected","target":"127.0.0.2:)" + std::to_string(port) + R"("})");
+  testing::WsClient unknown;
+  EXPECT_FALSE(unknown.Dial(svc.Port(), "/v1/plovets/nobox/proxy"));
+  EXPECT_EQ(unknown.upgrade.result_int(), 404U);
+  c.ws.next_layer().close();
+  svc.Stop();
+  ::close(fd);
 }
 
 TEST(RequestLogJSON, RedactsCredentialsAndKeepsEverythingElse) {
