@@ -311,6 +311,8 @@ void Session::Run() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  // Nothing reads the input any more; its thread ends now rather than with the session.
+  input_->Stop();
   Finish(ExitStatus(status));
 }
 
@@ -505,7 +507,22 @@ base::Json SessionRegistry::NextID() {
 }
 
 void SessionRegistry::Add(std::shared_ptr<Session> session) {
+  std::vector<std::shared_ptr<Session>> forgotten;
   const std::lock_guard lock(mu_);
+  // Ended sessions are kept so that kill and attach can answer 410; the oldest are forgotten
+  // beyond a bound.
+  std::size_t ended = 0;
+  for (const auto& s : sessions_)
+    ended += s->Ended() ? 1 : 0;
+  for (auto it = sessions_.begin(); ended > kEndedKept && it != sessions_.end();) {
+    if ((*it)->Ended()) {
+      forgotten.push_back(std::move(*it));
+      it = sessions_.erase(it);
+      --ended;
+    } else {
+      ++it;
+    }
+  }
   sessions_.push_back(std::move(session));
 }
 

@@ -155,6 +155,9 @@ class Session {
 /// The sessions of every plovet. Thread-safe.
 class SessionRegistry {
  public:
+  /// How many ended sessions are remembered (for 410 answers) before the oldest go.
+  static constexpr std::size_t kEndedKept = 256;
+
   /// How long a terminal session without a connection keeps running.
   explicit SessionRegistry(std::chrono::milliseconds detach_grace = std::chrono::minutes(10))
       : grace_(detach_grace) {}
