@@ -265,6 +265,9 @@ Session::~Session() {
   if (grace_.joinable()) grace_.join();
   if (input_) input_->Stop();
   CloseFd(master_);
+  // Still open only when the command never started.
+  CloseFd(out_);
+  CloseFd(err_);
 }
 
 std::string Session::IDText() const {
