@@ -202,11 +202,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     if (!cv_.wait_for(lock, wait, [&] { return op->finished || ended_; })) {
       return base::Wrap(base::kDeadlineExceeded, "websocket write");
     }
-    if (!op->finished) {
-      // A close counts as done once the peer's close arrived, whichever side read it.
-      if (op->kind == Op::kClose && close_received_) return {};
-      return end_error_;
-    }
+    // A close counts as done once the peer's close arrived, whichever read saw it (the other
+    // then fails on the torn-down socket).
+    if (op->kind == Op::kClose && close_received_) return {};
+    if (!op->finished) return end_error_;
     if (op->ec == asio::error::not_connected) return end_error_;
     const beast::error_code ec = op->ec;
     if (ec) return CodeError("websocket write", ec);
