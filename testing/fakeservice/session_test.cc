@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,10 +66,13 @@ TEST_F(ExecWorldTest, DroppedTerminalSessionsLiveForTheirGraceAndPipedOnesEndAtO
       piped.Dial(svc_.Port(), "/v1/plovets/box/exec?cmd=sleep&cmd=30&path=sleep&stdin=false"));
   const std::string piped_id = SessionID(piped);
   ASSERT_EQ(world_->Registry().Running("box").size(), 2U);
-
-  EXPECT_EQ(world_->Registry().DropConnections(), 2);
+  // The session information goes out just before the connection is attached.
   auto piped_session = world_->Registry().Find("box", piped_id);
   ASSERT_NE(piped_session, nullptr);
+  for (int i = 0; i < 1000 && !piped_session->Attached(); ++i)
+    std::this_thread::sleep_for(Millis{10});
+
+  EXPECT_EQ(world_->Registry().DropConnections(), 2);
   EXPECT_TRUE(piped_session->WaitEnded(Millis{10000}));
   auto tty_session = world_->Registry().Find("box", tty_id);
   ASSERT_NE(tty_session, nullptr);
