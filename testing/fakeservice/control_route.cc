@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base/url.h"
+#include "testing/fakeservice/plovet_routes.h"
+#include "testing/fakeservice/session.h"
 #include "testing/fakeservice/tcp_relay.h"
 
 namespace plovet::fakeservice {
@@ -161,6 +164,17 @@ void ControlRoute::SetRefuse(std::optional<Response> refuse) {
   refuse_ = std::move(refuse);
 }
 
+std::optional<Response> ControlRoute::Decide(const Request& request) {
+  if (options_.world && !request.wildcards.empty()) {
+    auto decoded = base::PathUnescape(request.wildcards[0]);
+    const std::string name = decoded.ok() ? *decoded : request.wildcards[0];
+    if (!options_.world->Exists(name)) {
+      return ErrorResponse(404, "not_found", "plovet not found: " + name);
+    }
+  }
+  return Decide();
+}
+
 std::optional<Response> ControlRoute::Decide() {
   const std::lock_guard lock(mu_);
   if (refuse_) return refuse_;
@@ -190,6 +204,7 @@ bool ControlRoute::RunOperation(WsConnection& ws, const ControlOperation& op) {
   const ControlScript sc = options_.script ? options_.script(op) : ControlScript{};
   if (op.kind == ControlOperation::Kind::kProxy) {
     RelayOptions relay;
+    if (options_.world) relay.localhost = options_.world->LocalhostAddress();
     relay.inject_text = sc.inject_text;
     relay.on_text = [this](const std::string& text) {
       texts_->Add(text);
@@ -204,6 +219,7 @@ bool ControlRoute::RunOperation(WsConnection& ws, const ControlOperation& op) {
   for (const auto& m : sc.preamble)
     (void)(m.kind == WsMessage::Kind::kText ? ws.WriteText(m.data) : ws.WriteBinary(m.data));
   const bool attach = !op.exec.session_id.empty();
+  if (options_.world && !sc.frames) return RunInWorld(ws, op, sc);
   if (attach && !sc.skip_session_info) {
     nlohmann::ordered_json info;
     info["type"] = "session_info";
@@ -240,7 +256,57 @@ bool ControlRoute::RunOperation(WsConnection& ws, const ControlOperation& op) {
   return false;
 }
 
+bool ControlRoute::RunInWorld(WsConnection& ws, const ControlOperation& op,
+                              const ControlScript& sc) {
+  const ExecTarget target{options_.world, op.plovet};
+  ExecScript es;
+  es.drop_at_end = sc.drop_at_end;
+  es.silent_at_end = sc.silent_at_end;
+  es.exit_by_stream = sc.exit_by_stream;
+  std::shared_ptr<Session> session;
+  if (!op.exec.session_id.empty()) {
+    session = options_.world->Registry().Find(op.plovet, op.exec.session_id);
+    if (!session || session->Ended()) {
+      nlohmann::ordered_json err;
+      err["type"] = "error";
+      err["message"] =
+          (session ? "session has ended: " : "session not found: ") + op.exec.session_id;
+      (void)ws.WriteText(err.dump());
+      (void)ws.WriteText(R"({"type":"exit","exit_code":1})");
+      return WaitForRelease(ws);
+    }
+  } else {
+    auto started = StartSession(op.exec, target);
+    if (!started.ok()) {
+      (void)ws.WriteText(R"({"type":"exit","exit_code":127})");
+      return WaitForRelease(ws);
+    }
+    session = *started;
+  }
+  if (!sc.skip_session_info) {
+    nlohmann::ordered_json info;
+    info["type"] = "session_info";
+    info["session_id"] = session->Info().id;
+    info["tty"] = sc.session_tty.value_or(session->Info().tty);
+    (void)ws.WriteText(info.dump());
+  }
+  switch (DriveSession(ws, session, es, texts_.get(), InputMode::kControl, target)) {
+    case RunEnd::kReleased:
+      return true;
+    case RunEnd::kClientGone:
+      return false;
+    case RunEnd::kExited:
+      return WaitForRelease(ws);
+  }
+  return false;
+}
+
 void ControlRoute::Serve(WsConnection& ws) {
+  std::string plovet;
+  if (!ws.UpgradeRequest().wildcards.empty()) {
+    auto decoded = base::PathUnescape(ws.UpgradeRequest().wildcards[0]);
+    plovet = decoded.ok() ? *decoded : ws.UpgradeRequest().wildcards[0];
+  }
   auto c = std::make_shared<Conn>();
   c->ws = &ws;
   {
@@ -265,6 +331,7 @@ void ControlRoute::Serve(WsConnection& ws) {
       const std::lock_guard lock(mu_);
       op->connection = c->info.index;
       op->sequence = c->info.operations++;
+      op->plovet = plovet;
       c->info.idle = false;
       operations_.push_back(*op);
     }
@@ -289,9 +356,9 @@ std::shared_ptr<ControlRoute> InstallControlRoute(FakeService& service, ControlO
   auto route = std::make_shared<ControlRoute>(std::move(options));
   service.HandleWebSocket(
       "/v1/plovets/*/control", [route](WsConnection& ws) { route->Serve(ws); },
-      [route](const Request&) {
+      [route](const Request& r) {
         WsUpgrade up;
-        up.refuse = route->Decide();
+        up.refuse = route->Decide(r);
         return up;
       });
   return route;

@@ -30,6 +30,8 @@ struct ControlOperation {
   /// Accept order of the connection (0 first) and the operation's number on it (0 first).
   int connection = 0;
   int sequence = 0;
+  /// The plovet named by the connection's path.
+  std::string plovet{};
 };
 
 /// How one operation behaves. The default runs the command (or, at an attach, sends the
@@ -60,6 +62,12 @@ struct ControlOptions {
   std::vector<WsMessage> late_messages{};
   /// Picks each operation's behaviour; empty uses the defaults.
   std::function<ControlScript(const ControlOperation&)> script{};
+  /// With a world: upgrades for unknown plovets are refused with 404; commands run in the
+  /// plovet's world as sessions of its registry (the exec route's, so either route attaches to
+  /// the other's sessions) with "session_info" first; an attach re-joins the live session
+  /// (an unknown or ended one is answered with an "error" text and the exit report 1); proxied
+  /// streams to "localhost" reach the plovet's own loopback address.
+  std::shared_ptr<PlovetState> world{};
 };
 
 /// What one control connection did so far.
@@ -109,6 +117,7 @@ class ControlRoute {
   /// For InstallControlRoute.
   struct Conn;
   [[nodiscard]] std::optional<Response> Decide();
+  [[nodiscard]] std::optional<Response> Decide(const Request& request);
   void Serve(WsConnection& ws);
 
  private:
@@ -116,6 +125,7 @@ class ControlRoute {
   // Runs one operation; false when the connection ended with it.
   bool RunOperation(WsConnection& ws, const ControlOperation& op);
   bool WaitForRelease(WsConnection& ws);
+  bool RunInWorld(WsConnection& ws, const ControlOperation& op, const ControlScript& sc);
 
   const ControlOptions options_;
   mutable std::mutex mu_;

@@ -1,246 +1,114 @@
 #include "testing/fakeservice/exec_route.h"
 
-#include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "lib/base/url.h"
+#include "testing/fakeservice/plovet_routes.h"
+#include "testing/fakeservice/session.h"
+#include "testing/fakeservice/tcp_relay.h"
 
 extern char** environ;
 
 namespace plovet::fakeservice {
 namespace {
 
-int SignalNumber(const std::string& name) {
-  static const std::map<std::string, int> kSignals = {
-      {"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT}, {"KILL", SIGKILL},
-      {"TERM", SIGTERM}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"WINCH", SIGWINCH}};
-  auto it = kSignals.find(name);
-  return it == kSignals.end() ? 0 : it->second;
-}
-
-// Writes from several threads onto one connection, one frame at a time.
-class Sender {
- public:
-  explicit Sender(WsConnection& ws) : ws_(ws) {}
-  void Text(std::string_view s) {
-    const std::lock_guard lock(mu_);
-    (void)ws_.WriteText(s);
-  }
-  void Binary(std::string_view s) {
-    const std::lock_guard lock(mu_);
-    (void)ws_.WriteBinary(s);
-  }
-  void Send(const WsMessage& m) {
-    if (m.kind == WsMessage::Kind::kText) {
-      Text(m.data);
-    } else {
-      Binary(m.data);
-    }
-  }
-
- private:
-  WsConnection& ws_;
-  std::mutex mu_;
-};
-
-// Writes the client's input to the command on a thread of its own, so that a command that does
-// not read never holds up the client's messages (its release among them). The queue is not
-// bounded: it holds what the client sent and the command has not read yet, which the
-// connection's inbox would hold otherwise.
-class InputWriter {
- public:
-  /// `close_fd`: Close ends the input by closing `fd` (pipes); otherwise `fd` is only written.
-  InputWriter(int fd, bool close_fd) : fd_(fd), close_fd_(close_fd) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  InputWriter(const InputWriter&) = delete;
-  InputWriter& operator=(const InputWriter&) = delete;
-  ~InputWriter() { Stop(); }
-
-  void Write(std::string_view data) { Push(Item{std::string(data), false}); }
-  /// Ends the input after what is queued.
-  void Close() { Push(Item{{}, true}); }
-  /// Drops what is left and joins. A write still blocked ends once the command is gone.
-  void Stop() {
-    {
-      const std::lock_guard lock(mu_);
-      stopping_ = true;
-    }
-    cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    if (close_fd_ && fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  struct Item {
-    std::string data;
-    bool end = false;
-  };
-
-  void Push(Item item) {
-    {
-      const std::lock_guard lock(mu_);
-      if (stopping_ || ended_) return;
-      ended_ = item.end;
-      queue_.push_back(std::move(item));
-    }
-    cv_.notify_all();
-  }
-
-  void Run() {
-    // A command that stopped reading leaves a pipe without a reader: writing to it must fail
-    // with EPIPE on this thread, not end the whole process with SIGPIPE.
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    bool broken = false;
-    while (true) {
-      Item item;
-      {
-        std::unique_lock lock(mu_);
-        cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        item = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      if (item.end) {
-        if (close_fd_) {
-          // Only this thread writes, so closing here cannot race a write.
-          ::close(fd_);
-          fd_ = -1;
-        }
-        return;
-      }
-      std::string_view data = item.data;
-      while (!broken && !data.empty()) {
-        const ssize_t n = ::write(fd_, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          if (errno == EPIPE) {
-            // Takes the pending signal back so that it is never delivered.
-            const timespec none{};
-            (void)::sigtimedwait(&pipe_signal, nullptr, &none);
-          }
-          broken = true;  // the command no longer reads; later input is dropped
-          break;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-      }
-    }
-  }
-
-  int fd_ = -1;
-  const bool close_fd_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<Item> queue_;
-  bool stopping_ = false;
-  bool ended_ = false;
-  std::thread thread_;
-};
-
-struct ChildPlan {
-  std::vector<std::string> argv;
-  std::vector<std::string> envp;
-  std::string dir;
-};
-
-ChildPlan MakePlan(const ExecRequest& r) {
-  ChildPlan plan;
-  plan.argv = r.argv;
-  for (char** e = environ; *e != nullptr; ++e)
-    plan.envp.emplace_back(*e);
-  for (const auto& e : r.env)
-    plan.envp.push_back(e);
-  plan.dir = r.dir;
-  return plan;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& v) {
-  std::vector<char*> out;
-  out.reserve(v.size() + 1);
-  for (auto& s : v)
-    out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-// Runs in the child after fork: only async-signal-safe calls.
-[[noreturn]] void ExecChild(const ChildPlan& plan, char* const* argv, char* const* envp) {
-  if (!plan.dir.empty() && ::chdir(plan.dir.c_str()) != 0) ::_exit(126);
-  ::execvpe(argv[0], argv, envp);
-  ::_exit(127);
-}
-
-int ExitStatus(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 255;
-}
+constexpr std::string_view kNotRunNote =
+    "plovet-fake-service: commands are not run without --run-commands";
 
 std::string ExitText(int code) {
   return nlohmann::json{{"type", "exit"}, {"exit_code", code}}.dump();
 }
 
-void SendExit(Sender& out, int code, bool by_stream) {
+void SendExit(WsConnection& ws, int code, bool by_stream) {
   if (by_stream) {
     std::string m(1, '\x03');
     m.push_back(static_cast<char>(code));
-    out.Binary(m);
+    (void)ws.WriteBinary(m);
   } else {
-    out.Text(ExitText(code));
+    (void)ws.WriteText(ExitText(code));
   }
 }
 
-// The end of a run in control mode, before waiting for the release: the exit report unless the
-// run was released or the script holds it back, or the scripted drop.
-void EndControlRun(WsConnection& ws, Sender& out, const ExecScript& sc,
-                   const std::atomic<bool>& released, int code, bool by_stream) {
-  if (released.load()) return;
-  if (sc.drop_at_end) {
-    ws.Drop();
-    return;
-  }
-  if (!sc.silent_at_end) SendExit(out, code, by_stream);
+std::string PlovetName(const Request& req) {
+  if (req.wildcards.empty()) return {};
+  auto decoded = base::PathUnescape(req.wildcards[0]);
+  return decoded.ok() ? *decoded : req.wildcards[0];
 }
 
-// Reads the client's messages, handing binary ones to `on_binary` and acting on resize and
-// signal requests. In direct mode it stops once `finished` is set; in control mode it runs until
-// the client's release, which kills the process group if it is still running. Either way the
-// client going away kills the process.
-RunEnd PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid, ExecLog* log,
-                 InputMode mode, std::atomic<bool>& released,
-                 const std::function<void(std::string_view)>& on_binary,
-                 const std::function<void(unsigned, unsigned)>& on_resize,
-                 const std::function<void(int)>& on_signal) {
-  const bool control = mode == InputMode::kControl;
-  while (control || !finished.load()) {
-    // Direct mode polls briefly: the pump must notice the end of the process promptly. In
-    // control mode only the client ends the run, so the read just waits.
-    auto m = ws.ReadMessage(control ? Millis{3600 * 1000} : Millis{2});
-    if (!m.ok()) {
-      if (base::Is(m.error(), base::kDeadlineExceeded)) continue;
-      if (!finished.load()) ::kill(control ? -pid : pid, SIGKILL);
-      return RunEnd::kClientGone;
+// A session's output and exit report, written to one connection. The session calls it from
+// its runner thread, one call at a time.
+class WsSink final : public SessionSink {
+ public:
+  WsSink(WsConnection& ws, const ExecScript& script, InputMode mode, bool tty)
+      : ws_(ws), script_(script), mode_(mode), tty_(tty) {}
+
+  void Output(int stream, std::string_view data) override {
+    // Output of a released run is not sent: the client has moved on.
+    if (released.load()) return;
+    if (tty_ || stream == 0) {
+      (void)ws_.WriteBinary(data);
+      return;
     }
+    std::string m(1, static_cast<char>(stream));
+    m.append(data);
+    (void)ws_.WriteBinary(m);
+  }
+
+  void Exit(int code) override {
+    if (released.load()) return;
+    if (script_.drop_at_end) {
+      ws_.Drop();
+      return;
+    }
+    if (script_.silent_at_end) return;
+    SendExit(ws_, code, script_.exit_by_stream && !tty_);
+    // The direct route's session is over; the client's own close may cross this one.
+    if (mode_ == InputMode::kDirect) (void)ws_.Close(1000, {}, Millis{1000});
+  }
+
+  void Text(std::string_view text) override {
+    if (!released.load()) (void)ws_.WriteText(text);
+  }
+
+  void Drop() override { ws_.Drop(); }
+
+  std::atomic<bool> released{false};
+
+ private:
+  WsConnection& ws_;
+  const ExecScript& script_;
+  const InputMode mode_;
+  const bool tty_;
+};
+
+// Reads the client's messages until the connection ends (or, in control mode, the client's
+// release): input goes to the session, resize and signal requests act on it. Each read blocks
+// until a message or the end arrives.
+RunEnd PumpInput(WsConnection& ws, Session& session, ExecLog* log, InputMode mode, WsSink& sink) {
+  const bool control = mode == InputMode::kControl;
+  const bool tty = session.Info().tty;
+  while (true) {
+    auto m = NextMessage(ws);
+    if (!m.ok()) return RunEnd::kClientGone;
     if (m->kind == WsMessage::Kind::kBinary) {
-      on_binary(m->data);
+      const std::string_view data = m->data;
+      if (data.empty()) continue;
+      if (tty) {
+        session.Input(data);
+      } else if (data == std::string_view("\x04", 1) || (!control && data[0] == '\x04')) {
+        // Without a terminal the single byte 4 ends the input in both modes; direct mode
+        // prefixes data with stream 0, control mode sends it as it stands.
+        session.CloseInput();
+      } else if (control) {
+        session.Input(data);
+      } else if (data[0] == '\x00') {
+        session.Input(data.substr(1));
+      }
       continue;
     }
     if (log != nullptr) log->Add(m->data);
@@ -248,161 +116,80 @@ RunEnd PumpInput(WsConnection& ws, const std::atomic<bool>& finished, pid_t pid,
     if (!j.is_object()) continue;
     const std::string type = j.value("type", "");
     if (type == "resize") {
-      on_resize(j.value("rows", 0U), j.value("cols", 0U));
+      session.Resize(j.value("rows", 0U), j.value("cols", 0U));
     } else if (type == "signal") {
-      if (int sig = SignalNumber(j.value("signal", "")); sig != 0) on_signal(sig);
+      if (int sig = SignalNumber(j.value("signal", "")); sig != 0) session.Signal(sig);
     } else if (control && type == "release") {
-      released = true;
-      if (!finished.load()) ::kill(-pid, SIGKILL);
+      sink.released = true;
       return RunEnd::kReleased;
     }
   }
-  return RunEnd::kExited;
 }
 
-RunEnd RunPiped(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
-                ExecLog* log, InputMode mode) {
-  const bool control = mode == InputMode::kControl;
-  ChildPlan plan = MakePlan(req);
-  auto argv = Pointers(plan.argv);
-  auto envp = Pointers(plan.envp);
-  int in[2];
-  int o[2];
-  int e[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) {
-    SendExit(out, 255, sc.exit_by_stream);
-    return RunEnd::kExited;
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Its own process group, so that ending the run reaches whatever it started.
-    ::setpgid(0, 0);
-    ::dup2(in[0], 0);
-    ::dup2(o[1], 1);
-    ::dup2(e[1], 2);
-    ExecChild(plan, argv.data(), envp.data());
-  }
-  if (pid < 0) {
-    // Without a child there is nothing to signal: a pid of -1 would reach every process.
-    for (int fd : {in[0], in[1], o[0], o[1], e[0], e[1]})
-      ::close(fd);
-    SendExit(out, 255, sc.exit_by_stream);
-    return RunEnd::kExited;
-  }
-  // Also set here: a release right after the start must find the group.
-  ::setpgid(pid, pid);
-  ::close(in[0]);
-  ::close(o[1]);
-  ::close(e[1]);
-  InputWriter input(in[1], /*close_fd=*/true);
-  if (!req.stdin_given) input.Close();
-
-  std::atomic<bool> released{false};
-  auto copy_out = [&out, &released](int fd, char stream) {
-    char buf[32768];
-    buf[0] = stream;
-    for (;;) {
-      const ssize_t n = ::read(fd, buf + 1, sizeof buf - 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      // Output of a released run is not sent: the client has moved on.
-      if (!released.load()) out.Binary(std::string_view(buf, static_cast<std::size_t>(n) + 1));
-    }
-    ::close(fd);
-  };
-  std::thread t_out(copy_out, o[0], '\x01');
-  std::thread t_err(copy_out, e[0], '\x02');
-  std::atomic<bool> finished{false};
-  RunEnd input_end = RunEnd::kExited;
-  std::thread t_in([&] {
-    input_end = PumpInput(
-        ws, finished, pid, log, mode, released,
-        [&](std::string_view data) {
-          if (data.empty()) return;
-          // Without a terminal the single byte 4 ends the input in both modes; direct mode
-          // prefixes data with stream 0, control mode sends it as it stands.
-          if (data == std::string_view("\x04", 1) || (!control && data[0] == '\x04')) {
-            input.Close();
-          } else if (control) {
-            input.Write(data);
-          } else if (data[0] == '\x00') {
-            input.Write(data.substr(1));
-          }
-        },
-        [](unsigned, unsigned) {}, [pid](int sig) { ::kill(pid, sig); });
-  });
-  t_out.join();
-  t_err.join();
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  finished = true;
-  // Control mode reports the exit while the pump still waits for the release.
-  if (control) EndControlRun(ws, out, sc, released, ExitStatus(status), sc.exit_by_stream);
-  t_in.join();
-  input.Stop();
-  if (!control && !sc.drop_at_end && !sc.silent_at_end) {
-    SendExit(out, ExitStatus(status), sc.exit_by_stream);
-  }
-  return control ? input_end : RunEnd::kExited;
+std::string SessionInfoText(const base::Json& id, bool tty) {
+  nlohmann::ordered_json info;
+  info["type"] = "session_info";
+  info["session_id"] = id;
+  info["tty"] = tty;
+  return info.dump();
 }
 
-RunEnd RunPty(WsConnection& ws, Sender& out, const ExecRequest& req, const ExecScript& sc,
-              ExecLog* log, InputMode mode) {
-  const bool control = mode == InputMode::kControl;
-  ChildPlan plan = MakePlan(req);
-  auto argv = Pointers(plan.argv);
-  auto envp = Pointers(plan.envp);
-  struct winsize size {};
-  size.ws_row = static_cast<unsigned short>(req.rows != 0 ? req.rows : 24);
-  size.ws_col = static_cast<unsigned short>(req.cols != 0 ? req.cols : 80);
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) ExecChild(plan, argv.data(), envp.data());
-  if (pid < 0) {
-    out.Text(ExitText(255));
-    return RunEnd::kExited;
-  }
-  std::atomic<bool> finished{false};
-  std::atomic<bool> released{false};
-  RunEnd input_end = RunEnd::kExited;
-  InputWriter input(master, /*close_fd=*/false);
-  std::thread t_in([&] {
-    input_end = PumpInput(
-        ws, finished, pid, log, mode, released, [&](std::string_view data) { input.Write(data); },
-        [&](unsigned rows, unsigned cols) {
-          struct winsize ws2 {};
-          ws2.ws_row = static_cast<unsigned short>(rows);
-          ws2.ws_col = static_cast<unsigned short>(cols);
-          ::ioctl(master, TIOCSWINSZ, &ws2);
-        },
-        [&](int sig) {
-          const pid_t group = ::tcgetpgrp(master);
-          ::kill(group > 0 ? -group : -pid, sig);
-        });
-  });
-  char buf[32768];
-  for (;;) {
-    const ssize_t n = ::read(master, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // EIO once the terminal's last user closed it
-    if (!released.load()) out.Binary(std::string_view(buf, static_cast<std::size_t>(n)));
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  finished = true;
-  if (control) EndControlRun(ws, out, sc, released, ExitStatus(status), false);
-  t_in.join();
-  input.Stop();
-  ::close(master);
-  if (!control && !sc.drop_at_end && !sc.silent_at_end) out.Text(ExitText(ExitStatus(status)));
-  return control ? input_end : RunEnd::kExited;
+void Send(WsConnection& ws, const WsMessage& m) {
+  (void)(m.kind == WsMessage::Kind::kText ? ws.WriteText(m.data) : ws.WriteBinary(m.data));
 }
 
-void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log) {
+// The end of a direct connection after its run or its scripted frames.
+void EndDirect(WsConnection& ws, const ExecScript& sc) {
+  if (sc.drop_at_end) {
+    ws.Drop();
+    return;
+  }
+  if (sc.silent_at_end) {
+    // Holds the connection open without a word until the client gives up.
+    DrainUntilGone(ws);
+    return;
+  }
+  (void)ws.Close(1000, {}, Millis{1000});
+}
+
+void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log, const ExecRouteOptions& opts) {
   const ExecRequest req = ParseExecRequest(ws.UpgradeRequest());
-  Sender out(ws);
+  const ExecTarget target{opts.world, PlovetName(ws.UpgradeRequest())};
+  const bool attach = !req.session_id.empty();
+  if (opts.world && !sc.frames) {
+    std::shared_ptr<Session> session;
+    if (attach) {
+      session = opts.world->Registry().Find(target.plovet, req.session_id);
+    } else if (!opts.run_commands) {
+      for (const auto& m : NotRunFrames(req.tty))
+        Send(ws, m);
+      EndDirect(ws, sc);
+      return;
+    } else {
+      auto started = StartSession(req, target);
+      if (!started.ok()) {
+        if (!sc.skip_session_info)
+          (void)ws.WriteText(SessionInfoText(opts.world->Registry().NextID(), req.tty));
+        SendExit(ws, 127, sc.exit_by_stream && !req.tty);
+        EndDirect(ws, sc);
+        return;
+      }
+      session = *started;
+    }
+    if (!session) {
+      (void)ws.Close(1000, {}, Millis{1000});
+      return;
+    }
+    if (!sc.skip_session_info) {
+      (void)ws.WriteText(SessionInfoText(session->Info().id, session->Info().tty));
+    }
+    for (const auto& m : sc.preamble)
+      Send(ws, m);
+    (void)DriveSession(ws, session, sc, log, InputMode::kDirect, target);
+    EndDirect(ws, sc);
+    return;
+  }
+
   if (!sc.skip_session_info) {
     nlohmann::ordered_json info;
     info["type"] = "session_info";
@@ -412,42 +199,87 @@ void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log) {
       info["session_id"] = req.session_id.empty() ? sc.session_id : req.session_id;
     }
     info["tty"] = req.tty;
-    out.Text(info.dump());
+    (void)ws.WriteText(info.dump());
   }
   for (const auto& m : sc.preamble)
-    out.Send(m);
+    Send(ws, m);
   if (sc.frames) {
     for (const auto& m : *sc.frames)
-      out.Send(m);
+      Send(ws, m);
   } else if (!req.argv.empty()) {
-    (void)RunCommand(ws, req, sc, log, InputMode::kDirect);
-  }
-  if (sc.drop_at_end) {
-    ws.Drop();
-    return;
-  }
-  if (sc.silent_at_end) {
-    // Holds the connection open without a word until the client gives up.
-    while (true) {
-      auto m = ws.ReadMessage(Millis{50});
-      if (!m.ok() && !base::Is(m.error(), base::kDeadlineExceeded)) return;
+    if (opts.run_commands) {
+      (void)RunCommand(ws, req, sc, log, InputMode::kDirect, target);
+    } else {
+      for (const auto& m : NotRunFrames(req.tty))
+        Send(ws, m);
     }
   }
-  (void)ws.Close(1000, {}, Millis{1000});
+  EndDirect(ws, sc);
 }
 
 }  // namespace
 
+std::vector<WsMessage> NotRunFrames(bool tty) {
+  const std::string note(kNotRunNote);
+  return {{WsMessage::Kind::kBinary, tty ? note + "\r\n" : "\x02" + note + "\n"},
+          {WsMessage::Kind::kText, R"({"exit_code":126,"type":"exit"})"}};
+}
+
+base::Result<std::shared_ptr<Session>> StartSession(const ExecRequest& req,
+                                                    const ExecTarget& target) {
+  if (req.argv.empty() || req.argv[0].empty()) return base::New("nothing to run");
+  SessionInfo info;
+  info.plovet = target.plovet;
+  info.tty = req.tty;
+  for (const auto& a : req.argv)
+    info.command += (info.command.empty() ? "" : " ") + a;
+  SpawnPlan plan;
+  if (target.world) {
+    auto planned = target.world->PlanCommand(target.plovet, req);
+    if (!planned.ok()) return planned.error();
+    plan = std::move(*planned);
+    info.workdir = target.world->CommandWorkdir(req);
+    info.id = target.world->Registry().NextID();
+  } else {
+    plan.argv = req.argv;
+    for (char** e = environ; *e != nullptr; ++e)
+      plan.env.emplace_back(*e);
+    for (const auto& e : req.env)
+      plan.env.push_back(e);
+    plan.dir = req.dir;
+    plan.tty = req.tty;
+    plan.rows = req.rows;
+    plan.cols = req.cols;
+    info.workdir = req.dir;
+    info.id = "";
+  }
+  auto session = Session::Start(plan, std::move(info));
+  if (!session.ok()) return session.error();
+  if (target.world) target.world->Registry().Add(*session);
+  return session;
+}
+
+RunEnd DriveSession(WsConnection& ws, const std::shared_ptr<Session>& session,
+                    const ExecScript& script, ExecLog* log, InputMode mode,
+                    const ExecTarget& target) {
+  WsSink sink(ws, script, mode, session->Info().tty);
+  session->Attach(&sink);
+  const RunEnd end = PumpInput(ws, *session, log, mode, sink);
+  // A terminal session outlives its connection, as the service's do; a release ends it.
+  const bool keep = end == RunEnd::kClientGone && target.world && session->Info().tty;
+  session->Detach(&sink, keep, target.world ? target.world->Registry().DetachGrace() : Millis{0});
+  return mode == InputMode::kDirect ? RunEnd::kExited : end;
+}
+
 RunEnd RunCommand(WsConnection& ws, const ExecRequest& req, const ExecScript& script, ExecLog* log,
-                  InputMode mode) {
-  Sender out(ws);
-  if (req.argv.empty() || req.argv[0].empty()) {
+                  InputMode mode, const ExecTarget& target) {
+  auto session = StartSession(req, target);
+  if (!session.ok()) {
     // Nothing to run: reported as the shell does for a missing program.
-    SendExit(out, 127, script.exit_by_stream && !req.tty);
+    SendExit(ws, 127, script.exit_by_stream && !req.tty);
     return RunEnd::kExited;
   }
-  return req.tty ? RunPty(ws, out, req, script, log, mode)
-                 : RunPiped(ws, out, req, script, log, mode);
+  return DriveSession(ws, *session, script, log, mode, target);
 }
 
 ExecRequest ParseExecRequest(const Request& request) {
@@ -485,23 +317,47 @@ std::vector<std::string> ExecLog::Texts() const {
 
 void InstallExecRoute(FakeService& service, std::function<ExecScript(const Request&)> script,
                       std::shared_ptr<ExecLog> log) {
-  auto pick = [script](const Request& r) {
-    return script ? script(r) : ExecScript{};
+  InstallExecRoute(service, ExecRouteOptions{.script = std::move(script), .log = std::move(log)});
+}
+
+void InstallExecRoute(FakeService& service, ExecRouteOptions options) {
+  auto opts = std::make_shared<const ExecRouteOptions>(std::move(options));
+  auto pick = [opts](const Request& r) {
+    return opts->script ? opts->script(r) : ExecScript{};
   };
-  auto decide = [pick](const Request& r) {
+  auto decide = [pick, opts](const Request& r) {
     WsUpgrade up;
     const ExecScript sc = pick(r);
     if (sc.refuse) {
       up.refuse = sc.refuse;
       return up;
     }
+    if (opts->world) {
+      const std::string name = PlovetName(r);
+      if (!opts->world->Exists(name)) {
+        up.refuse = ErrorResponse(404, "not_found", "plovet not found: " + name);
+        return up;
+      }
+      const ExecRequest req = ParseExecRequest(r);
+      if (!req.session_id.empty() && !sc.frames) {
+        auto session = opts->world->Registry().Find(name, req.session_id);
+        if (!session) {
+          up.refuse = ErrorResponse(404, "not_found", "session not found: " + req.session_id);
+          return up;
+        }
+        if (session->Ended()) {
+          up.refuse = ErrorResponse(410, "session_ended", "session has ended: " + req.session_id);
+          return up;
+        }
+      }
+    }
     if (!sc.capabilities.empty()) {
       up.accept_headers.push_back({"X-Plovet-Capabilities", sc.capabilities});
     }
     return up;
   };
-  auto handle = [pick, log](WsConnection& ws) {
-    Serve(ws, pick(ws.UpgradeRequest()), log.get());
+  auto handle = [pick, opts](WsConnection& ws) {
+    Serve(ws, pick(ws.UpgradeRequest()), opts->log.get(), *opts);
   };
   service.HandleWebSocket("/v1/plovets/*/exec", handle, decide);
   service.HandleWebSocket("/v1/plovets/*/exec/*", handle, decide);

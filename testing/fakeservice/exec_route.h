@@ -23,7 +23,8 @@ struct ExecScript {
   std::optional<Response> refuse{};
   /// Capabilities announced in the handshake answer; empty announces none.
   std::string capabilities = "signal";
-  /// The session ID sent in "session_info"; as a JSON number when `session_id_as_number`.
+  /// The session ID sent in "session_info" when the route has no world; as a JSON number when
+  /// `session_id_as_number`.
   std::string session_id = "sess-1";
   bool session_id_as_number = false;
   /// Send no "session_info" at all.
@@ -73,16 +74,42 @@ enum class InputMode {
 };
 
 class ExecLog;
+class PlovetState;
+class Session;
+
+/// Where a command runs: in the named plovet's world (its file tree as the command's root,
+/// its session registry), or, with no world, on this machine as it stands, unregistered.
+struct ExecTarget {
+  std::shared_ptr<PlovetState> world{};
+  std::string plovet{};
+};
+
+/// Starts `req.argv` as a session of `target` (registered there when it has a world).
+base::Result<std::shared_ptr<Session>> StartSession(const ExecRequest& req,
+                                                    const ExecTarget& target);
 
 /// Runs `req.argv` on this machine over `ws`, as the exec route does: with pipes and
 /// stream-prefixed binary output ([1, ...] standard output, [2, ...] standard error) without a
 /// terminal, in a pseudo-terminal with raw output with one; resize and signal texts act on the
 /// command; the exit report ("exit" text, or stream 3 when `script.exit_by_stream` without a
-/// terminal) follows unless `script.drop_at_end` (drops the connection) or
-/// `script.silent_at_end`. An empty argv reports exit code 127. Every text message read goes to
-/// `log` when given. Never closes `ws`; blocks until the run ends.
+/// terminal) follows right after the last output unless `script.drop_at_end` (drops the
+/// connection) or `script.silent_at_end`; in direct mode the connection is then closed with
+/// 1000. An empty argv, or a program that cannot start, reports exit code 127. Every text
+/// message read goes to `log` when given. Blocks until the run ends.
 RunEnd RunCommand(WsConnection& ws, const ExecRequest& req, const ExecScript& script, ExecLog* log,
-                  InputMode mode);
+                  InputMode mode, const ExecTarget& target = {});
+
+/// Connects `ws` to a started session, as RunCommand does after the start; a session already
+/// ended gets its exit report at once. When the connection ends first, a terminal session of
+/// a world keeps running (for its detach grace) and can be attached again; any other is
+/// killed.
+RunEnd DriveSession(WsConnection& ws, const std::shared_ptr<Session>& session,
+                    const ExecScript& script, ExecLog* log, InputMode mode,
+                    const ExecTarget& target = {});
+
+/// The note sent instead of running a command when the stand-in does not run commands, as the
+/// output and exit report of a run (exit status 126).
+std::vector<WsMessage> NotRunFrames(bool tty);
 
 /// Text messages and control frames received by the route (resize and signal requests
 /// included), for assertions; shared by every connection of the route.
@@ -103,5 +130,18 @@ class ExecLog {
 /// the behaviour of each connection from its upgrade request; empty runs every command.
 void InstallExecRoute(FakeService& service, std::function<ExecScript(const Request&)> script = {},
                       std::shared_ptr<ExecLog> log = nullptr);
+
+struct ExecRouteOptions {
+  std::function<ExecScript(const Request&)> script{};
+  std::shared_ptr<ExecLog> log{};
+  /// With a world: commands run in the plovet's world and are registered as its sessions
+  /// ("session_info" carries the registry's ID unless the script sets `frames`); upgrades for
+  /// unknown plovets and sessions are refused with 404, for ended sessions with 410; an attach
+  /// (path form /exec/{id} or the query form ?id=) re-joins the live process.
+  std::shared_ptr<PlovetState> world{};
+  /// false: no command is run; each is answered with NotRunFrames (attaches work as usual).
+  bool run_commands = true;
+};
+void InstallExecRoute(FakeService& service, ExecRouteOptions options);
 
 }  // namespace plovet::fakeservice

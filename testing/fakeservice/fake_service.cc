@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -84,6 +84,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
         Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
       } else if (kind == websocket::frame_type::pong) {
         Record({WsEvent::Kind::kPongReceived, std::string(payload), 0});
+      } else if (kind == websocket::frame_type::close) {
+        // Recorded as it arrives: the read that saw it completes only after the closing
+        // handshake, and a Stop or Drop meanwhile would make it look like a failure.
+        RecordPeerClose();
       }
     });
     reading_ = !silent;
@@ -168,7 +172,9 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     Kind kind = kText;
     std::string data;
     int code = 0;
-    std::promise<beast::error_code> done;
+    // Guarded by mu_.
+    bool finished = false;
+    beast::error_code ec;
   };
 
   void Record(WsEvent e) {
@@ -185,19 +191,23 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     op->kind = kind;
     op->data = std::move(data);
     op->code = code;
-    auto fut = op->done.get_future();
     asio::post(ws_.get_executor(), [self = this->shared_from_this(), op] {
       self->out_.push_back(op);
       if (self->out_.size() == 1) self->WriteNext();
     });
-    if (fut.wait_for(wait) != std::future_status::ready) {
+    // A connection whose socket is gone counts as ended: a frame queued behind a close that
+    // crossed the peer's own may never complete, and waiting for it would only run out the
+    // time-out.
+    std::unique_lock lock(mu_);
+    if (!cv_.wait_for(lock, wait, [&] { return op->finished || ended_; })) {
       return base::Wrap(base::kDeadlineExceeded, "websocket write");
     }
-    const beast::error_code ec = fut.get();
-    if (ec == asio::error::not_connected) {
-      const std::lock_guard lock(mu_);
-      return end_error_;
-    }
+    // A close counts as done once the peer's close arrived, whichever read saw it (the other
+    // then fails on the torn-down socket).
+    if (op->kind == Op::kClose && close_received_) return {};
+    if (!op->finished) return end_error_;
+    if (op->ec == asio::error::not_connected) return end_error_;
+    const beast::error_code ec = op->ec;
     if (ec) return CodeError("websocket write", ec);
     return {};
   }
@@ -208,7 +218,12 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     auto op = out_.front();
     auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
       if (op->kind == Op::kClose) self->OnCloseDone(ec);
-      op->done.set_value(ec);
+      {
+        const std::lock_guard lock(self->mu_);
+        op->finished = true;
+        op->ec = ec;
+      }
+      self->cv_.notify_all();
       self->out_.pop_front();
       self->WriteNext();
     };
@@ -263,15 +278,32 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
 
   // io thread: a close we started completes once the peer's close arrived (or failed).
   void OnCloseDone(const beast::error_code& ec) {
-    if (!reading_) MarkEnded("websocket closed");
-    const std::lock_guard lock(mu_);
-    if (!ec) {
-      const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+    // The peer's close may have been read by the pending read, which then tears the socket
+    // down under this close: its reason is stored either way.
+    if (!ec || ws_.reason().code != 0) {
+      RecordPeerClose();
+    } else {
+      {
+        const std::lock_guard lock(mu_);
+        if (!close_received_) events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
+      }
+      cv_.notify_all();
+    }
+    MarkEnded("websocket closed");
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).close(ignored);
+  }
+
+  // io thread: the peer's close frame, once.
+  void RecordPeerClose() {
+    {
+      const std::lock_guard lock(mu_);
+      if (close_received_) return;
+      close_received_ = true;
+      peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
       events_.push_back({WsEvent::Kind::kCloseReceived,
                          std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
-                         code});
-    } else {
-      events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
+                         peer_close_code_});
     }
     cv_.notify_all();
   }
@@ -291,17 +323,32 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       return;
     }
     read_done_ = true;
+    if (close_started_ && ec != websocket::error::closed) {
+      // The close we started reads the peer's answer itself; OnCloseDone ends the session.
+      return;
+    }
     {
       const std::lock_guard lock(mu_);
       if (close_started_) {
-        // OnCloseDone records how the close we started ended.
+        // Our close and the peer's crossed: the handshake is done both ways.
+        if (!close_received_) {
+          close_received_ = true;
+          peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+          events_.push_back({WsEvent::Kind::kCloseReceived,
+                             std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                             peer_close_code_});
+        }
         end_error_ = base::Wrap(base::kClosed, "websocket closed");
-      } else if (ec == websocket::error::closed) {
-        const int code = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
-        events_.push_back({WsEvent::Kind::kCloseReceived,
-                           std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
-                           code});
-        end_error_ = base::Wrap(base::kClosed, fmt::format("websocket closed by peer ({})", code));
+      } else if (close_received_ || ec == websocket::error::closed) {
+        if (!close_received_) {
+          close_received_ = true;
+          peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+          events_.push_back({WsEvent::Kind::kCloseReceived,
+                             std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                             peer_close_code_});
+        }
+        end_error_ = base::Wrap(base::kClosed,
+                                fmt::format("websocket closed by peer ({})", peer_close_code_));
       } else {
         events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
         end_error_ = base::Wrap(base::kClosed, "websocket connection ended: " + ec.message());
@@ -327,6 +374,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   std::condition_variable cv_;
   std::deque<WsMessage> inbox_;
   std::vector<WsEvent> events_;
+  bool close_received_ = false;
+  int peer_close_code_ = 0;
   bool ended_ = false;
   base::Error end_error_;
 };
@@ -353,6 +402,7 @@ struct FakeService::Impl {
     std::string method;
     std::string pattern;
     std::deque<Response> answers;
+    bool upgrade_only = false;
   };
   std::vector<Scripted> scripts;
   struct WsRoute {
@@ -361,6 +411,7 @@ struct FakeService::Impl {
     WsDecider decide;
   };
   std::vector<WsRoute> ws_routes;
+  std::vector<std::string> unlogged;
   std::string required_token;
   std::string plovet_version;
   std::string issued_token;
@@ -408,6 +459,18 @@ struct FakeService::Impl {
 
   static Response TokenAnswer(const std::string& token);
 
+  void Push(std::string method, std::string pattern, Response response, bool upgrade_only) {
+    const std::lock_guard lock(mu);
+    for (auto& s : scripts) {
+      if (s.method == method && s.pattern == pattern && s.upgrade_only == upgrade_only) {
+        s.answers.push_back(std::move(response));
+        return;
+      }
+    }
+    scripts.push_back({std::move(method), std::move(pattern), {}, upgrade_only});
+    scripts.back().answers.push_back(std::move(response));
+  }
+
   std::string CurrentIssuedToken() const {
     if (!issued_token.empty()) return issued_token;
     if (!required_token.empty()) return required_token;
@@ -453,6 +516,7 @@ struct FakeService::Impl {
     }
     for (auto it = scripts.rbegin(); !d.answer && it != scripts.rend(); ++it) {
       if (it->answers.empty() || !MethodMatches(it->method, req.method)) continue;
+      if (it->upgrade_only && !upgrade) continue;
       if (auto m = MatchPattern(it->pattern, path)) {
         req.wildcards = std::move(*m);
         d.answer = std::move(it->answers.front());
@@ -483,8 +547,12 @@ struct FakeService::Impl {
         d.answer = ErrorResponse(404, "not_found", "no route for " + req.method + " " + path);
       }
     }
-    log.push_back(req);
-    log_cv.notify_all();
+    const bool hidden = std::any_of(unlogged.begin(), unlogged.end(),
+                                    [&](const std::string& p) { return HasPrefix(path, p); });
+    if (!hidden) {
+      log.push_back(req);
+      log_cv.notify_all();
+    }
     return d;
   }
 
@@ -538,6 +606,7 @@ struct FakeService::Impl {
       for (auto& c : res.chunks) {
         if (c.delay.count() > 0 && conns.WaitStop(c.delay)) return false;
         if (c.before) c.before();
+        if (c.make) c.data = c.make();
         if (c.data.empty()) continue;  // an empty chunk would end the body
         asio::write(stream, http::make_chunk(asio::buffer(c.data)), ec);
         if (ec) return false;
@@ -718,6 +787,8 @@ struct FakeService::Impl {
         if (conns.WaitStop(Millis{10})) return;
         continue;
       }
+      // Small frames (a typed key, its echo) go out at once instead of waiting for an ACK.
+      sock.set_option(tcp::no_delay(true), ec);
       auto shared = std::make_shared<tcp::socket>(std::move(sock));
       conns.Spawn([this, shared] { RunTCP(std::move(*shared)); });
     }
@@ -915,15 +986,16 @@ void FakeService::Handle(std::string method, std::string pattern, Handler handle
 }
 
 void FakeService::PushResponse(std::string method, std::string pattern, Response response) {
+  impl_->Push(std::move(method), std::move(pattern), std::move(response), false);
+}
+
+void FakeService::PushUpgradeResponse(std::string pattern, Response response) {
+  impl_->Push("GET", std::move(pattern), std::move(response), true);
+}
+
+void FakeService::ExcludeFromLog(std::string path_prefix) {
   const std::lock_guard lock(impl_->mu);
-  for (auto& s : impl_->scripts) {
-    if (s.method == method && s.pattern == pattern) {
-      s.answers.push_back(std::move(response));
-      return;
-    }
-  }
-  impl_->scripts.push_back({std::move(method), std::move(pattern), {}});
-  impl_->scripts.back().answers.push_back(std::move(response));
+  impl_->unlogged.push_back(std::move(path_prefix));
 }
 
 void FakeService::Script(std::string method, std::string pattern, std::vector<Response> responses) {

@@ -63,6 +63,9 @@ struct Chunk {
   /// Called (on the connection's thread) just before this chunk is written, after the earlier
   /// chunks were flushed; a test may block in it to hold the stream at this point.
   std::function<void()> before{};
+  /// When set, called after `before` and its result is written in place of `data` (a
+  /// progress line that reports work done in `before`).
+  std::function<std::string()> make{};
 };
 
 /// A scripted answer.
@@ -236,6 +239,9 @@ class FakeService {
   /// order, before any handler or WebSocket route, and after the authorisation check.
   void PushResponse(std::string method, std::string pattern, Response response);
   void Script(std::string method, std::string pattern, std::vector<Response> responses);
+  /// Like PushResponse for GET, but only WebSocket upgrade requests take the answer (a plain
+  /// GET of the same path, such as the session list, passes): refuse or drop the next upgrade.
+  void PushUpgradeResponse(std::string pattern, Response response);
   /// WebSocket route for GET upgrade requests matching `pattern`. `handler` runs on the
   /// connection's own thread; when it returns the connection is closed (1000) if still open.
   void HandleWebSocket(std::string pattern, WsHandler handler, WsDecider decide = {});
@@ -255,6 +261,9 @@ class FakeService {
   /// Waits until at least `n` requests were recorded; false on time-out.
   bool WaitForRequests(std::size_t n, Millis timeout = Millis{5000}) const;
   void ClearRequests();
+  /// Requests whose path starts with `path_prefix` are served but not logged (the stand-in's
+  /// own administration requests).
+  void ExcludeFromLog(std::string path_prefix);
   /// Called (on the connection's thread) after each answer, with the request and status.
   void OnRequestServed(std::function<void(const Request&, int status)> callback);
   /// WebSocket connections currently open.

@@ -94,7 +94,7 @@ Target Resolve(const Request& req, const PlovetState& state) {
   std::string path = q.Get("path");
   if (!path.starts_with('/')) {
     std::string wd = q.Get("workingDir");
-    if (wd.empty()) wd = "/";
+    if (wd.empty()) wd = "/home/plovet";
     path = wd + (wd.ends_with('/') ? "" : "/") + path;
   }
   std::string rel = path;
@@ -238,12 +238,16 @@ Response Write(const Request& req, const PlovetState& state) {
 }  // namespace
 
 void RegisterFileRoutes(FakeService& service, const std::shared_ptr<PlovetState>& state) {
-  service.Handle("GET", "/v1/plovets/*/fs/list",
-                 [state](const Request& req) { return List(req, *state); });
-  service.Handle("GET", "/v1/plovets/*/fs/read",
-                 [state](const Request& req) { return Read(req, *state); });
-  service.Handle("PUT", "/v1/plovets/*/fs/write",
-                 [state](const Request& req) { return Write(req, *state); });
+  auto known = [state](Response (*route)(const Request&, const PlovetState&)) {
+    return [state, route](const Request& req) {
+      const std::string name = Segment(req, 0);
+      if (!state->Exists(name)) return ErrorResponse(404, "not_found", "plovet not found: " + name);
+      return route(req, *state);
+    };
+  };
+  service.Handle("GET", "/v1/plovets/*/fs/list", known(List));
+  service.Handle("GET", "/v1/plovets/*/fs/read", known(Read));
+  service.Handle("PUT", "/v1/plovets/*/fs/write", known(Write));
 }
 
 }  // namespace plovet::fakeservice

@@ -143,26 +143,42 @@ TEST(PlovetFakeService, RunsControlCommandsOnlyWhenAsked) {
       R"(control:{"args":{"cmd":["echo","ran"],"path":"echo"},"op":"exec","type":"op.start"})";
   struct Case {
     std::vector<std::string> args;
+    std::string info;
     std::string out;
     std::string exit;
   };
   const std::vector<Case> cases = {
       {{},
+       "",
        "\x02plovet-fake-service: commands are not run without --run-commands\n",
        R"({"exit_code":126,"type":"exit"})"},
-      {{"--run-commands"}, "\x01ran\n", R"({"exit_code":0,"type":"exit"})"},
+      {{"--run-commands"},
+       R"({"type":"session_info","session_id":1,"tty":false})",
+       "\x01ran\n",
+       R"({"exit_code":0,"type":"exit"})"},
   };
   for (const auto& tc : cases) {
     Running svc(tc.args);
     const std::string url = svc.URL();
     const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
     testing::WsClient c;
-    ASSERT_TRUE(c.Dial(port, "/v1/plovets/box/control")) << c.ec.message();
-    ASSERT_TRUE(c.Text(start));
-    EXPECT_EQ(c.Read(), tc.out);
-    EXPECT_EQ(c.Read(), tc.exit);
-    ASSERT_TRUE(c.Text(R"({"type":"release"})"));
-    c.ws.close(boost::beast::websocket::close_code::normal, c.ec);
+    // Only plovets that were created exist.
+    ASSERT_FALSE(c.Dial(port, "/v1/plovets/box/control"));
+    EXPECT_EQ(testing::Curl("-o /dev/null -w '%{http_code}' -H 'Authorization: Bearer t' "
+                            "-d '{\"name\":\"box\"}' '" +
+                            url + "/v1/plovets'")
+                  .out,
+              "201");
+    testing::WsClient c2;
+    ASSERT_TRUE(c2.Dial(port, "/v1/plovets/box/control")) << c2.ec.message();
+    ASSERT_TRUE(c2.Text(start));
+    if (!tc.info.empty()) {
+      EXPECT_EQ(c2.Read(), tc.info);
+    }
+    EXPECT_EQ(c2.Read(), tc.out);
+    EXPECT_EQ(c2.Read(), tc.exit);
+    ASSERT_TRUE(c2.Text(R"({"type":"release"})"));
+    c2.ws.close(boost::beast::websocket::close_code::normal, c2.ec);
     EXPECT_EQ(svc.Terminate(), 0);
   }
 }

@@ -1,13 +1,23 @@
 // The stand-in's plovet state and its management and exec-session routes.
 #include "testing/fakeservice/plovet_routes.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "lib/base/duration.h"
 #include "lib/base/url.h"
+
+extern char** environ;
 
 namespace plovet::fakeservice {
 namespace {
@@ -25,9 +35,87 @@ Response NotFound(const std::string& name) {
   return ErrorResponse(404, "not_found", "plovet not found: " + name);
 }
 
+constexpr const char* kHome = "/home/plovet";
+
+// The tree of a new plovet: the folders of a small Linux machine, with /bin, /lib ... pointing
+// into /usr as on this machine, where the sandbox binds its /usr and /etc read-only.
+void MakeLayout(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* d :
+       {"home/plovet", "tmp", "root", "usr", "etc", "proc", "dev", "var/tmp", "run"})
+    fs::create_directories(fs::path(root) / d, ec);
+  fs::permissions(fs::path(root) / "tmp", fs::perms::all | fs::perms::sticky_bit, ec);
+  for (const char* link : {"bin", "sbin", "lib", "lib32", "lib64", "libx32"}) {
+    const fs::path host = fs::path("/") / link;
+    if (!fs::is_symlink(host, ec)) continue;
+    const fs::path mine = fs::path(root) / link;
+    if (!fs::is_symlink(mine, ec))
+      fs::create_directory_symlink(fs::read_symlink(host, ec), mine, ec);
+  }
+}
+
+// No --die-with-parent: the parent that counts there is the thread that started the command,
+// and a terminal session must outlive the connection whose thread started it.
+std::vector<std::string> SandboxArgs(const std::string& root, const std::string& workdir) {
+  return {"bwrap", "--bind", root,    "/",     "--ro-bind", "/usr",    "/usr",  "--ro-bind", "/etc",
+          "/etc",  "--proc", "/proc", "--dev", "/dev",      "--chdir", workdir, "--"};
+}
+
+// Whether the sandbox runs here: one trivial command in a throwaway tree.
+bool SandboxWorks(const std::string& data_dir) {
+  const std::string root = data_dir + "/.sandbox-probe";
+  MakeLayout(root);
+  std::vector<std::string> args = SandboxArgs(root, kHome);
+  args.emplace_back("/bin/true");
+  std::vector<char*> argv;
+  for (auto& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = ::posix_spawnp(&pid, "bwrap", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 1;
+  if (rc == 0) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A plovet path with "." and ".." steps resolved, never above "/".
+std::string Clean(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    const std::size_t j = std::min(path.find('/', i), path.size());
+    const std::string seg = path.substr(i, j - i);
+    if (seg == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      parts.push_back(seg);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const auto& p : parts)
+    out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
-PlovetState::PlovetState(std::string data_dir) : data_dir_(std::move(data_dir)) {
+PlovetState::PlovetState(std::string data_dir)
+    : PlovetState(PlovetStateOptions{.data_dir = std::move(data_dir)}) {}
+
+PlovetState::PlovetState(PlovetStateOptions options)
+    : options_(std::move(options)), data_dir_(options_.data_dir) {
   if (data_dir_.empty()) {
     std::string templ = (std::filesystem::temp_directory_path() / "plovet-fake-XXXXXX").string();
     if (::mkdtemp(templ.data()) != nullptr) {
@@ -38,9 +126,18 @@ PlovetState::PlovetState(std::string data_dir) : data_dir_(std::move(data_dir)) 
     std::error_code ec;
     std::filesystem::create_directories(data_dir_, ec);
   }
+  if (options_.sandbox) {
+    sandboxed_ = SandboxWorks(data_dir_);
+    if (!sandboxed_) {
+      std::fprintf(stderr,
+                   "plovet-fake-service: bubblewrap cannot run here; commands run on this machine "
+                   "with their working directory and HOME inside the plovet's tree\n");
+    }
+  }
 }
 
 PlovetState::~PlovetState() {
+  registry_.EndAll();
   if (owns_data_dir_) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
@@ -86,8 +183,55 @@ std::vector<base::Json> PlovetState::ListPlovets(const std::string& prefix) cons
 }
 
 bool PlovetState::DeletePlovet(const std::string& name) {
+  {
+    const std::lock_guard lock(mu_);
+    if (plovets_.erase(name) == 0) return false;
+    checkpoints_.erase(name);
+    sessions_.erase(name);
+  }
+  registry_.EndPlovet(name);
+  std::error_code ec;
+  std::filesystem::remove_all(PlovetDir(name), ec);
+  std::filesystem::remove_all(CheckpointDir(name, ""), ec);
+  return true;
+}
+
+bool PlovetState::Exists(const std::string& name) const {
+  if (!options_.known_plovets_only) return true;
   const std::lock_guard lock(mu_);
-  return plovets_.erase(name) > 0;
+  return plovets_.count(name) > 0;
+}
+
+std::string PlovetState::CommandWorkdir(const ExecRequest& req) {
+  if (req.dir.empty()) return kHome;
+  return Clean(req.dir.starts_with('/') ? req.dir : std::string(kHome) + "/" + req.dir);
+}
+
+base::Result<SpawnPlan> PlovetState::PlanCommand(const std::string& name,
+                                                 const ExecRequest& req) const {
+  const std::string root = PlovetDir(name);
+  const std::string workdir = CommandWorkdir(req);
+  SpawnPlan plan;
+  plan.tty = req.tty;
+  plan.rows = req.rows;
+  plan.cols = req.cols;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view v = *e;
+    if (!v.starts_with("HOME=") && !v.starts_with("PWD=")) plan.env.emplace_back(v);
+  }
+  const std::string home = sandboxed_ ? std::string(kHome) : root + kHome;
+  plan.env.push_back("HOME=" + home);
+  plan.env.push_back("PWD=" + (sandboxed_ ? workdir : root + workdir));
+  for (const auto& e : req.env)
+    plan.env.push_back(e);
+  if (sandboxed_) {
+    plan.argv = SandboxArgs(root, workdir);
+  } else {
+    plan.dir = root + workdir;
+  }
+  for (const auto& a : req.argv)
+    plan.argv.push_back(a);
+  return plan;
 }
 
 void PlovetState::SetSessions(const std::string& name, std::vector<base::Json> sessions) {
@@ -111,10 +255,18 @@ bool PlovetState::KillSession(const std::string& name, const std::string& id,
     if (text == id) {
       list.erase(it);
       signals_.push_back(id + ":" + signal);
+      killed_[name].push_back(id);
       return true;
     }
   }
   return false;
+}
+
+bool PlovetState::KilledSession(const std::string& name, const std::string& id) const {
+  const std::lock_guard lock(mu_);
+  auto it = killed_.find(name);
+  return it != killed_.end() &&
+         std::find(it->second.begin(), it->second.end(), id) != it->second.end();
 }
 
 std::vector<std::string> PlovetState::DeliveredSignals() const {
@@ -133,6 +285,35 @@ std::vector<base::Json> PlovetState::Checkpoints(const std::string& name) const 
   return it == checkpoints_.end() ? std::vector<base::Json>{} : it->second;
 }
 
+bool PlovetState::DeleteCheckpoint(const std::string& name, const std::string& id) {
+  {
+    const std::lock_guard lock(mu_);
+    auto& list = checkpoints_[name];
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const base::Json& cp) { return cp.value("id", "") == id; });
+    if (it == list.end()) return false;
+    list.erase(it);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(CheckpointDir(name, id), ec);
+  return true;
+}
+
+std::string PlovetState::CheckpointDir(const std::string& name, const std::string& id) const {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto hex = [](const std::string& s) {
+    std::string out;
+    for (const unsigned char c : s) {
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    return out;
+  };
+  std::string dir = data_dir_ + "/checkpoints/p-" + hex(name);
+  if (!id.empty()) dir += "/c-" + hex(id);
+  return dir;
+}
+
 std::string PlovetState::NextCheckpointID() {
   const std::lock_guard lock(mu_);
   return "cp-" + std::to_string(next_id_++);
@@ -146,7 +327,7 @@ std::string PlovetState::PlovetDir(const std::string& name) const {
     encoded += kHex[c & 15];
   }
   std::string dir = data_dir_ + "/" + encoded;
-  ::mkdir(dir.c_str(), 0700);
+  if (::mkdir(dir.c_str(), 0755) == 0) MakeLayout(dir);
   return dir;
 }
 
@@ -245,20 +426,48 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("GET", "/v1/plovets/*/exec", [state](const Request& req) {
+    const std::string name = Segment(req, 0);
+    if (!state->Exists(name)) return NotFound(name);
     base::Json answer = base::Json::object();
     answer["sessions"] = base::Json::array();
-    for (base::Json& s : state->Sessions(Segment(req, 0))) {
+    for (const auto& s : state->Registry().Running(name)) {
+      answer["sessions"].push_back(s->Record());
+    }
+    for (base::Json& s : state->Sessions(name)) {
       answer["sessions"].push_back(std::move(s));
     }
     return JSONResponse(200, base::JsonDump(answer));
   });
 
   service.Handle("POST", "/v1/plovets/*/exec/*/kill", [state](const Request& req) {
+    const std::string name = Segment(req, 0);
+    if (!state->Exists(name)) return NotFound(name);
+    const std::string id = Segment(req, 1);
     const base::Values q = base::ParseQuery(req.RawQuery()).values;
-    if (!state->KillSession(Segment(req, 0), Segment(req, 1), q.Get("signal"))) {
-      return ErrorResponse(410, "session_gone", "session not found");
+    const std::string signal = q.Has("signal") ? q.Get("signal") : "TERM";
+    if (auto session = state->Registry().Find(name, id)) {
+      const int sig = SignalNumber(signal);
+      if (sig == 0) return ErrorResponse(400, "invalid_signal", "unknown signal: " + signal);
+      if (session->Ended()) return ErrorResponse(410, "session_ended", "session has ended: " + id);
+      auto timeout = base::ParseDuration(q.Has("timeout") ? q.Get("timeout") : "0s");
+      if (!timeout.ok()) {
+        return ErrorResponse(400, "invalid_timeout", "invalid timeout: " + q.Get("timeout"));
+      }
+      session->SignalGroup(sig);
+      const auto wait = std::chrono::duration_cast<Millis>(*timeout);
+      if (wait.count() > 0 && !session->WaitEnded(wait)) {
+        session->SignalGroup(SIGKILL);
+        (void)session->WaitEnded(Millis{5000});
+      }
+      Response r{.status = 200, .headers = {{"Content-Type", "text/plain; charset=utf-8"}}};
+      r.body = "Sent " + signal + " to session " + id + "\n";
+      return r;
     }
-    return JSONResponse(200, R"({"ok":true})");
+    if (state->KillSession(name, id, signal)) return JSONResponse(200, R"({"ok":true})");
+    if (state->KilledSession(name, id)) {
+      return ErrorResponse(410, "session_ended", "session has ended: " + id);
+    }
+    return ErrorResponse(404, "not_found", "session not found: " + id);
   });
 }
 

@@ -12,15 +12,34 @@
 #include <vector>
 
 #include "lib/base/json.h"
+#include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/fake_service.h"
+#include "testing/fakeservice/session.h"
 
 namespace plovet::fakeservice {
 
-/// Plovets kept in memory, with one directory per plovet under a data folder. Thread-safe.
+struct PlovetStateOptions {
+  /// Empty: a fresh temporary folder, removed with the state.
+  std::string data_dir{};
+  /// Only plovets that were created (POST /v1/plovets or PutPlovet) exist; every per-plovet
+  /// route answers 404 for others. Otherwise any name is a plovet, made on first use.
+  bool known_plovets_only = false;
+  /// Run commands in a mount namespace with the plovet's tree as "/" and this machine's /usr
+  /// and /etc read-only (bubblewrap). Where that cannot run, a note goes to standard error and
+  /// commands run on this machine with their working directory and HOME inside the tree.
+  bool sandbox = false;
+  /// The loopback address a plovet's "localhost" stands for in proxied streams.
+  std::string localhost_address = "127.0.0.1";
+};
+
+/// Plovets kept in memory, one world each: a file tree under a data folder laid out like a
+/// small Linux machine (home and default working directory /home/plovet), the exec sessions
+/// that run in it, and its checkpoints. Thread-safe.
 class PlovetState {
  public:
   /// `data_dir` empty: a fresh temporary folder, removed with the state.
   explicit PlovetState(std::string data_dir = {});
+  explicit PlovetState(PlovetStateOptions options);
   ~PlovetState();
   PlovetState(const PlovetState&) = delete;
   PlovetState& operator=(const PlovetState&) = delete;
@@ -37,21 +56,42 @@ class PlovetState {
   [[nodiscard]] std::optional<base::Json> GetPlovet(const std::string& name) const;
   /// Records in name order whose names start with `prefix`.
   [[nodiscard]] std::vector<base::Json> ListPlovets(const std::string& prefix) const;
+  /// Removes the plovet with its tree, sessions and checkpoints.
   bool DeletePlovet(const std::string& name);
+  /// Whether per-plovet routes serve `name` (see PlovetStateOptions::known_plovets_only).
+  [[nodiscard]] bool Exists(const std::string& name) const;
+
+  /// The live sessions of every plovet.
+  [[nodiscard]] SessionRegistry& Registry() { return registry_; }
+  /// How `req` runs in the plovet's world.
+  [[nodiscard]] base::Result<SpawnPlan> PlanCommand(const std::string& name,
+                                                    const ExecRequest& req) const;
+  /// The working directory of `req` as the plovet sees it.
+  [[nodiscard]] static std::string CommandWorkdir(const ExecRequest& req);
+  /// Whether commands run in the sandbox (it was asked for and can run here).
+  [[nodiscard]] bool Sandboxed() const { return sandboxed_; }
+  [[nodiscard]] const std::string& LocalhostAddress() const { return options_.localhost_address; }
 
   /// The exec sessions the list route reports for a plovet (JSON objects).
   void SetSessions(const std::string& name, std::vector<base::Json> sessions);
   [[nodiscard]] std::vector<base::Json> Sessions(const std::string& name) const;
-  /// Removes a session; false when there is none with that ID.
+  /// Removes a listed session, which then counts as ended; false when there is none with that
+  /// ID.
   bool KillSession(const std::string& name, const std::string& id, const std::string& signal);
+  /// Whether a listed session with that ID was killed.
+  [[nodiscard]] bool KilledSession(const std::string& name, const std::string& id) const;
   /// The signals delivered through the kill route, as "id:SIGNAL", in order.
   [[nodiscard]] std::vector<std::string> DeliveredSignals() const;
 
   /// Adds a checkpoint record ("id", "create_time", "comment", "is_auto", ...).
   void PutCheckpoint(const std::string& name, base::Json checkpoint);
   [[nodiscard]] std::vector<base::Json> Checkpoints(const std::string& name) const;
+  /// Removes a checkpoint record and its copy; false when there is none.
+  bool DeleteCheckpoint(const std::string& name, const std::string& id);
   /// Gives the next checkpoint ID ("cp-1", "cp-2", ...).
   std::string NextCheckpointID();
+  /// Where the copy of the plovet's tree for checkpoint `id` lives.
+  [[nodiscard]] std::string CheckpointDir(const std::string& name, const std::string& id) const;
 
   /// The folder holding every plovet's directory.
   [[nodiscard]] const std::string& DataDir() const { return data_dir_; }
@@ -61,8 +101,12 @@ class PlovetState {
 
  private:
   mutable std::mutex mu_;
+  PlovetStateOptions options_{};
   std::string data_dir_;
   bool owns_data_dir_ = false;
+  bool sandboxed_ = false;
+  SessionRegistry registry_{};
+  std::map<std::string, std::vector<std::string>> killed_;
   std::string org_ = "test-org";
   std::map<std::string, base::Json> plovets_;
   std::map<std::string, std::vector<base::Json>> sessions_;
@@ -78,13 +122,17 @@ void RegisterPlovetRoutes(FakeService& service, const std::shared_ptr<PlovetStat
 /// (pages of "max_results", 100 by default, continuing at "continuation_token", filtered by
 /// "prefix"), GET, PUT and DELETE /v1/plovets/{name} (404 when unknown; PUT applies
 /// "url_settings", "labels" and "clear_labels"; DELETE answers 204), GET /v1/plovets/{name}/exec
-/// (the sessions) and POST /v1/plovets/{name}/exec/{id}/kill (200, or 410 for an unknown session).
+/// (the running sessions of the registry, then the listed ones) and POST
+/// /v1/plovets/{name}/exec/{id}/kill?signal=&timeout= (the signal to the session's process
+/// group; with a timeout the answer waits that long for the end and then kills; 404 for an
+/// unknown session, 410 for an ended one, 400 for an unknown signal).
 void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<PlovetState>& state);
 
-/// POST /v1/plovets/{name}/checkpoint and POST .../checkpoints/{id}/restore answer a chunked
-/// newline-delimited JSON stream, one flushed line per progress message, ending with
-/// {"type":"complete",...}; GET .../checkpoints (optionally "history" and "includeAuto=true")
-/// and GET .../checkpoints/{id}.
+/// POST /v1/plovets/{name}/checkpoint copies the plovet's tree and POST
+/// .../checkpoints/{id}/restore puts the copy back in its place; both answer a chunked
+/// newline-delimited JSON stream, one flushed line per progress message as the work goes on,
+/// ending with {"type":"complete",...} (or {"type":"error",...}); GET .../checkpoints
+/// (optionally "history" and "includeAuto=true"), GET and DELETE .../checkpoints/{id}.
 void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<PlovetState>& state);
 
 /// GET /v1/plovets/{name}/fs/list, GET .../fs/read and PUT .../fs/write over the plovet's

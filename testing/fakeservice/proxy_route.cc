@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base/url.h"
+#include "testing/fakeservice/plovet_routes.h"
+
 namespace plovet::fakeservice {
 
 ProxyTarget ParseProxyTarget(const std::string& json_text) {
@@ -42,7 +45,7 @@ std::optional<RelayEnd> AnswerAndRelay(WsConnection& ws, const ProxyTarget& targ
         nlohmann::json{{"status", "error"}, {"message", "invalid proxy request"}}.dump());
     return std::nullopt;
   }
-  DialResult d = DialLoopback(target.host, target.port);
+  DialResult d = DialLoopback(target.host, target.port, relay.localhost);
   if (d.kind == DialResult::Kind::kDenied) {
     (void)ws.WriteText(R"({"status":"denied"})");
     return std::nullopt;
@@ -60,8 +63,22 @@ std::optional<RelayEnd> AnswerAndRelay(WsConnection& ws, const ProxyTarget& targ
 
 void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Request&)> script,
                        std::shared_ptr<ExecLog> log) {
-  auto pick = [script = std::move(script)](const Request& r) {
-    return script ? script(r) : ProxyScript{};
+  InstallProxyRoute(service, ProxyRouteOptions{.script = std::move(script), .log = std::move(log)});
+}
+
+void InstallProxyRoute(FakeService& service, ProxyRouteOptions options) {
+  auto world = options.world;
+  auto log = options.log;
+  auto pick = [script = std::move(options.script), world](const Request& r) {
+    ProxyScript sc = script ? script(r) : ProxyScript{};
+    if (!sc.refuse && world && !r.wildcards.empty()) {
+      auto decoded = base::PathUnescape(r.wildcards[0]);
+      const std::string name = decoded.ok() ? *decoded : r.wildcards[0];
+      if (!world->Exists(name)) {
+        sc.refuse = ErrorResponse(404, "not_found", "plovet not found: " + name);
+      }
+    }
+    return sc;
   };
   // The service decides an upgrade and then runs its handler on the same connection thread:
   // the decision's script is kept here so that `script` runs once per upgrade.
@@ -73,7 +90,7 @@ void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Req
     if (up.refuse) decided.reset();
     return up;
   };
-  auto handle = [pick, log](WsConnection& ws) {
+  auto handle = [pick, log, world](WsConnection& ws) {
     const ProxyScript sc = decided ? std::move(*decided) : pick(ws.UpgradeRequest());
     decided.reset();
     // The first text message names the target; binary messages before it mean nothing.
@@ -83,6 +100,7 @@ void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Req
     if (!first.ok()) return;
     if (log) log->Add(first->data);
     RelayOptions relay;
+    if (world) relay.localhost = world->LocalhostAddress();
     relay.inject_text = sc.inject_text;
     relay.close_code = sc.close_code;
     relay.drop_at_end = sc.drop_at_end;

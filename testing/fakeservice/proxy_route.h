@@ -54,6 +54,17 @@ struct ProxyScript {
 void InstallProxyRoute(FakeService& service, std::function<ProxyScript(const Request&)> script = {},
                        std::shared_ptr<ExecLog> log = nullptr);
 
+class PlovetState;
+
+struct ProxyRouteOptions {
+  std::function<ProxyScript(const Request&)> script{};
+  std::shared_ptr<ExecLog> log{};
+  /// With a world: upgrades for unknown plovets are refused with 404 and "localhost" reaches
+  /// the plovet's own loopback address.
+  std::shared_ptr<PlovetState> world{};
+};
+void InstallProxyRoute(FakeService& service, ProxyRouteOptions options);
+
 /// The target named by a proxy request.
 struct ProxyTarget {
   bool valid = false;

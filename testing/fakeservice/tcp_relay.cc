@@ -41,11 +41,11 @@ void TcpSocket::Close() {
   fd_ = -1;
 }
 
-DialResult DialLoopback(const std::string& host, int port) {
+DialResult DialLoopback(const std::string& host, int port, const std::string& localhost) {
   DialResult r;
   std::string h = host;
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-  if (h == "localhost") h = "127.0.0.1";
+  if (h == "localhost") h = localhost;
   boost::system::error_code ec;
   const asio::ip::address addr = asio::ip::make_address(h, ec);
   if (ec || !addr.is_loopback()) {

@@ -48,9 +48,10 @@ struct DialResult {
 };
 
 /// Connects to `host`:`port` when `host` is a loopback address (IPv4 or IPv6, brackets
-/// allowed) or "localhost" (taken as 127.0.0.1); every other host is denied without a dial, so
-/// tests never leave the machine. The socket has TCP_NODELAY set.
-DialResult DialLoopback(const std::string& host, int port);
+/// allowed) or "localhost" (taken as `localhost`, a loopback address); every other host is
+/// denied without a dial, so tests never leave the machine. The socket has TCP_NODELAY set.
+DialResult DialLoopback(const std::string& host, int port,
+                        const std::string& localhost = "127.0.0.1");
 
 /// How Relay behaves.
 struct RelayOptions {
@@ -63,6 +64,8 @@ struct RelayOptions {
   /// Called with each text message of the client; returning true ends the relay (a release).
   /// Without it text messages are ignored.
   std::function<bool(const std::string&)> on_text{};
+  /// The address "localhost" stands for (a plovet's own loopback address).
+  std::string localhost = "127.0.0.1";
 };
 
 enum class RelayEnd {
