@@ -23,6 +23,11 @@ if(PLOVET_SANITIZE)
   endif()
 endif()
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Clang's -Wconversion also warns of sign changes, which GCC's (the one CI gates on) does not.
+  target_compile_options(plovet_settings INTERFACE -Wno-sign-conversion)
+endif()
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports false -Wrestrict overlaps inside std::string copies at -O2 and above.
   target_compile_options(plovet_settings INTERFACE -Wno-restrict)
