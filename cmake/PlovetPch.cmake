@@ -1,6 +1,6 @@
 # Precompiled headers for GCC trees (debug, release, asan, tsan).
 #
-# nlohmann-json, fmt and GoogleTest/GoogleMock are parsed by a large share of the translation
+# nlohmann-json and GoogleTest/GoogleMock are parsed by a large share of the translation
 # units (json.h alone reaches about a third of them), at several seconds each under the
 # sanitizers. Each tree compiles two precompiled headers once, one for libraries and programs and
 # one for test binaries (the same plus gtest and gmock), and every target that links
@@ -8,14 +8,16 @@
 # force-included, and each file still includes what it uses.
 #
 # Clang (the fuzz tree) rejects a precompiled header made with other macro definitions, so it
-# builds without; PLOVET_PCH=OFF turns them off everywhere.
+# builds without; PLOVET_PCH=OFF turns them off everywhere. GCC refuses a precompiled header
+# when a macro it depends on is defined differently, so the headers here must not depend on a
+# target's own definitions (fmt does, through FMT_SHARED, and stays out).
 #
 # plovet_apply_pch() is called once at the end of the top-level CMakeLists.txt and walks every
 # target of the tree, so folders need no lines of their own.
 
 option(PLOVET_PCH "Precompile the heavy third-party headers (GCC only)" ON)
 
-set(_plovet_pch_lib_headers <nlohmann/json.hpp> <fmt/core.h> <fmt/format.h>)
+set(_plovet_pch_lib_headers <nlohmann/json.hpp>)
 set(_plovet_pch_test_headers ${_plovet_pch_lib_headers} <gtest/gtest.h> <gmock/gmock.h>)
 
 function(_plovet_pch_targets_in dir out)
@@ -37,12 +39,12 @@ function(plovet_apply_pch)
     file(WRITE ${_source} "// The translation unit that builds a precompiled header.\n")
   endif()
   add_library(plovet_pch_lib OBJECT ${_source})
-  target_link_libraries(plovet_pch_lib PRIVATE plovet_settings nlohmann_json::nlohmann_json
-    fmt::fmt)
+  target_link_libraries(plovet_pch_lib PRIVATE plovet_settings nlohmann_json::nlohmann_json)
   target_precompile_headers(plovet_pch_lib PRIVATE ${_plovet_pch_lib_headers})
   add_library(plovet_pch_test OBJECT ${_source})
+  # The test binaries' GoogleTest flags (-DGTEST_HAS_PTHREAD=1) must be those of the header.
   target_link_libraries(plovet_pch_test PRIVATE plovet_settings nlohmann_json::nlohmann_json
-    fmt::fmt GTest::gmock)
+    GTest::gmock_main)
   target_precompile_headers(plovet_pch_test PRIVATE ${_plovet_pch_test_headers})
 
   _plovet_pch_targets_in(${PROJECT_SOURCE_DIR} _all)

@@ -13,6 +13,11 @@ target_compile_options(plovet_settings INTERFACE
   $<$<BOOL:${PLOVET_WERROR}>:-Werror>
   $<$<CONFIG:Debug>:-D_GLIBCXX_ASSERTIONS>)
 
+# Every target is compiled as threaded code (_REENTRANT), not only those whose dependencies bring
+# -pthread, so that a precompiled header fits all of them.
+target_compile_options(plovet_settings INTERFACE -pthread)
+target_link_options(plovet_settings INTERFACE -pthread)
+
 if(PLOVET_SANITIZE)
   target_compile_options(plovet_settings INTERFACE
     -fsanitize=${PLOVET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
