@@ -13,6 +13,11 @@ target_compile_options(plovet_settings INTERFACE
   $<$<BOOL:${PLOVET_WERROR}>:-Werror>
   $<$<CONFIG:Debug>:-D_GLIBCXX_ASSERTIONS>)
 
+# Every target is compiled as threaded code (_REENTRANT), not only those whose dependencies bring
+# -pthread, so that a precompiled header fits all of them.
+target_compile_options(plovet_settings INTERFACE -pthread)
+target_link_options(plovet_settings INTERFACE -pthread)
+
 if(PLOVET_SANITIZE)
   target_compile_options(plovet_settings INTERFACE
     -fsanitize=${PLOVET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -21,6 +26,11 @@ if(PLOVET_SANITIZE)
     # GCC 12 warns that Asio's atomic_thread_fence is invisible to TSan.
     target_compile_options(plovet_settings INTERFACE -Wno-tsan)
   endif()
+endif()
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Clang's -Wconversion also warns of sign changes, which GCC's (the one CI gates on) does not.
+  target_compile_options(plovet_settings INTERFACE -Wno-sign-conversion)
 endif()
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -33,9 +43,10 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 # plovet_library(NAME name SOURCES ... DEPS ...): one static library per folder,
-# includes written from the source root.
+# includes written from the source root. Fuzz sources (*_fuzz.cc) are left out.
 function(plovet_library)
   cmake_parse_arguments(PL "" "NAME" "SOURCES;DEPS;SYSTEM_DEPS" ${ARGN})
+  list(FILTER PL_SOURCES EXCLUDE REGEX "_fuzz\\.cc$")
   add_library(${PL_NAME} STATIC ${PL_SOURCES})
   target_include_directories(${PL_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${PL_NAME} PUBLIC ${PL_DEPS} ${PL_SYSTEM_DEPS} PRIVATE plovet_settings)
@@ -45,6 +56,7 @@ endfunction()
 # its cases registered with CTest one by one.
 function(plovet_test)
   cmake_parse_arguments(PT "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  list(FILTER PT_SOURCES EXCLUDE REGEX "_fuzz\\.cc$")
   add_executable(${PT_NAME} ${PT_SOURCES})
   target_link_libraries(${PT_NAME} PRIVATE ${PT_DEPS} GTest::gmock_main plovet_settings)
   if(NOT PT_TIMEOUT)
@@ -58,9 +70,29 @@ function(plovet_test)
   endif()
   if("concurrency" IN_LIST PT_LABELS)
     set(_label concurrency)
+    plovet_concurrency_test(${PT_NAME})
   endif()
   # Test names carry the binary's name ("sdk_test.New.TrimsSlashes") so `ctest -R <folder>`
   # selects a folder's tests.
   gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${PT_NAME}."
     PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS ${_label})
+endfunction()
+
+# plovet_concurrency_test(<target>...): test binaries whose cases carry the "concurrency" label.
+# The target `concurrency_tests` builds them (and what they need) and nothing else, which is all
+# the TSan stage builds. plovet_test registers its binaries itself.
+add_custom_target(concurrency_tests)
+function(plovet_concurrency_test)
+  add_dependencies(concurrency_tests ${ARGN})
+  foreach(_t IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY PLOVET_CONCURRENCY_TESTS "$<TARGET_FILE:${_t}>")
+  endforeach()
+endfunction()
+
+# Writes <build>/concurrency_tests.txt, the binaries that `concurrency_tests` builds, one a
+# line; scripts/test checks that every binary with concurrency-labelled cases is among them.
+function(plovet_write_concurrency_list)
+  get_property(_files GLOBAL PROPERTY PLOVET_CONCURRENCY_TESTS)
+  list(JOIN _files "\n" _text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/concurrency_tests.txt CONTENT "${_text}\n")
 endfunction()

@@ -1,0 +1,114 @@
+// Fuzz target for what the exec engine decodes: the service's text messages (session
+// information, exit reports, anything else) and its binary frames (stream number and bytes, or
+// terminal output), in any order, in direct-output and terminal sessions, new or attached. The
+// messages reach the engine through a lent control connection, the path every pooled session
+// takes; the connection itself is one real loopback WebSocket to the stand-in, which reads and
+// drops what the engine sends. Nothing may crash, hang or leak.
+//
+// Input: byte 0 chooses the mode (bit 0 terminal, bit 1 attach); then records of a header byte
+// (bit 0: text, else binary) and a length byte followed by that many bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lib/base/chan.h"
+#include "lib/base/tuning.h"
+#include "lib/net/ws_conn.h"
+#include "sdk/exec_engine.h"
+#include "sdk/exec_io.h"
+#include "testing/fakeservice/fake_service.h"
+
+namespace {
+
+using plovet::net::Message;
+using plovet::net::MessageType;
+
+// A lent connection whose queue holds the whole input and is already at its end.
+class QueuedControlConn final : public plovet::plovets::ControlConn {
+ public:
+  QueuedControlConn(std::shared_ptr<plovet::net::WsConn> conn, std::size_t capacity)
+      : conn_(std::move(conn)), queue_(capacity) {}
+  const std::shared_ptr<plovet::net::WsConn>& Conn() override { return conn_; }
+  plovet::base::Chan<Message>& ReadQueue() override { return queue_; }
+  plovet::base::Event& Closed() override { return closed_; }
+
+ private:
+  std::shared_ptr<plovet::net::WsConn> conn_;
+  plovet::base::Chan<Message> queue_;
+  plovet::base::Event closed_;
+};
+
+// The stand-in and one connection to it, made once for the whole run.
+struct Service {
+  plovet::fakeservice::FakeService svc;
+  std::shared_ptr<plovet::net::WsConn> conn;
+
+  Service() {
+    svc.HandleWebSocket("/control", [](plovet::fakeservice::WsConnection& ws) {
+      while (ws.ReadMessage(plovet::fakeservice::Millis{24 * 3600 * 1000}).ok()) {
+      }
+    });
+    if (svc.Start()) std::abort();
+    auto dialed = plovet::net::WsConn::Dial({}, svc.WsURL() + "/control");
+    if (!dialed.ok()) std::abort();
+    conn = *dialed;
+  }
+};
+
+Service& TheService() {
+  static Service* s = [] {
+    // No session waits for time that the input cannot fill.
+    plovet::base::Tuning& t = plovet::base::GetTuning();
+    t.session_info_timeout = std::chrono::milliseconds(1);
+    t.control_tail_wait = std::chrono::milliseconds(0);
+    t.resize_delay = std::chrono::milliseconds(0);
+    return new Service();
+  }();
+  return *s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace plovet::plovets;
+  if (size == 0) return 0;
+  Service& service = TheService();
+  const bool tty = (data[0] & 1) != 0;
+  const bool attach = (data[0] & 2) != 0;
+
+  auto control = std::make_shared<QueuedControlConn>(service.conn, size);
+  for (std::size_t at = 1; at + 2 <= size;) {
+    const bool text = (data[at] & 1) != 0;
+    const std::size_t n = std::min<std::size_t>(data[at + 1], size - at - 2);
+    std::string bytes(reinterpret_cast<const char*>(data + at + 2), n);
+    at += 2 + n;
+    if (text) (void)SessionIDFromJSON(bytes);
+    if (!control->ReadQueue().TrySend(
+            Message{.type = text ? MessageType::kText : MessageType::kBinary, .data = bytes})) {
+      std::abort();
+    }
+  }
+  control->Closed().Fire();
+
+  ExecSessionConfig cfg;
+  cfg.Args = {"sh", "-c", "true"};
+  cfg.Path = "sh";
+  cfg.Tty = tty;
+  cfg.IsAttach = attach;
+  cfg.AttachSessionID = "7";
+  cfg.Control = control;
+  cfg.Stdout = std::make_shared<BufferWriter>();
+  cfg.Stderr = std::make_shared<BufferWriter>();
+  cfg.TextMessageHandler = [](std::string_view) {
+  };
+  auto engine = WsCmd::Create({}, cfg);
+  if (!engine->Start()) {
+    (void)engine->Wait();
+    (void)engine->SessionID();
+    (void)engine->ExitCode();
+  }
+  return 0;
+}
