@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <thread>
 
 #include <fmt/format.h>
@@ -126,7 +127,8 @@ void Tx::RecordUsage(const std::string& plovet, const std::string& org, const st
   for (PlovetRecord& r : records) {
     if (Same(r, org, url)) {
       r.last_used = now;
-      ++r.use_count;
+      // A count read from the file may already be at the top of its range.
+      if (r.use_count < std::numeric_limits<decltype(r.use_count)>::max()) ++r.use_count;
       return;
     }
   }
