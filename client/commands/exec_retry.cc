@@ -16,7 +16,7 @@ namespace {
 
 // Any error that carries an exit status ends a command for good.
 bool HasExitStatus(const base::Error& err) {
-  return base::As<plovets::ExitError>(err) != nullptr;
+  return base::As<plovets::ExitError>(err) != nullptr || base::As<ExitError>(err) != nullptr;
 }
 
 bool IsContextError(const base::Error& err) {

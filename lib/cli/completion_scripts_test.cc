@@ -40,7 +40,12 @@ class ShellRun {
     script_ = dir_ / "completion";
     std::ofstream(script_) << CompletionScript(shell, "cli_testprog");
   }
-  ~ShellRun() { fs::remove_all(dir_); }
+  // A shell that is still exiting may write into the folder while it goes; a leftover folder
+  // in /tmp is no reason to abort the test binary.
+  ~ShellRun() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
   ShellRun(const ShellRun&) = delete;
   ShellRun& operator=(const ShellRun&) = delete;
 
@@ -224,7 +229,7 @@ TEST(BashCompletion, KeepsColonsAndBlanksInARealInteractiveShell) {
     ShellRun run(Shell::kBash);
     const fs::path dir = fs::path(run.script()).parent_path();
     const std::string args_log = (dir / "args").string();
-    std::ofstream(dir / "rc") << "PS1='ready$ '\n"
+    std::ofstream(dir / "rc") << "PS1='ready$ '\nunset HISTFILE\n"
                               << (with_bash_completion
                                       ? std::string("source ") + kBashCompletion + "\n"
                                       : std::string())
