@@ -107,16 +107,6 @@ bool EqualFold(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::vector<std::string_view> SplitComma(std::string_view s) {
-  std::vector<std::string_view> out;
-  for (;;) {
-    const auto comma = s.find(',');
-    out.push_back(s.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    s.remove_prefix(comma + 1);
-  }
-}
-
 }  // namespace
 
 std::pair<std::string, bool> StripAuthorizationScheme(std::string_view text) {
@@ -137,7 +127,7 @@ std::pair<std::string, bool> StripAuthorizationScheme(std::string_view text) {
 Result<std::vector<std::string>> Parse(std::string_view token_string) {
   const auto [rest, stripped] = StripAuthorizationScheme(token_string);
   std::vector<std::string> out;
-  for (std::string_view piece : SplitComma(rest)) {
+  for (std::string_view piece : base::Split(rest, ',')) {
     const auto underscore = piece.find('_');
     if (underscore == std::string_view::npos) {
       return base::Wrap(kErrBadToken, "parse zamv1 token: malformed");

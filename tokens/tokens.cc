@@ -16,16 +16,6 @@ namespace mac = macaroon;
 
 namespace {
 
-std::vector<std::string_view> SplitComma(std::string_view s) {
-  std::vector<std::string_view> out;
-  for (;;) {
-    const auto comma = s.find(',');
-    out.push_back(s.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    s.remove_prefix(comma + 1);
-  }
-}
-
 std::string JoinComma(const std::vector<std::string>& list) {
   std::string out;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -88,7 +78,7 @@ std::string StripAuthorizationScheme(std::string_view text) {
 Tokens::Tokens(std::string_view token_string) {
   mac::zamrix::RegisterCaveats();
   const std::string rest = StripAuthorizationScheme(token_string);
-  for (std::string_view raw : SplitComma(rest)) {
+  for (std::string_view raw : base::Split(rest, ',')) {
     std::string piece(base::TrimSpace(raw));
     const std::string_view tag = std::string_view(piece).substr(0, piece.find('_'));
     (mac::IsMacaroonTag(tag) ? macaroons_ : oauths_).push_back(std::move(piece));

@@ -1,7 +1,8 @@
-// Trimming of Unicode white space from user input.
+// Trimming of Unicode white space from user input, and splitting at a separator.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace plovet::base {
 
@@ -11,5 +12,9 @@ bool IsSpace(char32_t r);
 
 /// `s` without leading and trailing white space (IsSpace); bytes of invalid UTF-8 are kept.
 std::string_view TrimSpace(std::string_view s);
+
+/// The pieces of `s` between the separators, empty ones included: "a,,b" gives "a", "", "b" and
+/// "" gives one empty piece. The pieces point into `s`.
+std::vector<std::string_view> Split(std::string_view s, char sep);
 
 }  // namespace plovet::base

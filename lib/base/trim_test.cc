@@ -1,6 +1,8 @@
 // Tests of white-space trimming.
 #include "lib/base/trim.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace plovet::base {
@@ -26,6 +28,12 @@ TEST(TrimSpace, TrimsUnicodeWhiteSpaceOnly) {
   for (const auto& c : cases) {
     EXPECT_EQ(TrimSpace(c.in), c.want) << c.in;
   }
+}
+
+TEST(Split, KeepsEmptyPieces) {
+  EXPECT_EQ(Split("a,,b", ','), (std::vector<std::string_view>{"a", "", "b"}));
+  EXPECT_EQ(Split("", ','), (std::vector<std::string_view>{""}));
+  EXPECT_EQ(Split("a,", ','), (std::vector<std::string_view>{"a", ""}));
 }
 
 }  // namespace

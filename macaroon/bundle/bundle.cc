@@ -24,16 +24,6 @@ class TwoCauseError final : public base::ErrorNode {
   std::vector<base::Error> causes_;
 };
 
-std::vector<std::string_view> SplitComma(std::string_view s) {
-  std::vector<std::string_view> out;
-  for (;;) {
-    const auto comma = s.find(',');
-    out.push_back(s.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    s.remove_prefix(comma + 1);
-  }
-}
-
 const UnverifiedMacaroon* AsMacaroon(const Token& t) {
   return std::get_if<UnverifiedMacaroon>(&t);
 }
@@ -82,7 +72,7 @@ base::Error Error(const TokenList& list) {
 TokenList ParseTokens(std::string_view token_string) {
   const auto [rest, stripped] = StripAuthorizationScheme(token_string);
   TokenList out;
-  for (std::string_view raw : SplitComma(rest)) {
+  for (std::string_view raw : base::Split(rest, ',')) {
     const std::string piece(base::TrimSpace(raw));
     const auto underscore = piece.find('_');
     if (underscore == std::string::npos || !IsMacaroonTag(piece.substr(0, underscore))) {
