@@ -34,12 +34,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # GCC 12 reports false -Wrestrict overlaps and -Warray-bounds overruns inside std::string
-  # copies at -O2 and above (the ThreadSanitizer tree meets the second in string-heavy tests).
+  # GCC 12 reports false -Wrestrict overlaps inside std::string copies at -O2 and above.
   target_compile_options(plovet_settings INTERFACE -Wno-restrict)
-  if(PLOVET_SANITIZE MATCHES "thread")
-    target_compile_options(plovet_settings INTERFACE -Wno-array-bounds)
-  endif()
 endif()
 
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
