@@ -344,6 +344,10 @@ TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
     base::SetLogSink(nullptr);
     if (pooled) {
       (void)fs::InstallControlRoute(env.svc);
+      // Every stream dials and probes a control connection of its own; on a loaded machine
+      // the probe's usual bound would send some of them to the direct route instead, which is
+      // right for users but not what this case checks.
+      base::GetTuning().control_probe_timeout = std::chrono::seconds(60);
       env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
     }
     const Target echo(Target::Mode::kEcho);
