@@ -31,7 +31,10 @@ function(_plovet_pch_targets_in dir out)
 endfunction()
 
 function(plovet_apply_pch)
-  if(NOT PLOVET_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Only unoptimised trees: with the headers precompiled, GCC 12 reports false buffer overruns
+  # (-Warray-bounds, -Wstringop-overflow) inside std::string copies at -O2 and -O3.
+  if(NOT PLOVET_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR
+     NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
   set(_source ${CMAKE_BINARY_DIR}/plovet_pch.cc)
