@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/prompts/prompts.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 
@@ -18,15 +19,9 @@ class Plovet;
 
 namespace plovet::commands {
 
-/// One organisation of the person's platform account. Wire names: "id", "slug", "name",
-/// "type", "status".
-struct ZamOrganization {
-  std::string id{};
-  std::string slug{};
-  std::string name{};
-  std::string type{};
-  std::string status{};
-};
+/// One organisation of the person's platform account (wire names "id", "slug", "name", "type",
+/// "status"): the same record the organisation prompt offers.
+using ZamOrganization = prompts::ZamOrganization;
 
 /// A browser-login session of the platform.
 struct CLISession {
