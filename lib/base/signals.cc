@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -26,6 +27,8 @@ struct Hub {
   std::mutex mu;
   std::vector<Subscriber> subscribers;
   std::atomic<bool> running{false};
+  // Signals taken by sigwaitinfo whose dispatch has not finished.
+  std::atomic<int> dispatching{0};
 };
 
 // Never destroyed: the hub thread runs until the process ends.
@@ -92,7 +95,9 @@ void HubLoop() {
   for (;;) {
     siginfo_t info{};
     if (::sigwaitinfo(&set, &info) < 0) continue;  // EINTR
+    TheHub().dispatching.fetch_add(1);
     Dispatch(info);
+    TheHub().dispatching.fetch_sub(1);
   }
 }
 
@@ -111,8 +116,41 @@ bool SignalHubRunning() {
   return TheHub().running.load();
 }
 
+// Waits (at most a second) until no signal of the set is pending for the process and the hub
+// dispatches none. A signal sent while a subscription held it (a child's Ctrl-C at its own prompt)
+// can still be pending when the subscriber is done; handed to nobody after that, it would end the
+// process.
+namespace {
+
+void DrainPending(const std::vector<int>& signals) {
+  Hub& hub = TheHub();
+  if (!hub.running.load() || signals.empty()) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    const bool any = std::any_of(signals.begin(), signals.end(),
+                                 [&](int sig) { return sigismember(&pending, sig) == 1; });
+    if ((!any && hub.dispatching.load() == 0) || std::chrono::steady_clock::now() >= deadline) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
 SignalSubscription::~SignalSubscription() {
   Hub& hub = TheHub();
+  std::vector<int> signals;
+  {
+    const std::lock_guard lock(hub.mu);
+    for (const Subscriber& s : hub.subscribers) {
+      if (s.queue.lock() == queue_) signals = s.signals;
+    }
+  }
+  DrainPending(signals);
   {
     const std::lock_guard lock(hub.mu);
     std::erase_if(hub.subscribers, [&](const Subscriber& s) {

@@ -105,5 +105,22 @@ TEST(SignalHubDeathTest, ASubscriberKeepsTheProcessAlive) {
   EXPECT_EXIT(SendAndWait(SIGTERM, true), ::testing::ExitedWithCode(7), "");
 }
 
+// A signal sent while the subscription held it, not yet taken by the hub when the subscriber
+// ends (a pager's Ctrl-C just before it exits), is still the subscriber's.
+[[noreturn]] void SendThenUnsubscribe() {
+  StartSignalHub();
+  for (int i = 0; i < 200; ++i) {
+    auto sub = NotifySignals({SIGINT});
+    ::kill(::getpid(), SIGINT);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::_exit(7);
+}
+
+TEST(SignalHubDeathTest, ASignalPendingWhenTheSubscriptionEndsIsStillItsOwn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(SendThenUnsubscribe(), ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace plovet::base
