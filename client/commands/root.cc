@@ -86,6 +86,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  root->AddCommand(NewCmdExec(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);

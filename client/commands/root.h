@@ -46,6 +46,7 @@ base::Error RootUsage(cli::Command& cmd);
 /// Every flag-parsing error becomes a UsageError without a hint.
 base::Error RootFlagError(cli::Command& cmd, base::Error err);
 
+std::unique_ptr<cli::Command> NewCmdExec(GlobalContext& gctx);
 std::unique_ptr<cli::Command> NewCmdHelp(GlobalContext& gctx);
 std::unique_ptr<cli::Command> NewCmdCompletion(GlobalContext& gctx);
 

@@ -21,6 +21,7 @@
 #include "testing/fakeservice/admin_route.h"
 #include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/exec_route.h"
+#include "testing/fakeservice/exec_script_admin.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/proxy_route.h"
@@ -243,8 +244,12 @@ int main(int argc, char** argv) {
                               .localhost_address = plovet_address});
   plovets->Registry().SetDetachGrace(grace);
   fsv::RegisterPlovetRoutes(service, plovets);
-  fsv::InstallExecRoute(service,
-                        fsv::ExecRouteOptions{.world = plovets, .run_commands = run_commands});
+  auto exec_settings = std::make_shared<fsv::ExecScriptSettings>();
+  fsv::InstallExecRoute(
+      service, fsv::ExecRouteOptions{
+                   .script = [exec_settings](const fsv::Request&) { return exec_settings->Get(); },
+                   .world = plovets,
+                   .run_commands = run_commands});
   fsv::InstallProxyRoute(service, fsv::ProxyRouteOptions{.world = plovets});
   (*releases)->Install(service);
   fsv::ControlOptions control;
@@ -261,6 +266,7 @@ int main(int argc, char** argv) {
   }
   (void)fsv::InstallControlRoute(service, std::move(control));
   fsv::InstallAdminRoute(service, fsv::AdminOptions{.secret = secret, .world = plovets});
+  fsv::InstallExecScriptAdmin(service, secret, exec_settings);
   if (!require_token.empty()) service.RequireToken(require_token);
   if (!plovet_version.empty()) service.SetPlovetVersion(plovet_version);
   service.OnRequestServed([](const fsv::Request& req, int status) {
