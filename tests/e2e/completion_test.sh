@@ -61,6 +61,7 @@ got=$(zsh -f -c '
 want="help:Show help for a command
 ==
 completion:Generate shell completion scripts
+exec:Execute a command in the plovet environment
 help:Show help for a command
 =="
 [ -n "$org_cmd" ] && want+="
