@@ -94,7 +94,8 @@ TEST(HelpCommand, CompletesTopicsWithTheirDescriptionsButNeverTheRootPage) {
   TreeRun r({"__complete", "help", ""});
   EXPECT_FALSE(r.result.error);
   EXPECT_EQ(r.out.str(),
-            "completion\tGenerate shell completion scripts\nhelp\tShow help for a command\n:4\n");
+            "completion\tGenerate shell completion scripts\nhelp\tShow help for a command\n"
+            "upgrade\tUpgrade the plovet client to the latest version\n:4\n");
 }
 
 TEST(RootHelp, AnUnknownSubcommandOfAGroupPrintsItsUsageAndLeavesStatusTwo) {

@@ -62,6 +62,7 @@ want="help:Show help for a command
 ==
 completion:Generate shell completion scripts
 help:Show help for a command
+upgrade:Upgrade the plovet client to the latest version
 =="
 [ -n "$org_cmd" ] && want+="
 acme
