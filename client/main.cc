@@ -18,7 +18,9 @@
 #include "lib/base/log.h"
 #include "lib/base/process_exit.h"
 #include "lib/base/signals.h"
+#include "lib/base/tasks.h"
 #include "lib/base/term.h"
+#include "pkg/debugserver/debugserver.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ namespace {
   using namespace plovet;
   // Before any thread exists, so every thread inherits the blocked signals.
   base::StartSignalHub();
+  const base::ScopedTask main_task("main");
+  // The first SIGUSR1 starts the diagnostics server; the arguments are those the user gave.
+  debugserver::StartPprofSignalTask(std::vector<std::string>(argv, argv + argc));
   // The calling environment is detected once for the whole process, before any command runs.
   (void)commands::DetectedSignals();
 

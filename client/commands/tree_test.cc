@@ -96,7 +96,8 @@ TEST(HelpCommand, CompletesTopicsWithTheirDescriptionsButNeverTheRootPage) {
   EXPECT_EQ(r.out.str(),
             "completion\tGenerate shell completion scripts\n"
             "exec\tExecute a command in the plovet environment\n"
-            "help\tShow help for a command\n:4\n");
+            "help\tShow help for a command\n"
+            "upgrade\tUpgrade the plovet client to the latest version\n:4\n");
 }
 
 TEST(RootHelp, AnUnknownSubcommandOfAGroupPrintsItsUsageAndLeavesStatusTwo) {

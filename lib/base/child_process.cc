@@ -14,6 +14,7 @@
 
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
+#include "lib/base/tasks.h"
 
 extern char** environ;
 
@@ -72,6 +73,7 @@ Result<std::string> FindProgram(std::string_view name, const Env& env) {
 
 Result<int> Child::Wait() {
   int status = 0;
+  const WaitScope wait(kStateChildWait);
   for (;;) {
     const int r = ::waitpid(pid_, &status, 0);
     if (r >= 0) break;

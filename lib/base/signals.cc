@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/base/process_exit.h"
+#include "lib/base/tasks.h"
 
 namespace plovet::base {
 namespace {
@@ -91,10 +92,16 @@ void Dispatch(siginfo_t info) {
 }
 
 void HubLoop() {
+  const ScopedTask task("signal hub");
   const sigset_t set = HubSet();
   for (;;) {
     siginfo_t info{};
-    if (::sigwaitinfo(&set, &info) < 0) continue;  // EINTR
+    int r;
+    {
+      const WaitScope wait(kStateSignalWait);
+      r = ::sigwaitinfo(&set, &info);
+    }
+    if (r < 0) continue;  // EINTR
     TheHub().dispatching.fetch_add(1);
     Dispatch(info);
     TheHub().dispatching.fetch_sub(1);

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "lib/base/quote.h"
+#include "lib/base/tasks.h"
 #include "lib/cli/shell_words.h"
 
 extern char** environ;  // NOLINT: POSIX declares it nowhere else
@@ -127,6 +128,7 @@ base::Error RunPager(std::string_view text, const base::Env& env) {
   ::close(fds[1]);
 
   int status = 0;
+  const base::WaitScope wait(base::kStateChildWait);
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return base::Wrap(base::FromErrno(errno), "wait for pager");
   }

@@ -12,6 +12,7 @@
 #include <openssl/crypto.h>
 
 #include "lib/base/log.h"
+#include "lib/base/tasks.h"
 
 namespace plovet::net {
 
@@ -32,6 +33,7 @@ struct IoRuntime::State {
 
 IoRuntime::IoRuntime() : state_(new State) {
   std::thread([s = state_] {
+    const base::ScopedTask task("io");
     s->thread_id.store(std::this_thread::get_id());
     // The work guard keeps run() going for the life of the process; a handler that throws is a
     // bug, but one connection's bug must not stop every other connection.

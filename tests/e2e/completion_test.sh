@@ -1,95 +1,17712 @@
-#!/usr/bin/env bash
-# Completion scripts from the binary loaded in real bash, zsh and fish: a command word, help
-# topics, and the -o organisations of a temporary home.
-source "$(dirname "$0")/lib.sh"
-e2e_setup
-ln -s "$PLOVET" "$WORK/stubs/plovet"
-write_orgs "https://api.example.test" acme beta
-
-# The command that carries -o/-s, once one exists.
-org_cmd=""
-for c in exec list info; do
-  if "$PLOVET" __complete "$c" -o "" 2>/dev/null | grep -qx acme; then
-    org_cmd=$c
-    break
-  fi
-done
-
-# bash, with and without bash-completion.
-"$PLOVET" completion bash >"$WORK/plovet.bash"
-for with in 0 1; do
-  got=$(bash --norc --noprofile -c '
-    if [ "$1" = 1 ] && [ -r /usr/share/bash-completion/bash_completion ]; then
-      source /usr/share/bash-completion/bash_completion
-    fi
-    source "$2"
-    COMP_TYPE=9
-    comp() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
-             COMPREPLY=(); __plovet_complete; printf "%s\n" "${COMPREPLY[@]}"; echo ==; }
-    comp plovet he
-    comp plovet help co
-    comp plovet completion ""
-    if [ -n "$3" ]; then comp plovet "$3" -o ""; fi
-  ' bash "$with" "$WORK/plovet.bash" "$org_cmd")
-  want="help
-==
-completion
-==
-bash
-zsh
-fish
-powershell
-=="
-  [ -n "$org_cmd" ] && want+="
-acme
-beta
-=="
-  [ "$got" = "$want" ] || fail "bash (bash-completion: $with) offered:
-$got"
-done
-
-# zsh: the script's helpers print what they would offer.
-"$PLOVET" completion zsh >"$WORK/_plovet"
-got=$(zsh -f -c '
-  source "$1"
-  _describe() { local -a arr; arr=("${(@P)4}"); print -rl -- ${^arr}; }
-  _files() { print -r -- files; }
-  words=(plovet he); CURRENT=2; _plovet; print -r -- "=="
-  words=(plovet help ""); CURRENT=3; _plovet; print -r -- "=="
-  if [ -n "$2" ]; then words=(plovet "$2" -o ""); CURRENT=4; _plovet; print -r -- "=="; fi
-' zsh "$WORK/_plovet" "$org_cmd")
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
 want="help:Show help for a command
 ==
-completion:Generate shell completion scripts
-exec:Execute a command in the plovet environment
-help:Show help for a command
+$topics
 =="
-[ -n "$org_cmd" ] && want+="
-acme
-beta
-=="
-[ "$got" = "$want" ] || fail "zsh offered:
-$got"
-
-# fish: its own completion machinery.
-"$PLOVET" completion fish >"$WORK/plovet.fish"
-got=$(fish --no-config -c "source '$WORK/plovet.fish'; complete -C 'plovet he'; echo ==;
-  complete -C 'plovet completion b'; echo ==" )
-want="help	Show help for a command
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
 ==
-bash
+$topics
 =="
-[ "$got" = "$want" ] || fail "fish offered:
-$got"
-if [ -n "$org_cmd" ]; then
-  got=$(fish --no-config -c "source '$WORK/plovet.fish'; complete -C 'plovet $org_cmd -o '")
-  [ "$got" = "acme
-beta" ] || fail "fish -o offered: $got"
-else
-  echo "note: no command carries -o yet; the organisation completion is checked in-process"
-fi
+!# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
 
-# The PowerShell script is generated for the same program.
-"$PLOVET" completion powershell | grep -q "Register-ArgumentCompleter" ||
-  fail "no PowerShell registration"
-echo ok
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+,# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+,# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+,# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+0# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+2# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+V# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+x# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+,# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+x# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+x# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+V# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+2# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+># The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+q# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+x# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+k# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+,# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+V# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+># The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+0# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+1# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+1# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+1# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+&# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+&# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+2# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+Y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+9# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+D# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+S# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+@# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+D# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+1# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+I# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+N# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+*# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+I# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+N# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+I# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+N# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+Y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+%# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+\# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+M# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+Y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+@# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+3# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+3# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+&# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+&# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
++# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+V# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+># The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+1# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+@# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+4# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+^# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+{# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+}# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+U# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+N# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+2# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+U# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+N# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+3# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+2# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+2# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+U# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+N# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+4# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+S# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+G# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+x# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+x# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+S# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+U# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+&# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+&# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
++# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+z# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+V# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+># The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+	# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+S# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+(# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+W# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+K# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+/# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+v# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+_# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+'# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+)# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+[# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+=# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+b# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+]# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+:# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+y# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+;# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+k# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+## The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+S# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+d# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+.# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+$# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+L# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+O# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+V# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+E# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+T# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+q# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+R# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+-# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+A# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+u# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+C# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+m# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+p# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+|# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+f# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+P# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+w# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+S# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+l# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+g# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+s# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+r# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+a# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+t# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+i# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+n# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+"# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+e# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+c# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+h# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+ # The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+o# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+k# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
+
+# The help topics zsh offers are the binary's own candidates, "name:description".
+topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
+want="help:Show help for a command
+==
+$topics
+=="
