@@ -9,6 +9,7 @@
 
 #include "client/commands/args.h"
 #include "client/commands/errors.h"
+#include "client/commands/proxy.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
 #include "lib/cli/pager.h"
@@ -86,6 +87,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  root->AddCommand(NewCmdProxy(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);
