@@ -11,6 +11,7 @@
 
 #include "client/commands/errors.h"
 #include "client/commands/flags.h"
+#include "client/commands/proxy_ssh.h"
 #include "client/commands/resolve.h"
 #include "client/config/config.h"
 #include "client/format/format.h"
@@ -158,6 +159,10 @@ std::unique_ptr<cli::Command> NewCmdProxy(GlobalContext& gctx) {
       .Bool(&opts->UseControl, "control", "", false,
             "Use control channel (persistent WebSocket connection)")
       .hidden = true;
+  cmd->Flags().Bool(&opts->SSH, "ssh", "", false,
+                    "Proxy SSH sessions to a Plovet over stdio (for use as an ssh ProxyCommand)");
+  cmd->MarkFlagsMutuallyExclusive({"ssh", "stdio"});
+  cmd->MarkFlagsMutuallyExclusive({"ssh", "control"});
   cmd->run = [&gctx, opts](cli::Command& c, const cli::Args& args) -> base::Error {
     if (c.Changed("stdio") && base::TrimSpace(opts->ForwardStdio).empty()) {
       return NewUsageError(
@@ -175,6 +180,7 @@ std::unique_ptr<cli::Command> NewCmdProxy(GlobalContext& gctx) {
     if (!r.ok()) return r.error();
     opts->Org = r->org;
     opts->Plovet = r->plovet;
+    if (opts->SSH) return RunProxySSH(c.Context(), *opts);
     return RunProxy(c.Context(), *opts);
   };
   return cmd;

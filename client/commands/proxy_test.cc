@@ -99,12 +99,22 @@ TEST_F(ProxyCommandTest, RefusesBadCommandLinesAsUsageErrors) {
       {{"--stdio", "  "},
        "stdio forwarding requires an address (e.g., -W 8080 or -W localhost:8080)"},
       {{"-W", "22", "8080"}, "stdio forwarding does not accept additional port arguments"},
+      {{"--ssh", "8080"}, "stdio forwarding does not accept additional port arguments"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const base::Error err = Run(c.args);
     ASSERT_TRUE(err);
     EXPECT_EQ(err.Message(), c.text);
+    EXPECT_NE(base::As<UsageError>(err), nullptr);
+  }
+  // The parser refuses the exclusive pairs before the command runs.
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--ssh", "-W", "22"}, {"--ssh", "--control"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const base::Error err = Run(args);
+    ASSERT_TRUE(err);
+    EXPECT_NE(err.Message().find("ssh"), std::string::npos) << err.Message();
     EXPECT_NE(base::As<UsageError>(err), nullptr);
   }
   EXPECT_TRUE(svc.Requests().empty());
