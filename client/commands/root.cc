@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "client/commands/args.h"
+#include "client/commands/auth_setup.h"
 #include "client/commands/errors.h"
 #include "client/commands/proxy.h"
 #include "lib/base/quote.h"
@@ -87,6 +88,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  root->AddCommand(NewCmdAuth(gctx));
   root->AddCommand(NewCmdProxy(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
