@@ -493,8 +493,9 @@ class Server {
     ssh_event_add_fd(event_, waker_.fd(), POLLIN, &Server::OnWake, this);
     auto hook = ctx_.OnDone([this] { waker_.Wake(); });
     while (!ctx_.Done()) {
-      for (auto& rec : channels_)
-        Pump(*rec);
+      // By index: libssh may open a channel (and grow the list) inside a Pump.
+      for (std::size_t i = 0; i < channels_.size(); ++i)
+        Pump(*channels_[i]);
       if ((ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
       if (ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
     }

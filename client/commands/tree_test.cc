@@ -94,7 +94,9 @@ TEST(HelpCommand, CompletesTopicsWithTheirDescriptionsButNeverTheRootPage) {
   TreeRun r({"__complete", "help", ""});
   EXPECT_FALSE(r.result.error);
   EXPECT_EQ(r.out.str(),
-            "completion\tGenerate shell completion scripts\nhelp\tShow help for a command\n:4\n");
+            "auth\tManage authentication\ncompletion\tGenerate shell completion scripts\n"
+            "help\tShow help for a command\n"
+            "proxy\tForward local ports through the remote server proxy\n:4\n");
 }
 
 TEST(RootHelp, AnUnknownSubcommandOfAGroupPrintsItsUsageAndLeavesStatusTwo) {
