@@ -8,8 +8,10 @@
 #include <fmt/format.h>
 
 #include "client/commands/args.h"
+#include "client/commands/auth_setup.h"
 #include "client/commands/errors.h"
 #include "client/commands/upgrade.h"
+#include "client/commands/proxy.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
 #include "lib/cli/pager.h"
@@ -88,6 +90,8 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
 
   // First-level commands in their fixed order; the others join as they are built.
   root->AddCommand(NewCmdExec(gctx));
+  root->AddCommand(NewCmdAuth(gctx));
+  root->AddCommand(NewCmdProxy(gctx));
   root->AddCommand(NewCmdUpgrade(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));

@@ -16,6 +16,7 @@
 
 #include "lib/base/duration.h"
 #include "lib/base/url.h"
+#include "testing/fakeservice/login_wrapper.h"
 
 extern char** environ;
 
@@ -229,7 +230,7 @@ base::Result<SpawnPlan> PlovetState::PlanCommand(const std::string& name,
   } else {
     plan.dir = root + workdir;
   }
-  for (const auto& a : req.argv)
+  for (const auto& a : StripLoginWrapper(req.argv))
     plan.argv.push_back(a);
   return plan;
 }

@@ -150,3 +150,33 @@ write_orgs() {
     >"$HOME/.plovets/plovets.json"
   chmod 600 "$HOME/.plovets/plovets.json"
 }
+
+# wait_until command...: polls the command up to 20 s; fails the test when it never succeeds.
+wait_until() {
+  local _
+  for _ in $(seq 1 400); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for: $*"
+}
+
+# free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
+free_port() {
+  python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' \
+    "${1:-127.0.0.1}"
+}
+
+# create_plovet NAME: creates a plovet in the running stand-in (the token of use_token).
+create_plovet() {
+  local code
+  code=$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer ${PLOVET_TOKEN:?}" \
+    -d "{\"name\":\"$1\"}" "$PLOVET_URL/v1/plovets")
+  [ "$code" = 201 ] || fail "creating plovet $1 answered $code"
+}
+
+# admin_get PATH: an administration request to the stand-in started with
+# --admin-secret-file "$WORK/admin-secret".
+admin_get() {
+  curl -sS -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")" "$PLOVET_URL$1"
+}

@@ -1,10 +1,12 @@
 // e2e_pty: runs a command in a pseudo-terminal, plays a script of expected output and keys, and
 // prints everything the command wrote.
 //
-//   e2e_pty [--cols N] [--rows N] [--timeout SECONDS] [--expect TEXT | --send KEYS]... -- CMD ARGS
+//   e2e_pty [--cols N] [--rows N] [--timeout SECONDS]
+//           [--expect TEXT | --send KEYS | --resize ROWSxCOLS]... -- CMD ARGS
 //
 // Steps run in order: --expect waits until the output since the previous match holds TEXT,
-// --send types KEYS (\r, \n, \t, \e and \xNN are understood). After the last step the output is
+// --send types KEYS (\r, \n, \t, \e and \xNN are understood), --resize changes the terminal's
+// size (the command's foreground group gets SIGWINCH). After the last step the output is
 // read until the command ends. The exit status is the command's (128 + signal when killed); 124
 // when a step or the end takes longer than the time-out (the command's process group is killed),
 // 125 for a bad command line.
@@ -12,6 +14,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,6 +31,9 @@ namespace {
 struct Step {
   bool expect = false;
   std::string text;
+  // A --resize step: the new size.
+  unsigned short rows = 0;
+  unsigned short cols = 0;
 };
 
 std::string Unescape(const std::string& s) {
@@ -57,8 +63,10 @@ std::string Unescape(const std::string& s) {
 }
 
 int Usage() {
-  std::fputs("usage: e2e_pty [--cols N] [--rows N] [--timeout S] [--expect T|--send K]... -- CMD\n",
-             stderr);
+  std::fputs(
+      "usage: e2e_pty [--cols N] [--rows N] [--timeout S] [--expect T|--send K|--resize RxC]... "
+      "-- CMD\n",
+      stderr);
   return 125;
 }
 
@@ -86,6 +94,11 @@ int main(int argc, char** argv) {
       steps.push_back({true, Unescape(v)});
     } else if (a == "--send") {
       steps.push_back({false, Unescape(v)});
+    } else if (a == "--resize") {
+      const auto x = v.find('x');
+      if (x == std::string::npos) return Usage();
+      steps.push_back({false, "", static_cast<unsigned short>(std::atoi(v.substr(0, x).c_str())),
+                       static_cast<unsigned short>(std::atoi(v.substr(x + 1).c_str()))});
     } else {
       return Usage();
     }
@@ -143,6 +156,11 @@ int main(int argc, char** argv) {
         pump(50);
       }
       matched = out.find(s.text, matched) + s.text.size();
+    } else if (s.rows != 0) {
+      winsize size{};
+      size.ws_row = s.rows;
+      size.ws_col = s.cols;
+      if (::ioctl(master, TIOCSWINSZ, &size) != 0) return fail("resizing");
     } else {
       if (::write(master, s.text.data(), s.text.size()) < 0) return fail("writing keys");
     }

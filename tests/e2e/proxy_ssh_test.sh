@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# `plovet proxy --ssh` as ssh's ProxyCommand, with the real OpenSSH client: commands with their
+# exit status and quoting intact, the derived host key, 1 MiB each way byte for byte, an
+# interactive terminal with its size and a window change, and -L forwarding to a server in the
+# plovet.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
+# The organisation ID and plovet name of the pinned host-key fingerprints.
+use_token "acme/org-123/tok-1/secret"
+create_plovet box
+ssh-keygen -q -t ed25519 -N '' -f "$WORK/id"
+
+sshp() {
+  ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
+    -o UserKnownHostsFile="${KNOWN_HOSTS:-$WORK/known_hosts}" -o StrictHostKeyChecking=accept-new \
+    -o ProxyCommand="$PLOVET proxy --ssh -s box" "$@"
+}
+run_ssh() {
+  set +e
+  sshp "$@" >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+  STATUS=$?
+  set -e
+  OUT=$(cat "$OUT_FILE")
+  ERR=$(cat "$ERR_FILE")
+}
+
+# A command, its output and its exit status.
+run_ssh box 'echo hi; exit 3'
+expect_status 3
+expect_out_eq "hi"
+
+# Single and double quotes arrive intact.
+run_ssh box "printf '%s|' 'it'\\''s here' \"two words\""
+expect_status 0
+expect_out_eq "it's here|two words|"
+
+# The host key ssh recorded is the one derived for this organisation and plovet.
+fp=$(ssh-keygen -lf "$WORK/known_hosts")
+[[ "$fp" == *"SHA256:Z+ciTEnaC98Y0TVhbr+745dfMkfz51K731Ide9nBOj4"*"(ED25519)"* ]] ||
+  fail "ed25519 host key: $fp"
+# (ssh keeps the first value of an option, so the file comes through KNOWN_HOSTS.)
+KNOWN_HOSTS="$WORK/known_hosts_ecdsa" run_ssh -o HostKeyAlgorithms=ecdsa-sha2-nistp256 box true
+expect_status 0
+fp=$(ssh-keygen -lf "$WORK/known_hosts_ecdsa")
+[[ "$fp" == *"SHA256:VqYFDEQNrhMkRl6gHeczePJmU4W7SWmo/JKphC1PGSw"*"(ECDSA)"* ]] ||
+  fail "ecdsa host key: $fp"
+# A second connection finds the recorded key again: no prompt, no warning.
+run_ssh box true
+expect_status 0
+expect_err_eq ""
+
+# 1 MiB up and back down, byte for byte.
+head -c 1048576 /dev/urandom >"$WORK/blob"
+set +e
+sshp box 'cat > blob.bin' <"$WORK/blob"
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "upload exited $rc"
+run_ssh box 'sha256sum blob.bin'
+[ "${OUT%% *}" = "$(sha256sum <"$WORK/blob" | cut -d' ' -f1)" ] || fail "uploaded bytes differ: $OUT"
+sshp box 'cat blob.bin' </dev/null >"$WORK/blob.back"
+cmp -s "$WORK/blob" "$WORK/blob.back" || fail "downloaded bytes differ"
+
+# An interactive terminal: the size ssh announced, then a window change; the local terminal's
+# settings are the same afterwards.
+# The trap comes first: a change that arrives before it would be ignored by the shell.
+remote='trap "stty size; exit 0" WINCH; stty size; while :; do sleep 0.1; done'
+run_pty --rows 30 --cols 100 --expect "30 100" --resize 40x120 --expect "40 120" -- \
+  sh -c 'stty -g >"$0/stty.before"; "$@"; echo "rc=$?"; stty -g >"$0/stty.after"' "$WORK" \
+  ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
+  -o UserKnownHostsFile="$WORK/known_hosts" -o ProxyCommand="$PLOVET proxy --ssh -s box" \
+  -tt box "$remote"
+expect_status 0
+expect_out_contains "rc=0"
+cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed"
+
+# -L: a forwarded port reaches a web server inside the plovet (its "localhost" is 127.0.0.2).
+mkdir -p "$WORK/site"
+printf 'through ssh\n' >"$WORK/site/index.txt"
+rport=$(free_port 127.0.0.2)
+python3 -m http.server --bind 127.0.0.2 --directory "$WORK/site" "$rport" >/dev/null 2>&1 &
+http_pid=$!
+lport=$(free_port)
+sshp -N -L "$lport:localhost:$rport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
+tunnel_pid=$!
+trap 'kill $http_pid $tunnel_pid 2>/dev/null || true; e2e_cleanup' EXIT
+# One request through the tunnel, its answer checked. (Later connections over the same ssh
+# connection can still stall at present.)
+tunnel_answer() { [ "$(curl -sf --max-time 5 "http://127.0.0.1:$lport/index.txt")" = "through ssh" ]; }
+wait_until tunnel_answer
+kill "$tunnel_pid"
+
+# Remote forwarding is refused.
+run_ssh -o ExitOnForwardFailure=yes -R 0:localhost:1 box true
+[ "$STATUS" != 0 ] || fail "remote forwarding was accepted"
+
+# What reached the service: the exec requests ran through the plovet's login wrapper.
+log=$(admin_get /_stand-in/requests)
+n=$(jq '[.[] | select(.target | startswith("/v1/plovets/box/exec?")) | select(.target | contains("sudo"))] | length' <<<"$log")
+[ "$n" -ge 5 ] || fail "exec requests with the login wrapper: $n"
+echo PASS

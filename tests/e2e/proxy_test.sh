@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# `plovet proxy` as a user meets it: a local port forwarded to a web server in the plovet, a
+# busy port held by another plovet (named) or by another program (not named), SIGTERM's
+# shutdown lines, and -W relaying a request and its answer through a pipe.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
+use_token
+create_plovet box
+
+# A web server inside the plovet: the stand-in's plovet "localhost" is 127.0.0.2.
+mkdir -p "$WORK/site"
+printf 'hello from the plovet\n' >"$WORK/site/hello.txt"
+rport=$(free_port 127.0.0.2)
+python3 -m http.server --bind 127.0.0.2 --directory "$WORK/site" "$rport" \
+  >"$WORK/http.out" 2>&1 &
+http_pid=$!
+trap 'kill $http_pid ${proxy_pid:-} ${holder_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
+wait_until curl -sf -o /dev/null "http://127.0.0.2:$rport/hello.txt"
+
+# Port mode: the banner, then curl through the forwarded port.
+lport=$(free_port)
+"$PLOVET" proxy -s box "$lport:$rport" >"$WORK/proxy.out" 2>"$WORK/proxy.err" &
+proxy_pid=$!
+wait_until curl -sf -o /dev/null "http://127.0.0.1:$lport/hello.txt"
+body=$(curl -sf "http://127.0.0.1:$lport/hello.txt")
+[ "$body" = "hello from the plovet" ] || fail "forwarded answer: $body"
+# An organisation from the environment alone has no name.
+[ "$(cat "$WORK/proxy.out")" = "
+Proxying through  plovet box...
+  Port mapping: localhost:$lport -> remote:$rport" ] || fail "banner: $(cat "$WORK/proxy.out")"
+
+# The same port again: held by the running proxy, which is this program.
+run_plovet proxy -s box "$lport:$rport"
+expect_status 1
+expect_err_contains "Error: failed to create proxy sessions: local port $lport is already in use by another plovet process (pid $proxy_pid, command \"plovet\"). A running \`plovet exec\` has auto-forwarded this port; stop that plovet exec or restart it with \`--no-port-forward\`
+failed to create proxy for port $lport: failed to listen on port $lport: "
+
+# A port held by another program: only the library's failure.
+oport=$(free_port)
+python3 -c 'import socket,sys,time; s=socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(); print("up", flush=True); time.sleep(600)' \
+  "$oport" >"$WORK/holder.out" &
+holder_pid=$!
+wait_until grep -q up "$WORK/holder.out"
+run_plovet proxy -s box "$oport"
+expect_status 1
+expect_err_contains "Error: failed to create proxy sessions: failed to create proxy for port $oport: failed to listen on port $oport: "
+[[ "$ERR" != *"another plovet process"* ]] || fail "a foreign holder was named: $ERR"
+kill "$holder_pid"
+
+# SIGTERM: the shutdown lines and status 0.
+kill -TERM "$proxy_pid"
+set +e
+wait "$proxy_pid"
+rc=$?
+set -e
+proxy_pid=
+[ "$rc" = 0 ] || fail "proxy after SIGTERM exited $rc: $(cat "$WORK/proxy.err")"
+out=$(cat "$WORK/proxy.out")
+[[ "$out" == *"
+
+Shutting down proxy...
+Proxy stopped." ]] || fail "shutdown lines: $out"
+curl -s -o /dev/null "http://127.0.0.1:$lport/" && fail "the forwarded port is still open"
+
+# -W: a request piped in, its answer on standard output, nothing else there.
+set +e
+printf 'GET /hello.txt HTTP/1.0\r\n\r\n' | "$PLOVET" proxy -s box -W ":$rport" \
+  >"$WORK/stdio.out" 2>"$WORK/stdio.err"
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "proxy -W exited $rc: $(cat "$WORK/stdio.err")"
+head -n1 "$WORK/stdio.out" | grep -q '^HTTP/1.0 200' || fail "-W answer: $(cat "$WORK/stdio.out")"
+[ "$(tail -n1 "$WORK/stdio.out")" = "hello from the plovet" ] || fail "-W body: $(cat "$WORK/stdio.out")"
+[ ! -s "$WORK/stdio.err" ] || fail "-W wrote to stderr: $(cat "$WORK/stdio.err")"
+
+# A bad -W target fails before any dial.
+run_plovet proxy -s box -W 70000
+expect_status 1
+expect_err_eq 'Error: failed to establish proxy connection: invalid port in address ":70000": must be 1-65535'
+
+# What reached the service: the proxy upgrades of plovet box.
+log=$(admin_get /_stand-in/requests)
+n=$(jq '[.[] | select(.target == "/v1/plovets/box/proxy")] | length' <<<"$log")
+[ "$n" -ge 3 ] || fail "proxy upgrades in the log: $n"
+echo PASS
