@@ -7,6 +7,7 @@
 #include <climits>
 #include <thread>
 
+#include "client/commands/accounts_functions.h"
 #include "client/commands/resolve.h"
 #include "lib/base/error.h"
 #include "sdk/client.h"
@@ -170,7 +171,7 @@ class MockPlovetBackend final : public PlovetBackend {
 }  // namespace
 
 AccountsFunctions& Accounts() {
-  static auto* accounts = new AccountsFunctions();
+  static auto* accounts = new AccountsFunctions(RealAccountsFunctions());
   return *accounts;
 }
 

@@ -38,8 +38,9 @@ struct User {
   std::string name{};
 };
 
-/// The platform and token operations the real back ends forward to. The accounts commands fill
-/// them; a slot left empty fails with "<operation> is not available in this build".
+/// The platform and token operations the real back ends forward to (RealAccountsFunctions of
+/// accounts_functions.h); a slot left empty fails with "<operation> is not available in this
+/// build".
 struct AccountsFunctions {
   std::function<base::Result<CLISession>(const std::string& name,
                                          const std::map<std::string, std::string>& metadata)>
@@ -60,7 +61,7 @@ struct AccountsFunctions {
   std::function<base::Result<std::string>()> get_hostname{};
 };
 
-/// The process's accounts operations; filled at start-up by whoever provides them. Not
+/// The process's accounts operations, starting out as RealAccountsFunctions(). Not
 /// thread-safe to change; read-only once commands run.
 AccountsFunctions& Accounts();
 

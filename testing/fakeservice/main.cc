@@ -23,6 +23,7 @@
 #include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/exec_script_admin.h"
 #include "testing/fakeservice/fake_service.h"
+#include "testing/fakeservice/platform_routes.h"
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/proxy_route.h"
 #include "testing/fakeservice/release_store.h"
@@ -75,6 +76,11 @@ The administration route under /_stand-in/ scripts the running service for tests
 answers, refused or dropped upgrades, dropped exec connections, messages into sessions, the
 request log as JSON); every request there must carry the secret in "X-Stand-In-Secret".
 The proxy and control WebSockets connect proxied streams to loopback targets only.
+
+A stand-in login platform lives under /_platform (point a test build of plovet at it with
+PLOVET_TEST_PLATFORM_URL=<base URL>/_platform): CLI sessions approved at the first poll with
+the token "qy6_stand-in-platform-token", the viewer query and token introspection with one
+organisation, "stand-in-org".
 )";
 
 constexpr const char* kTokenEnv = "PLOVET_STAND_IN_TOKEN";
@@ -244,6 +250,7 @@ int main(int argc, char** argv) {
                               .localhost_address = plovet_address});
   plovets->Registry().SetDetachGrace(grace);
   fsv::RegisterPlovetRoutes(service, plovets);
+  fsv::PlatformStandIn platform(service);
   auto exec_settings = std::make_shared<fsv::ExecScriptSettings>();
   fsv::InstallExecRoute(
       service, fsv::ExecRouteOptions{
