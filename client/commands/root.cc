@@ -8,7 +8,11 @@
 #include <fmt/format.h>
 
 #include "client/commands/args.h"
+#include "client/commands/config.h"
+#include "client/commands/create.h"
+#include "client/commands/destroy.h"
 #include "client/commands/errors.h"
+#include "client/commands/list.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
 #include "lib/cli/pager.h"
@@ -86,6 +90,13 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  root->AddCommand(NewCmdCreate(gctx));
+  root->AddCommand(NewCmdDestroy(gctx));
+  root->AddCommand(NewCmdUse(gctx));
+  root->AddCommand(NewCmdList(gctx));
+  root->AddCommand(NewCmdConfig(gctx));
+  root->AddCommand(NewCmdInfo(gctx));
+  root->AddCommand(NewCmdUrl(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);

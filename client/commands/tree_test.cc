@@ -93,8 +93,12 @@ TEST(HelpCommand, ATopicWithoutAPageFails) {
 TEST(HelpCommand, CompletesTopicsWithTheirDescriptionsButNeverTheRootPage) {
   TreeRun r({"__complete", "help", ""});
   EXPECT_FALSE(r.result.error);
-  EXPECT_EQ(r.out.str(),
-            "completion\tGenerate shell completion scripts\nhelp\tShow help for a command\n:4\n");
+  // Every first-level command is a topic; the root page is not.
+  const std::string out = r.out.str();
+  EXPECT_NE(out.find("completion\tGenerate shell completion scripts\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("help\tShow help for a command\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("plovet\t"), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with(":4\n")) << out;
 }
 
 TEST(RootHelp, AnUnknownSubcommandOfAGroupPrintsItsUsageAndLeavesStatusTwo) {
