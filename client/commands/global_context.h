@@ -21,6 +21,7 @@ class KnownPlovetsHandle;
 }  // namespace plovet::plovettrack
 namespace plovet::plovets {
 class Client;
+class Plovet;
 }  // namespace plovet::plovets
 
 namespace plovet::commands {
@@ -39,6 +40,19 @@ struct OrgAndClient {
 /// configuration instead of offering the selection.
 using SelectOrganizationFunc =
     std::function<base::Result<OrgAndClient>(const base::Context& ctx, GlobalContext& gctx)>;
+
+/// A new plovet's console as `create` hands it over.
+struct ConsoleHandover {
+  std::shared_ptr<base::LogSink> logger{};
+  std::shared_ptr<config::Organization> org{};
+  std::shared_ptr<plovets::Plovet> plovet{};
+};
+
+/// Opens an interactive console in a plovet and returns when it ends (its result is the
+/// command's). Filled by the console command; while empty, `create` tells the person how to
+/// connect later instead.
+using RunConsoleFunc = std::function<base::Error(const base::Context& ctx, GlobalContext& gctx,
+                                                 const ConsoleHandover& handover)>;
 
 /// Where commands read and write: the process's descriptors and streams, and its environment.
 /// Tests give pipes, string streams and a map of variables.
@@ -93,6 +107,8 @@ struct GlobalContext {
   bool completion_mode = false;
   /// See SelectOrganizationFunc.
   SelectOrganizationFunc select_organization{};
+  /// See RunConsoleFunc.
+  RunConsoleFunc run_console{};
   /// The process's streams and environment.
   IOStreams io{};
 

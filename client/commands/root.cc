@@ -9,9 +9,13 @@
 
 #include "client/commands/args.h"
 #include "client/commands/auth_setup.h"
+#include "client/commands/config.h"
+#include "client/commands/create.h"
+#include "client/commands/destroy.h"
 #include "client/commands/errors.h"
-#include "client/commands/upgrade.h"
+#include "client/commands/list.h"
 #include "client/commands/proxy.h"
+#include "client/commands/upgrade.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
 #include "lib/cli/pager.h"
@@ -90,9 +94,16 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
 
   // First-level commands in their fixed order; the others join as they are built.
   root->AddCommand(NewCmdExec(gctx));
+  root->AddCommand(NewCmdCreate(gctx));
+  root->AddCommand(NewCmdDestroy(gctx));
+  root->AddCommand(NewCmdUse(gctx));
+  root->AddCommand(NewCmdList(gctx));
   root->AddCommand(NewCmdAuth(gctx));
   root->AddCommand(NewCmdProxy(gctx));
   root->AddCommand(NewCmdUpgrade(gctx));
+  root->AddCommand(NewCmdConfig(gctx));
+  root->AddCommand(NewCmdInfo(gctx));
+  root->AddCommand(NewCmdUrl(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);

@@ -19,9 +19,9 @@ std::string Repeat(std::string_view s, int n) {
 }
 
 // Cells hold outside text (names, messages from the service): their controls are shown.
-void MakeVisible(std::vector<std::string>& cells) {
+void MakeVisible(std::vector<std::string>& cells, bool keep_links = false) {
   for (std::string& c : cells)
-    c = VisibleControls(c);
+    c = keep_links ? VisibleControlsKeepLinks(c) : VisibleControls(c);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ Table& Table::Headers(std::vector<std::string> headers) {
   return *this;
 }
 Table& Table::Row(std::vector<std::string> cells) {
-  MakeVisible(cells);
+  MakeVisible(cells, keep_links_);
   rows_.push_back(std::move(cells));
   return *this;
 }
@@ -89,6 +89,14 @@ Table& Table::WrapCells(bool on) {
   wrap_ = on;
   return *this;
 }
+Table& Table::ColumnWidth(int col, int cells) {
+  fixed_widths_.emplace_back(col, std::max(1, cells));
+  return *this;
+}
+Table& Table::KeepHyperlinks(bool on) {
+  keep_links_ = on;
+  return *this;
+}
 
 std::string Table::Render() const {
   return Render(DefaultRenderer());
@@ -114,24 +122,45 @@ std::vector<int> Table::ColumnWidths(std::size_t ncols) const {
           std::max(widths[c], StringWidth(CellText(row, c)) + CellStyle(row, c).HorizontalFrame());
     }
   }
+  std::vector<bool> fixed(ncols, false);
+  int fixed_total = 0;
+  for (const auto& [col, cells] : fixed_widths_) {
+    if (col < 0 || static_cast<std::size_t>(col) >= ncols) continue;
+    const auto c = static_cast<std::size_t>(col);
+    widths[c] = cells;
+    fixed[c] = true;
+  }
+  for (std::size_t c = 0; c < ncols; ++c) {
+    if (fixed[c]) fixed_total += widths[c];
+  }
   if (width_ <= 0) return widths;
+  std::vector<std::size_t> free;
+  for (std::size_t c = 0; c < ncols; ++c) {
+    if (!fixed[c]) free.push_back(c);
+  }
+  if (free.empty()) return widths;
   const int vline = StringWidth(border_.left);
   const int frame = (left_ ? vline : 0) + (right_ ? StringWidth(border_.right) : 0) +
                     (column_lines_ ? static_cast<int>(ncols - 1) * vline : 0);
-  const int target = std::max(static_cast<int>(ncols), width_ - frame);
-  int total = std::accumulate(widths.begin(), widths.end(), 0);
+  const int n = static_cast<int>(free.size());
+  const int target = std::max(n, width_ - frame - fixed_total);
+  int total = 0;
+  for (std::size_t c : free)
+    total += widths[c];
   if (total < target) {
     // Spread the spare cells evenly, the first columns getting the remainder.
     const int spare = target - total;
-    const int n = static_cast<int>(ncols);
-    for (std::size_t c = 0; c < ncols; ++c) {
-      widths[c] += spare / n + (static_cast<int>(c) < spare % n ? 1 : 0);
+    for (int i = 0; i < n; ++i) {
+      widths[free[static_cast<std::size_t>(i)]] += spare / n + (i < spare % n ? 1 : 0);
     }
   }
   while (total > target) {
-    auto widest = std::max_element(widths.begin(), widths.end());
-    if (*widest <= 1) break;
-    --*widest;
+    std::size_t widest = free[0];
+    for (std::size_t c : free) {
+      if (widths[c] > widths[widest]) widest = c;
+    }
+    if (widths[widest] <= 1) break;
+    --widths[widest];
     --total;
   }
   return widths;

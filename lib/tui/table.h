@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/tui/style.h"
@@ -40,6 +41,12 @@ class Table {
   Table& Width(int cells);
   /// Wrap cell text to the column (default) or cut it with "…".
   Table& WrapCells(bool on);
+  /// Gives column `col` exactly `cells` cells (cell padding included); with a table width the
+  /// other columns share what is left.
+  Table& ColumnWidth(int col, int cells);
+  /// Cells added from now on keep well-formed OSC 8 hyperlinks (see VisibleControlsKeepLinks);
+  /// every other control is still shown. For links this program built from cleaned parts.
+  Table& KeepHyperlinks(bool on);
 
   [[nodiscard]] std::string Render() const;
   [[nodiscard]] std::string Render(const Renderer& renderer) const;
@@ -64,6 +71,8 @@ class Table {
   StyleFunc style_;
   int width_ = 0;
   bool wrap_ = true;
+  std::vector<std::pair<int, int>> fixed_widths_;
+  bool keep_links_ = false;
 };
 
 }  // namespace plovet::tui

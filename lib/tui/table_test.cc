@@ -100,5 +100,13 @@ TEST(Table, FitsColumnsToTheWidth) {
   EXPECT_EQ(Table().Render(kPlain), "");
 }
 
+TEST(Table, FixedColumnsKeepTheirWidthAndTheRestShareTheWidth) {
+  Table t;
+  t.Border(NormalBorder()).Headers({"A", "B", "C"}).Row({"x", "y", "z"});
+  t.ColumnWidth(1, 6).ColumnWidth(2, 4).Width(30);
+  const std::string out = t.Render(Renderer{});
+  EXPECT_EQ(out.substr(0, out.find('\n')), "┌────────────────┬──────┬────┐");
+}
+
 }  // namespace
 }  // namespace plovet::tui

@@ -24,9 +24,25 @@ bool IsControl(char32_t r) {
   return r < 0x20 || r == 0x7f || (r >= 0x80 && r <= 0x9f);
 }
 
-}  // namespace
+// The length of the OSC 8 hyperlink sequence at the start of `s`, 0 when there is none or it
+// holds anything but printable ASCII.
+std::size_t LinkLength(std::string_view s) {
+  constexpr std::string_view kStart = "\x1b]8;";
+  if (s.substr(0, kStart.size()) != kStart) return 0;
+  int semicolons = 0;
+  for (std::size_t i = kStart.size(); i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\a') return semicolons == 1 ? i + 1 : 0;
+    if (c == '\x1b') {
+      return semicolons == 1 && i + 1 < s.size() && s[i + 1] == '\\' ? i + 2 : 0;
+    }
+    if (c == ';') ++semicolons;
+    if (c <= ' ' || c > '~') return 0;
+  }
+  return 0;
+}
 
-std::string VisibleControls(std::string_view text) {
+std::string Visible(std::string_view text, bool keep_links) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -36,12 +52,43 @@ std::string VisibleControls(std::string_view text) {
       i += sgr;
       continue;
     }
+    if (const std::size_t link = keep_links ? LinkLength(text.substr(i)) : 0; link > 0) {
+      out.append(text.substr(i, link));
+      i += link;
+      continue;
+    }
     const base::DecodedRune d = base::DecodeRune(text, i);
     if (d.rune == base::kRuneError && d.size == 1) {
       out += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[i]));
     } else if (IsControl(d.rune) && d.rune != '\n' && d.rune != '\t') {
       base::AppendQuotedRune(out, d.rune);
     } else {
+      out.append(text.substr(i, d.size));
+    }
+    i += d.size;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string VisibleControls(std::string_view text) {
+  return Visible(text, false);
+}
+
+std::string VisibleControlsKeepLinks(std::string_view text) {
+  return Visible(text, true);
+}
+
+std::string StripControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const base::DecodedRune d = base::DecodeRune(text, i);
+    if (d.rune == base::kRuneError && d.size == 1) {
+      out.append("\uFFFD");
+    } else if (!IsControl(d.rune) || d.rune == '\t') {
       out.append(text.substr(i, d.size));
     }
     i += d.size;

@@ -15,4 +15,14 @@ namespace plovet::tui {
 /// Idempotent.
 std::string VisibleControls(std::string_view text);
 
+/// As VisibleControls, but OSC 8 hyperlinks ("ESC ]8;params;target ESC \\", or ended by BEL)
+/// whose parameters and target are printable ASCII without blanks stay as they are. Only for
+/// text whose links this program built from cleaned parts.
+std::string VisibleControlsKeepLinks(std::string_view text);
+
+/// `text` with every control character removed (C0 controls other than tab, DEL, C1 controls,
+/// so also every ESC) and each byte of invalid UTF-8 replaced by U+FFFD: a name or label from
+/// outside printed as plain text.
+std::string StripControls(std::string_view text);
+
 }  // namespace plovet::tui

@@ -40,5 +40,18 @@ TEST(VisibleControls, ShowsControlsAndKeepsStyles) {
   }
 }
 
+TEST(VisibleControlsKeepLinks, KeepsOnlyWellFormedLinks) {
+  const std::string link = "\x1b]8;;https://a.test/x\x1b\\a.test\x1b]8;;\x1b\\";
+  EXPECT_EQ(VisibleControlsKeepLinks(link), link);
+  EXPECT_EQ(VisibleControlsKeepLinks("\x1b]8;;http://a b\x1b\\"), "\\x1b]8;;http://a b\\x1b\\");
+  EXPECT_EQ(VisibleControlsKeepLinks("\x1b]0;title\x07"), "\\x1b]0;title\\a");
+  EXPECT_EQ(VisibleControls(link).find('\x1b'), std::string::npos);
+}
+
+TEST(StripControls, RemovesEveryControlAndMendsBadUTF8) {
+  EXPECT_EQ(StripControls("a\x1b]8;;http://evil\x1b\\b\r\n\tc\xc2\x9b"), "a]8;;http://evil\\b\tc");
+  EXPECT_EQ(StripControls("x\xffy 日本"), "x\uFFFDy 日本");
+}
+
 }  // namespace
 }  // namespace plovet::tui

@@ -27,6 +27,7 @@
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/proxy_route.h"
 #include "testing/fakeservice/release_store.h"
+#include "testing/fakeservice/status_feed.h"
 
 namespace {
 
@@ -274,6 +275,7 @@ int main(int argc, char** argv) {
   (void)fsv::InstallControlRoute(service, std::move(control));
   fsv::InstallAdminRoute(service, fsv::AdminOptions{.secret = secret, .world = plovets});
   fsv::InstallExecScriptAdmin(service, secret, exec_settings);
+  fsv::InstallStatusAdminRoute(service, fsv::AdminOptions{.secret = secret, .world = plovets});
   if (!require_token.empty()) service.RequireToken(require_token);
   if (!plovet_version.empty()) service.SetPlovetVersion(plovet_version);
   service.OnRequestServed([](const fsv::Request& req, int status) {

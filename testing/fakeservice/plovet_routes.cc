@@ -17,6 +17,7 @@
 #include "lib/base/duration.h"
 #include "lib/base/url.h"
 #include "testing/fakeservice/login_wrapper.h"
+#include "testing/fakeservice/status_feed.h"
 
 extern char** environ;
 
@@ -360,6 +361,7 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("GET", "/v1/plovets", [state](const Request& req) {
+    if (WantsStatusFeed(req)) return StatusFeed(state, req);
     const base::Values q = base::ParseQuery(req.RawQuery()).values;
     std::size_t max = 100;
     if (q.Has("max_results")) {
@@ -378,14 +380,7 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
     for (; i < all.size() && i - start < max; ++i) {
       page["plovets"].push_back(all[i]);
     }
-    base::Json org = base::Json::object();
-    org["name"] = state->Organization();
-    org["running"] = 0;
-    org["warm"] = 0;
-    org["cold"] = static_cast<std::int64_t>(all.size());
-    org["running_limit"] = 10;
-    org["warm_limit"] = 10;
-    page["org"] = org;
+    page["org"] = OrgCounts(*state);
     page["has_more"] = i < all.size();
     if (i < all.size()) page["next_continuation_token"] = all[i]["name"];
     return JSONResponse(200, base::JsonDump(page));

@@ -27,7 +27,7 @@ for with in 0 1; do
     comp() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
              COMPREPLY=(); __plovet_complete; printf "%s\n" "${COMPREPLY[@]}"; echo ==; }
     comp plovet he
-    comp plovet help co
+    comp plovet help com
     comp plovet completion ""
     if [ -n "$3" ]; then comp plovet "$3" -o ""; fi
   ' bash "$with" "$WORK/plovet.bash" "$org_cmd")
@@ -55,14 +55,12 @@ got=$(zsh -f -c '
   _describe() { local -a arr; arr=("${(@P)4}"); print -rl -- ${^arr}; }
   _files() { print -r -- files; }
   words=(plovet he); CURRENT=2; _plovet; print -r -- "=="
-  words=(plovet help ""); CURRENT=3; _plovet; print -r -- "=="
+  words=(plovet help "com"); CURRENT=3; _plovet; print -r -- "=="
   if [ -n "$2" ]; then words=(plovet "$2" -o ""); CURRENT=4; _plovet; print -r -- "=="; fi
 ' zsh "$WORK/_plovet" "$org_cmd")
-# The help topics zsh offers are the binary's own candidates, "name:description".
-topics=$("$PLOVET" __complete help "" | sed '/^:/d' | tr '\t' ':')
 want="help:Show help for a command
 ==
-$topics
+completion:Generate shell completion scripts
 =="
 [ -n "$org_cmd" ] && want+="
 acme

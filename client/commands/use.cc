@@ -1,0 +1,120 @@
+// `plovet use`: binds the working directory to a plovet by writing its .plovet file, or removes
+// that file with --unset.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "client/commands/config.h"
+#include "client/commands/flags.h"
+#include "client/commands/list.h"
+#include "client/commands/resolve.h"
+#include "client/config/plovet_file.h"
+#include "client/format/format.h"
+#include "lib/base/atomicfile.h"
+#include "lib/base/term.h"
+#include "lib/tui/form.h"
+#include "lib/tui/visible.h"
+
+namespace plovet::commands {
+namespace {
+
+struct UseOptions {
+  std::shared_ptr<plovets::Client> client{};
+  std::shared_ptr<config::Organization> org{};
+  bool remove = false;
+  std::string plovet_name{};
+};
+
+base::Result<std::string> SelectPlovet(const base::Context& ctx, GlobalContext& gctx,
+                                       const UseOptions& opts, const format::Output& fo) {
+  auto result = ListPlovetsResult(ctx, *opts.client, "");
+  if (!result.ok()) return result.error();
+  if (result->Plovets.empty()) {
+    return base::Errorf(
+        "no plovets found in organization {}",
+        format::Org(tui::StripControls(format::GetOrgDisplayName(opts.org->name, opts.org->url)),
+                    fo));
+  }
+  std::vector<tui::Option> options;
+  for (const auto& p : result->Plovets) {
+    options.push_back({.label = tui::StripControls(fmt::format("{} ({})", p->Name(), p->Status)),
+                       .value = p->Name()});
+  }
+  tui::Select select;
+  select.Title("Select a plovet").Height(15).Options(std::move(options));
+  // Keys come from the terminal, never from piped standard input.
+  int in_fd = gctx.io.in_fd;
+  int tty_fd = -1;
+  if (!base::IsTerminal(in_fd)) {
+    tty_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty_fd < 0) return base::Wrap(base::FromErrno(errno), "open /dev/tty");
+    in_fd = tty_fd;
+  }
+  tui::FormOptions form;
+  form.mode = tui::FormMode::kFullScreen;
+  form.input_fd = in_fd;
+  form.output_fd = gctx.io.out_fd;
+  base::Error run = tui::RunField(ctx, select, form);
+  if (tty_fd >= 0) ::close(tty_fd);
+  if (run) return run;
+  return select.GetValue();
+}
+
+base::Error RunUse(const base::Context& ctx, GlobalContext& gctx, UseOptions& opts) {
+  std::ostream& out = gctx.io.Out();
+  const format::Output fo{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
+  if (opts.remove) {
+    if (base::Error err = config::RemovePlovetFile()) {
+      if (base::IsNotExist(err)) return base::New("no .plovet file found in the current directory");
+      return base::Wrap(err, "failed to remove .plovet file");
+    }
+    out << fmt::format("{} Removed .plovet file from current directory\n",
+                       format::Success("✓", fo));
+    return {};
+  }
+  if (opts.plovet_name.empty()) {
+    auto chosen = SelectPlovet(ctx, gctx, opts, fo);
+    if (!chosen.ok()) return chosen.error();
+    opts.plovet_name = *chosen;
+  }
+  if (base::Error err = config::WritePlovetFile(opts.org->name, opts.plovet_name)) {
+    return base::Wrap(err, "failed to create .plovet file");
+  }
+  out << fmt::format(
+      "{} Now using plovet {} from organization {}\n", format::Success("✓", fo),
+      format::Plovet(tui::StripControls(opts.plovet_name), fo),
+      format::Org(tui::StripControls(format::GetOrgDisplayName(opts.org->name, opts.org->url)),
+                  fo));
+  out << "\nOther commands in this directory will use this plovet by default.\n";
+  out << fmt::format("To unset, run: {}\n", format::Command("plovet use --unset", fo));
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<cli::Command> NewCmdUse(GlobalContext& gctx) {
+  auto cmd = std::make_unique<cli::Command>("use [flags] [plovet-name]",
+                                            "Activate a plovet for the current directory");
+  cmd->validate_args = cli::ArbitraryArgs;
+  cmd->valid_args_function = ValidPlovetNamesFromContext(gctx);
+  WithPlovetFlags(*cmd, gctx);
+  auto opts = std::make_shared<UseOptions>();
+  cmd->Flags().Bool(&opts->remove, "unset", "", false,
+                    "Remove the .plovet file from the current directory");
+  cmd->run = [&gctx, opts](cli::Command& c, const cli::Args& args) -> base::Error {
+    if (!args.empty()) opts->plovet_name = args[0];
+    auto oc = GetOrgAndClient(c.Context(), gctx, "");
+    if (!oc.ok() && !opts->remove) return oc.error();
+    if (oc.ok()) {
+      opts->client = oc->client;
+      opts->org = oc->org;
+    }
+    return RunUse(c.Context(), gctx, *opts);
+  };
+  return cmd;
+}
+
+}  // namespace plovet::commands
