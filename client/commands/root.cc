@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "client/commands/args.h"
+#include "client/commands/checkpoint.h"
 #include "client/commands/errors.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
@@ -86,6 +87,8 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  root->AddCommand(NewCmdCheckpoint(gctx));
+  root->AddCommand(NewCmdRestore(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);

@@ -55,13 +55,12 @@ got=$(zsh -f -c '
   _describe() { local -a arr; arr=("${(@P)4}"); print -rl -- ${^arr}; }
   _files() { print -r -- files; }
   words=(plovet he); CURRENT=2; _plovet; print -r -- "=="
-  words=(plovet help ""); CURRENT=3; _plovet; print -r -- "=="
+  words=(plovet help com); CURRENT=3; _plovet; print -r -- "=="
   if [ -n "$2" ]; then words=(plovet "$2" -o ""); CURRENT=4; _plovet; print -r -- "=="; fi
 ' zsh "$WORK/_plovet" "$org_cmd")
 want="help:Show help for a command
 ==
 completion:Generate shell completion scripts
-help:Show help for a command
 =="
 [ -n "$org_cmd" ] && want+="
 acme
