@@ -10,6 +10,7 @@
 #include "client/commands/args.h"
 #include "client/commands/checkpoint.h"
 #include "client/commands/errors.h"
+#include "client/commands/file.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
 #include "lib/cli/pager.h"
@@ -89,6 +90,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   // First-level commands in their fixed order; the others join as they are built.
   root->AddCommand(NewCmdCheckpoint(gctx));
   root->AddCommand(NewCmdRestore(gctx));
+  root->AddCommand(NewCmdFile(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);
