@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "client/commands/api.h"
 #include "client/commands/args.h"
 #include "client/commands/checkpoint.h"
 #include "client/commands/errors.h"
@@ -90,6 +91,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   // First-level commands in their fixed order; the others join as they are built.
   root->AddCommand(NewCmdCheckpoint(gctx));
   root->AddCommand(NewCmdRestore(gctx));
+  root->AddCommand(NewCmdApi(gctx));
   root->AddCommand(NewCmdFile(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
