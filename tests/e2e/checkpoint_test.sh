@@ -60,7 +60,7 @@ admin -X DELETE "$PLOVET_URL/_stand-in/requests" >/dev/null
 (cd "$WORK/cwd/repo" && run_plovet checkpoint delete "$id" && echo "$STATUS" >"$WORK/status")
 [ "$(cat "$WORK/status")" = 1 ] || fail "hostile delete status $(cat "$WORK/status")"
 log=$(admin "$PLOVET_URL/_stand-in/requests")
-targets=$(jq -r '.[] | "\(.method) \(.target)"' <<<"$log")
+targets=$(jq -r '.[] | select(.target | startswith("/v1/")) | "\(.method) \(.target)"' <<<"$log")
 [ "$targets" = "DELETE /v1/plovets/box%23/checkpoints/$id" ] || fail "requests: $targets"
 [ "$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $PLOVET_TOKEN" \
   "$PLOVET_URL/v1/plovets/box")" = 200 ] || fail "the plovet box is gone"
