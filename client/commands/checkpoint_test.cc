@@ -22,6 +22,7 @@ class CheckpointCommands : public testing::CommandsTest {
     ASSERT_FALSE(svc.Start());
     AddOrg("acme", svc.BaseURL());
     env.Set("NO_COLOR", "1");
+    env.Set("PLOVET_URL", svc.BaseURL());
   }
 
   // Runs `plovet <args> -o acme -s box`; gives the exit status.
