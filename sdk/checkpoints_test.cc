@@ -58,7 +58,7 @@ TEST_F(CreateCheckpointWithComment, StreamsTheProgressAndStoresTheCheckpoint) {
     return base::Error();
   }));
   EXPECT_THAT(got, ElementsAre("info:Creating checkpoint of box", "info:Saving file system",
-                               "complete:cp-2"));
+                               "info:  ID: cp-2", "complete:cp-2"));
   auto r = service_.Requests().back();
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.target, "/v1/plovets/box/checkpoint");

@@ -7,12 +7,15 @@
 
 #include <fmt/format.h>
 
+#include "client/commands/api.h"
 #include "client/commands/args.h"
 #include "client/commands/auth_setup.h"
+#include "client/commands/checkpoint.h"
 #include "client/commands/config.h"
 #include "client/commands/create.h"
 #include "client/commands/destroy.h"
 #include "client/commands/errors.h"
+#include "client/commands/file.h"
 #include "client/commands/list.h"
 #include "client/commands/proxy.h"
 #include "client/commands/upgrade.h"
@@ -94,16 +97,20 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
 
   // First-level commands in their fixed order; the others join as they are built.
   root->AddCommand(NewCmdExec(gctx));
+  root->AddCommand(NewCmdCheckpoint(gctx));
+  root->AddCommand(NewCmdRestore(gctx));
   root->AddCommand(NewCmdCreate(gctx));
   root->AddCommand(NewCmdDestroy(gctx));
   root->AddCommand(NewCmdUse(gctx));
   root->AddCommand(NewCmdList(gctx));
   root->AddCommand(NewCmdAuth(gctx));
   root->AddCommand(NewCmdProxy(gctx));
+  root->AddCommand(NewCmdApi(gctx));
   root->AddCommand(NewCmdUpgrade(gctx));
   root->AddCommand(NewCmdConfig(gctx));
   root->AddCommand(NewCmdInfo(gctx));
   root->AddCommand(NewCmdUrl(gctx));
+  root->AddCommand(NewCmdFile(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
   out.root = std::move(root);

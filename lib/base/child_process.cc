@@ -27,13 +27,18 @@ bool IsExecutableFile(const std::string& path) {
   return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
-// The parent's environment with `extra` entries replacing those of the same name.
-std::vector<std::string> ChildEnv(const std::vector<std::string>& extra) {
+// The parent's environment without the `unset` names, with `extra` entries replacing those of
+// the same name.
+std::vector<std::string> ChildEnv(const std::vector<std::string>& extra,
+                                  const std::vector<std::string>& unset) {
   std::vector<std::string> out;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);
     const std::string_view name = entry.substr(0, entry.find('='));
     bool replaced = false;
+    for (const auto& u : unset) {
+      if (name == u) replaced = true;
+    }
     for (const auto& x : extra) {
       if (std::string_view(x).substr(0, x.find('=')) == name) replaced = true;
     }
@@ -72,6 +77,12 @@ Result<std::string> FindProgram(std::string_view name, const Env& env) {
 }
 
 Result<int> Child::Wait() {
+  int signal = 0;
+  return Wait(&signal);
+}
+
+Result<int> Child::Wait(int* signal) {
+  *signal = 0;
   int status = 0;
   const WaitScope wait(kStateChildWait);
   for (;;) {
@@ -81,7 +92,10 @@ Result<int> Child::Wait() {
   }
   pid_ = -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    *signal = WTERMSIG(status);
+    return 128 + WTERMSIG(status);
+  }
   return 1;
 }
 
@@ -130,7 +144,7 @@ Result<Child> Spawn(const SpawnOptions& options) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> argv = options.argv;
-  std::vector<std::string> envp = ChildEnv(options.extra_env);
+  std::vector<std::string> envp = ChildEnv(options.extra_env, options.unset_env);
   std::vector<char*> c_argv = CStrings(argv);
   std::vector<char*> c_envp = CStrings(envp);
   pid_t pid = -1;

@@ -18,6 +18,9 @@ struct SpawnOptions {
   std::vector<std::string> argv{};
   /// Extra variables ("NAME=value") added to (or replacing in) the parent's environment.
   std::vector<std::string> extra_env{};
+  /// Names of variables of the parent's environment the child does not get (a credential it
+  /// has no use for).
+  std::vector<std::string> unset_env{};
   int stdin_fd = -1;
   int stdout_fd = -1;
   int stderr_fd = -1;
@@ -46,6 +49,8 @@ class Child {
   [[nodiscard]] int Pid() const { return pid_; }
   /// Waits for the end: the exit status, or 128 + the signal number of a killed child.
   Result<int> Wait();
+  /// As Wait; `*signal` (not null) becomes the signal that ended the child, 0 when it exited.
+  Result<int> Wait(int* signal);
   /// Sends a signal; the error of kill(2).
   Error Kill(int sig) const;
 

@@ -66,6 +66,16 @@ TEST(Spawn, StartsTheChildWithNoBlockedOrIgnoredSignals) {
 TEST(Spawn, ReportsExitStatusesAndKillingSignals) {
   EXPECT_EQ(Capture({.argv = {"sh", "-c", "exit 3"}}).second, 3);
   EXPECT_EQ(Capture({.argv = {"sh", "-c", "kill -TERM $$"}}).second, 128 + SIGTERM);
+  // A real exit status of 143 and death by SIGTERM are told apart.
+  for (const char* script : {"exit 143", "kill -TERM $$"}) {
+    auto child = Spawn({.argv = {"sh", "-c", script}, .stdout_fd = kDevNull});
+    ASSERT_TRUE(child.ok());
+    int signal = -1;
+    auto status = child->Wait(&signal);
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(*status, 143);
+    EXPECT_EQ(signal, std::string_view(script) == "exit 143" ? 0 : SIGTERM);
+  }
 }
 
 TEST(Spawn, GivesTheChildExtraDescriptorsAndVariables) {
@@ -73,9 +83,13 @@ TEST(Spawn, GivesTheChildExtraDescriptorsAndVariables) {
   ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
   ASSERT_EQ(::write(p[1], "header\n", 7), 7);
   ::close(p[1]);
-  auto [out, status] = Capture({.argv = {"sh", "-c", "cat /dev/fd/5; echo \"$EXTRA\""},
-                                .extra_env = {"EXTRA=yes"},
-                                .inherit_fds = {{p[0], 5}}});
+  ::setenv("PLOVET_CHILD_TEST_SECRET", "s3cret", 1);
+  auto [out, status] =
+      Capture({.argv = {"sh", "-c", "cat /dev/fd/5; echo \"$EXTRA${PLOVET_CHILD_TEST_SECRET-}\""},
+               .extra_env = {"EXTRA=yes"},
+               .unset_env = {"PLOVET_CHILD_TEST_SECRET"},
+               .inherit_fds = {{p[0], 5}}});
+  ::unsetenv("PLOVET_CHILD_TEST_SECRET");
   ::close(p[0]);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "header\nyes\n");

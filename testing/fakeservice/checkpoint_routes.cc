@@ -91,7 +91,8 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
       auto copied = CopyTree(state->PlovetDir(name), state->CheckpointDir(name, id));
       if (!copied.ok()) return Line("error", "saving the file system failed") + "\n";
       state->PutCheckpoint(name, cp);
-      return Line("complete", id) + "\n";
+      // The service names the new checkpoint in an info line before the end of the stream.
+      return Line("info", "  ID: " + id) + "\n" + Line("complete", id) + "\n";
     };
     return r;
   });

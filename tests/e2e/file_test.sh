@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# file push and pull against the stand-in: a tree with a binary file, modes, an empty and a
+# nested directory goes in and comes back byte for byte; links are skipped; remote entry names
+# that would leave the target are refused; and the errors a user meets.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+start_fake --run-commands --admin-secret-file "$WORK/secret"
+use_token
+api() { curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" "$@"; }
+admin() { curl -sS -H "X-Stand-In-Secret: $(cat "$WORK/secret")" "$@"; }
+api -d '{"name":"box"}' "$PLOVET_URL/v1/plovets" >/dev/null
+api -X PUT --data-binary x \
+  "$PLOVET_URL/v1/plovets/box/fs/write?mkdirParents=true&mode=0644&path=/srv/readme&workingDir=/" \
+  >/dev/null
+
+mkdir -p tree/sub/deeper tree/empty tree/only-dirs/inner
+head -c 70000 /dev/urandom >tree/blob.bin
+printf 'line\n' >tree/sub/deeper/note.txt
+printf '#!/bin/sh\n' >tree/run.sh
+chmod 0755 tree/run.sh
+chmod 0640 tree/sub/deeper/note.txt
+printf 'secret' >"$WORK/outside.txt"
+ln -s "$WORK/outside.txt" tree/link
+
+run_plovet file push -r ./tree box:/srv/tree
+expect_status 0
+expect_out_eq "/srv/tree/blob.bin
+/srv/tree/run.sh
+/srv/tree/sub/deeper/note.txt"
+expect_err_eq "Warning: skipping symbolic link ./tree/link"
+
+run_plovet file pull -r box:/srv/tree ./copy
+expect_status 0
+expect_out_eq ""
+rm tree/link
+diff -r tree copy >/dev/null || fail "pulled tree differs: $(diff -r tree copy)"
+cmp tree/blob.bin copy/blob.bin || fail "binary file differs"
+for f in run.sh sub/deeper/note.txt blob.bin; do
+  [ "$(stat -c %a "tree/$f")" = "$(stat -c %a "copy/$f")" ] || fail "mode of $f not kept"
+done
+[ -d copy/empty ] && [ -d copy/only-dirs/inner ] || fail "empty directories not recreated"
+
+# One file into an existing directory lands under its own name; two files into a missing one.
+run_plovet file pull box:/srv/tree/run.sh copy/sub
+expect_status 0
+cmp tree/run.sh copy/sub/run.sh || fail "single pull into a directory"
+run_plovet file pull box:/srv/tree/run.sh box:/srv/tree/blob.bin two
+expect_status 0
+cmp tree/blob.bin two/blob.bin || fail "pull of two files"
+
+# Remote listings that name something other than one path element are refused before anything
+# is written outside the target.
+for evil in ".." "../escaped" ""; do
+  body=$(jq -cn --arg n "$evil" '{path: "/srv/evil", count: 2, entries: [
+    {name: "ok", path: "/srv/evil/ok", type: "file", size: 2, mode: "644", isDir: false},
+    {name: $n, path: "/srv/evil/x", type: "file", size: 2, mode: "644", isDir: false}]}')
+  parent=$(jq -cn '{path: "/srv", count: 1, entries: [
+    {name: "evil", path: "/srv/evil", type: "directory", size: 0, mode: "755", isDir: true}]}')
+  admin -d "$(jq -cn --arg b "$parent" \
+    '{method: "GET", path: "/v1/plovets/*/fs/list", status: 200, body: $b,
+      headers: {"Content-Type": "application/json"}}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
+  admin -d "$(jq -cn --arg b "$body" \
+    '{method: "GET", path: "/v1/plovets/*/fs/list", status: 200, body: $b,
+      headers: {"Content-Type": "application/json"}}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
+  admin -d '{"method": "GET", "path": "/v1/plovets/*/fs/read", "status": 200, "body": "ok"}' \
+    "$PLOVET_URL/_stand-in/answers" >/dev/null
+  mkdir -p "$WORK/cwd/evil-target"
+  (cd "$WORK/cwd/evil-target" && run_plovet file pull -r box:/srv/evil ./got &&
+    printf '%s\n%s' "$STATUS" "$ERR" >"$WORK/evil.result")
+  [ "$(head -n1 "$WORK/evil.result")" = 1 ] || fail "entry '$evil' was not refused"
+  grep -q "refusing remote entry name" "$WORK/evil.result" || fail "no refusal for '$evil'"
+  [ ! -e "$WORK/cwd/escaped" ] && [ ! -e "$WORK/cwd/evil-target/escaped" ] ||
+    fail "a file was written outside the target"
+  rm -rf "$WORK/cwd/evil-target"
+done
+
+# Errors.
+run_plovet file push tree box:/srv/t2
+expect_status 1
+expect_err_eq "Error: tree is a directory"
+run_plovet file push tree/run.sh box:/nope/run.sh
+expect_status 1
+expect_err_eq "Error: directory /nope does not exist"
+run_plovet file push -p tree/run.sh box:/nope/deep/run.sh
+expect_status 0
+run_plovet file pull box:/srv/tree ./x
+expect_status 1
+expect_err_eq "Error: /srv/tree is a directory on the remote"
+run_plovet file pull box:/srv/missing ./x
+expect_status 1
+expect_err_eq "Error: /srv/missing: stat /srv/missing: file does not exist"
+run_plovet file pull -r box:/srv/tree ./copy
+expect_status 0
+cmp tree/blob.bin copy/tree/blob.bin || fail "pull -r into an existing directory"
+run_plovet file pull -r box:/srv/tree ./copy
+expect_status 1
+expect_err_eq "Error: mkdir copy/tree: file exists"
+run_plovet file pull box:/srv/tree/run.sh box:/srv/tree/blob.bin tree/run.sh
+expect_status 1
+expect_err_eq "Error: target must be a directory when pulling multiple files"
+run_plovet file pull /srv/tree/run.sh ./x
+expect_status 2
+expect_err_contains "Error: plovet name required"
+expect_err_contains "use -s or prefix path with <plovet>:"
+run_plovet file push only-one
+expect_status 2
+expect_err_contains "Error: source and destination required"
+echo "file: ok"
