@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -22,14 +23,16 @@ namespace {
 struct Subscriber {
   std::vector<int> signals;
   std::weak_ptr<Chan<int>> queue;
+  // Ended by its owner, still served until the hub removes it.
+  bool closing = false;
 };
 
 struct Hub {
   std::mutex mu;
+  std::condition_variable removed;
   std::vector<Subscriber> subscribers;
   std::atomic<bool> running{false};
-  // Signals taken by sigwaitinfo whose dispatch has not finished.
-  std::atomic<int> dispatching{0};
+  std::thread::id thread;
 };
 
 // Never destroyed: the hub thread runs until the process ends.
@@ -38,12 +41,39 @@ Hub& TheHub() {
   return *hub;
 }
 
+// The hub's own signal: an ending subscription sends it to the process and waits until the hub
+// has removed the subscription. Standard signals pending for the process are taken before it
+// (the lower number first), so a Ctrl-C sent while the subscription held it, still pending or
+// being dispatched, reaches that subscription and not the default action.
+int WakeSignal() {
+  return SIGRTMIN + 7;
+}
+
+// Runs only on a thread that did not block the hub's signals (one started before the hub): the
+// wake is then lost, and the ending subscription sends it again.
+extern "C" void IgnoreWake(int) {}
+
 sigset_t HubSet() {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : kHubSignals)
     sigaddset(&set, sig);
+  sigaddset(&set, WakeSignal());
   return set;
+}
+
+bool Subscribed(const Hub& hub, const std::shared_ptr<Chan<int>>& queue) {
+  return std::any_of(hub.subscribers.begin(), hub.subscribers.end(),
+                     [&](const Subscriber& s) { return s.queue.lock() == queue; });
+}
+
+void RemoveClosing(Hub& hub) {
+  {
+    const std::lock_guard lock(hub.mu);
+    std::erase_if(hub.subscribers,
+                  [](const Subscriber& s) { return s.closing || s.queue.expired(); });
+  }
+  hub.removed.notify_all();
 }
 
 [[noreturn]] void DieOf(int sig) {
@@ -102,9 +132,11 @@ void HubLoop() {
       r = ::sigwaitinfo(&set, &info);
     }
     if (r < 0) continue;  // EINTR
-    TheHub().dispatching.fetch_add(1);
+    if (info.si_signo == WakeSignal()) {
+      RemoveClosing(TheHub());
+      continue;
+    }
     Dispatch(info);
-    TheHub().dispatching.fetch_sub(1);
   }
 }
 
@@ -113,6 +145,10 @@ void HubLoop() {
 void StartSignalHub() {
   Hub& hub = TheHub();
   if (hub.running.exchange(true)) return;
+  struct sigaction wake {};
+  wake.sa_handler = IgnoreWake;
+  sigemptyset(&wake.sa_mask);
+  ::sigaction(WakeSignal(), &wake, nullptr);
   const sigset_t set = HubSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
@@ -123,48 +159,29 @@ bool SignalHubRunning() {
   return TheHub().running.load();
 }
 
-// Waits (at most a second) until no signal of the set is pending for the process and the hub
-// dispatches none. A signal sent while a subscription held it (a child's Ctrl-C at its own prompt)
-// can still be pending when the subscriber is done; handed to nobody after that, it would end the
-// process.
-namespace {
-
-void DrainPending(const std::vector<int>& signals) {
-  Hub& hub = TheHub();
-  if (!hub.running.load() || signals.empty()) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (;;) {
-    sigset_t pending;
-    sigemptyset(&pending);
-    ::sigpending(&pending);
-    const bool any = std::any_of(signals.begin(), signals.end(),
-                                 [&](int sig) { return sigismember(&pending, sig) == 1; });
-    if ((!any && hub.dispatching.load() == 0) || std::chrono::steady_clock::now() >= deadline) {
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-}  // namespace
-
 SignalSubscription::~SignalSubscription() {
   Hub& hub = TheHub();
-  std::vector<int> signals;
-  {
-    const std::lock_guard lock(hub.mu);
-    for (const Subscriber& s : hub.subscribers) {
-      if (s.queue.lock() == queue_) signals = s.signals;
+  std::unique_lock lock(hub.mu);
+  auto it = std::find_if(hub.subscribers.begin(), hub.subscribers.end(),
+                         [&](const Subscriber& s) { return s.queue.lock() == queue_; });
+  if (it != hub.subscribers.end() && hub.running.load() &&
+      hub.thread != std::this_thread::get_id()) {
+    it->closing = true;
+    // Bounded: a hub that cannot take its signal (the process blocked it nowhere) must not hang
+    // the owner; the subscription is then removed here.
+    for (int attempt = 0; attempt < 20 && Subscribed(hub, queue_); ++attempt) {
+      lock.unlock();
+      ::kill(::getpid(), WakeSignal());
+      lock.lock();
+      hub.removed.wait_for(lock, std::chrono::milliseconds(50),
+                           [&] { return !Subscribed(hub, queue_); });
     }
   }
-  DrainPending(signals);
-  {
-    const std::lock_guard lock(hub.mu);
-    std::erase_if(hub.subscribers, [&](const Subscriber& s) {
-      auto q = s.queue.lock();
-      return q == nullptr || q == queue_;
-    });
-  }
+  std::erase_if(hub.subscribers, [&](const Subscriber& s) {
+    auto q = s.queue.lock();
+    return q == nullptr || q == queue_;
+  });
+  lock.unlock();
   queue_->Close();
 }
 

@@ -34,7 +34,9 @@ bool SignalHubRunning();
 /// One subscription: its queue receives the subscribed signal numbers. The queue is bounded
 /// (capacity given at subscription, normally 1): a signal that finds it full is dropped for this
 /// subscriber, as a second Ctrl-C before the first was read adds nothing. Unsubscribes when
-/// destroyed; the queue is then closed.
+/// destroyed; the queue is then closed. Destruction waits until the hub has dispatched every
+/// subscribed signal already sent to the process, so a signal sent while the subscription held it
+/// (a child's Ctrl-C just before the child ends) never falls to the default action.
 class SignalSubscription {
  public:
   SignalSubscription(const SignalSubscription&) = delete;
