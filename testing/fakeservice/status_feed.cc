@@ -43,15 +43,19 @@ struct FeedCursor {
 }  // namespace
 
 base::Json OrgCounts(const PlovetState& state) {
+  return OrgCountsOf(state.Organization(), state.ListPlovets(""));
+}
+
+base::Json OrgCountsOf(const std::string& organization, const std::vector<base::Json>& plovets) {
   std::int64_t running = 0, warm = 0, cold = 0;
-  for (const base::Json& p : state.ListPlovets("")) {
+  for (const base::Json& p : plovets) {
     const std::string s = p.value("status", "");
     running += s == "running" ? 1 : 0;
     warm += s == "warm" ? 1 : 0;
     cold += s == "cold" || s == "created" ? 1 : 0;
   }
   base::Json org = base::Json::object();
-  org["name"] = state.Organization();
+  org["name"] = organization;
   org["running"] = running;
   org["warm"] = warm;
   org["cold"] = cold;
@@ -78,9 +82,13 @@ Response StatusFeed(const std::shared_ptr<PlovetState>& state, const Request& re
       const std::lock_guard lock(cursor->mu);
       for (int i = 0; i < kPollsPerHeartbeat; ++i) {
         std::string out;
-        const base::Json org = OrgCounts(*state);
-        for (const base::Json& p : state->ListPlovets(prefix)) {
+        // One snapshot for the counts and the lines: a change between two reads would send a
+        // line whose counts are already stale, and the line is never sent again.
+        const std::vector<base::Json> all = state->ListPlovets("");
+        const base::Json org = OrgCountsOf(state->Organization(), all);
+        for (const base::Json& p : all) {
           const std::string name = p.value("name", "");
+          if (!name.starts_with(prefix)) continue;
           const std::string key = Key(p);
           auto it = cursor->sent.find(name);
           if (it != cursor->sent.end() && it->second == key) continue;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "testing/fakeservice/admin_route.h"
 #include "testing/fakeservice/fake_service.h"
@@ -14,6 +15,8 @@ namespace plovet::fakeservice {
 /// The organisation's counts as list pages and feed lines carry them: "running", "warm" and
 /// "cold" counted from the statuses, limits 10.
 base::Json OrgCounts(const PlovetState& state);
+/// The same counts over a list read once.
+base::Json OrgCountsOf(const std::string& organization, const std::vector<base::Json>& plovets);
 
 /// Whether `req` asks for the newline-delimited status feed (Accept: application/x-ndjson).
 bool WantsStatusFeed(const Request& req);
