@@ -537,8 +537,20 @@ base::Error DebugServer::Start() {
   listener_ = std::move(*l);
   running_ = true;
   base::LogInfo("Debug server started", {{"addr", listener_->Addr()}});
-  std::thread([this] { Serve(); }).detach();
+  serve_thread_ = std::thread([this] { Serve(); });
   return {};
+}
+
+DebugServer::~DebugServer() {
+  net::TcpListener* listener = nullptr;
+  {
+    const std::lock_guard lock(mu_);
+    listener = listener_.get();
+  }
+  if (listener != nullptr) listener->Close();
+  if (serve_thread_.joinable()) serve_thread_.join();
+  std::unique_lock lock(mu_);
+  conns_done_.wait(lock, [this] { return conns_ == 0; });
 }
 
 std::string DebugServer::Addr() const {
@@ -558,7 +570,15 @@ void DebugServer::Serve() {
       base::LogError("Debug server error", {{"error", conn.error().Message()}});
       continue;
     }
-    std::thread([this, fd = std::move(*conn)]() mutable { ServeConn(std::move(fd)); }).detach();
+    {
+      const std::lock_guard lock(mu_);
+      ++conns_;
+    }
+    std::thread([this, fd = std::move(*conn)]() mutable {
+      ServeConn(std::move(fd));
+      const std::lock_guard lock(mu_);
+      if (--conns_ == 0) conns_done_.notify_all();
+    }).detach();
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "lib/base/error.h"
@@ -56,6 +58,8 @@ class DebugServer {
   explicit DebugServer(std::string addr = {}, ServerOptions options = {});
   DebugServer(const DebugServer&) = delete;
   DebugServer& operator=(const DebugServer&) = delete;
+  /// Stops listening and waits for the serving task and every connection still answered.
+  ~DebugServer();
 
   /// Listens and serves on a task of its own (one task per connection). A second call does
   /// nothing. Error: "failed to listen on %s: %w".
@@ -75,6 +79,10 @@ class DebugServer {
   mutable std::mutex mu_;
   std::unique_ptr<net::TcpListener> listener_;
   bool running_ = false;
+  std::thread serve_thread_;
+  // Connections being answered, each on a thread of its own that uses this object.
+  mutable std::condition_variable conns_done_;
+  mutable int conns_ = 0;
 };
 
 /// The user owning the client end of the loopback TCP connection `fd`, looked up in
