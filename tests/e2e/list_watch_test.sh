@@ -5,7 +5,10 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/mgmt_lib.sh"
 e2e_setup
 mgmt_setup
-TMUX_SOCK="$WORK/tmux.sock"
+# A server of its own for every view: a new session never meets a server that is still going
+# away after kill-server.
+runs=0
+TMUX_SOCK="$WORK/tmux-$runs.sock"
 # tmux keeps and shows the table's box drawing only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
 tm() { tmux -u -S "$TMUX_SOCK" "$@"; }
@@ -32,6 +35,8 @@ $(screen)"
 start_watch() {
   rm -f "$WORK/stty.txt"
   tm kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  TMUX_SOCK="$WORK/tmux-$runs.sock"
   tm -f /dev/null new-session -d -s w -x 100 -y 30 \
     "env HOME='$HOME' PATH='$PATH' TERM=xterm-256color bash -c 'echo BEFORE-MARK; \"$PLOVET\" list --watch; echo EXIT=\$?; stty -a >\"$WORK/stty.txt\"; sleep 120'"
   tm set-option -t w remain-on-exit on >/dev/null
