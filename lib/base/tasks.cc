@@ -54,8 +54,8 @@ Registry& Reg() {
 
 thread_local std::uint64_t current_task = 0;
 
-std::string Site(const std::source_location& where) {
-  return fmt::format("{}:{} {}", where.file_name(), where.line(), where.function_name());
+std::string Site(const SourceSite& where) {
+  return fmt::format("{}:{} {}", where.file_name(), where.line_number(), where.function_name());
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ ScopedTask::~ScopedTask() {
   current_task = previous_;
 }
 
-WaitScope::WaitScope(std::string_view state, std::source_location where)
+WaitScope::WaitScope(std::string_view state, SourceSite where)
     : where_(where), start_(std::chrono::steady_clock::now()), task_(current_task) {
   if (task_ == 0) return;
   Registry& r = Reg();
@@ -85,7 +85,7 @@ WaitScope::WaitScope(std::string_view state, std::source_location where)
   it->second.waits.push_back({.state = std::string(state),
                               .since = start_,
                               .frame = fmt::format("{}\n\t{}:{}", where.function_name(),
-                                                   where.file_name(), where.line())});
+                                                   where.file_name(), where.line_number())});
 }
 
 WaitScope::~WaitScope() {

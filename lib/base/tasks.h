@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +40,25 @@ class ScopedTask {
   std::uint64_t previous_;
 };
 
+/// A place in the source, taken at the call site through a default argument (the standard
+/// SourceSite is missing from the clang that builds the fuzzing tree).
+struct SourceSite {
+  const char* file = "";
+  const char* function = "";
+  unsigned line = 0;
+
+  [[nodiscard]] const char* file_name() const { return file; }
+  [[nodiscard]] const char* function_name() const { return function; }
+  [[nodiscard]] unsigned line_number() const { return line; }
+};
+
 /// Marks the calling thread's task as waiting in `state` while the object lives, with the wait's
 /// place as a stack frame; on its end the wait is counted in the blocking figures. Cheap when
 /// the thread is not registered (only the figures are kept).
 class WaitScope {
  public:
   explicit WaitScope(std::string_view state,
-                     std::source_location where = std::source_location::current());
+                     SourceSite where = {__builtin_FILE(), __builtin_FUNCTION(), __builtin_LINE()});
   WaitScope(const WaitScope&) = delete;
   WaitScope& operator=(const WaitScope&) = delete;
   WaitScope(WaitScope&&) = delete;
@@ -55,7 +66,7 @@ class WaitScope {
   ~WaitScope();
 
  private:
-  std::source_location where_;
+  SourceSite where_;
   std::chrono::steady_clock::time_point start_;
   std::uint64_t task_;
 };
@@ -99,7 +110,8 @@ inline constexpr std::size_t kMaxWaitSites = 100;
 /// of the waiting task. The figures are kept per place of declaration. Meets Lockable.
 class InstrumentedMutex {
  public:
-  explicit InstrumentedMutex(std::source_location site = std::source_location::current())
+  explicit InstrumentedMutex(SourceSite site = {__builtin_FILE(), __builtin_FUNCTION(),
+                                                __builtin_LINE()})
       : site_(site) {}
   InstrumentedMutex(const InstrumentedMutex&) = delete;
   InstrumentedMutex& operator=(const InstrumentedMutex&) = delete;
@@ -110,7 +122,7 @@ class InstrumentedMutex {
 
  private:
   std::mutex mu_;
-  std::source_location site_;
+  SourceSite site_;
 };
 
 }  // namespace plovet::base
