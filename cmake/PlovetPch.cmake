@@ -14,8 +14,13 @@
 #
 # plovet_apply_pch() is called once at the end of the top-level CMakeLists.txt and walks every
 # target of the tree, so folders need no lines of their own.
+#
+# Off by default: the headers compile to 115 and 163 MB, and loading them costs each translation
+# unit more (mostly kernel time faulting the image in) than parsing the headers saves. Measured
+# on the sanitizer tree, a small test file took 8.2 s without and 12.2 s with, a file that uses
+# json 11 s without and 15 s with.
 
-option(PLOVET_PCH "Precompile the heavy third-party headers (GCC only)" ON)
+option(PLOVET_PCH "Precompile the heavy third-party headers (GCC only)" OFF)
 
 set(_plovet_pch_lib_headers <nlohmann/json.hpp>)
 set(_plovet_pch_test_headers ${_plovet_pch_lib_headers} <gtest/gtest.h> <gmock/gmock.h>)

@@ -28,6 +28,20 @@ if(PLOVET_SANITIZE)
   endif()
 endif()
 
+if(PLOVET_SANITIZE)
+  # The sanitizer trees are only built to be tested, and their programs are big (a few hundred MB).
+  # As position-independent executables the dynamic loader spends about half of each start
+  # applying millions of relative relocations, and every end-to-end test starts the program many
+  # times: they link at a fixed address instead. lld links them several times faster than the
+  # default linker.
+  target_link_options(plovet_settings INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  find_program(PLOVET_LLD NAMES ld.lld)
+  if(PLOVET_LLD)
+    target_link_options(plovet_settings INTERFACE -fuse-ld=lld)
+  endif()
+endif()
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Clang's -Wconversion also warns of sign changes, which GCC's (the one CI gates on) does not.
   target_compile_options(plovet_settings INTERFACE -Wno-sign-conversion)
