@@ -42,6 +42,15 @@ if(PLOVET_SANITIZE)
   endif()
 endif()
 
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # The test trees compile each folder's sources as a few combined files (a target's sources
+  # parse the same heavy headers, GoogleTest above all, once per batch instead of once per file:
+  # a third of the compile time). Names local to a source file must therefore be unique within
+  # its target. In a combined file a source's own classes count as defined in a header, so GCC
+  # would warn about each that has a member from an unnamed namespace.
+  target_compile_options(plovet_settings INTERFACE -Wno-subobject-linkage)
+endif()
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Clang's -Wconversion also warns of sign changes, which GCC's (the one CI gates on) does not.
   target_compile_options(plovet_settings INTERFACE -Wno-sign-conversion)

@@ -15,7 +15,7 @@ namespace {
 using discharge::MacaroonBuilder;
 using discharge::TokenOf;
 
-const bool kRegistered = (zamrix::RegisterCaveats(), true);
+const bool kCaveatsRegistered = (zamrix::RegisterCaveats(), true);
 constexpr std::string_view kLoc = "https://api.example.test/v1";
 
 TEST(StripAuthorizationScheme, RemovesLeadingSchemeWords) {
@@ -44,7 +44,7 @@ TEST(StripAuthorizationScheme, RemovesLeadingSchemeWords) {
 }
 
 TEST(Parse, SchemeWordsAndOtherTokens) {
-  ASSERT_TRUE(kRegistered);
+  ASSERT_TRUE(kCaveatsRegistered);
   MacaroonBuilder b{std::string(kLoc)};
   b.ValidUntil(2000000000);
   const std::string x = b.Token();

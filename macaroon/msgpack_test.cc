@@ -19,7 +19,7 @@ std::string Hex(std::string_view s) {
   return out;
 }
 
-std::string Unhex(std::string_view h) {
+std::string FromHex(std::string_view h) {
   std::string out;
   for (std::size_t i = 0; i + 1 < h.size(); i += 2) {
     out.push_back(static_cast<char>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16)));
@@ -73,7 +73,7 @@ TEST(MsgpackWriter, WritesIntegersInTheirShortestForm) {
 
 TEST(MsgpackReader, ReadsScalarsLeniently) {
   // nil is the zero value; str and bin stand in for each other; any integer width is taken.
-  const std::string data = Unhex(
+  const std::string data = FromHex(
       "c0c0c0c0"
       "a3616263"
       "c403646566"
@@ -92,7 +92,7 @@ TEST(MsgpackReader, ReadsScalarsLeniently) {
   EXPECT_EQ(*r.ReadBool(), true);
   EXPECT_TRUE(r.AtEnd());
 
-  const std::string nils = Unhex("c0c0");
+  const std::string nils = FromHex("c0c0");
   MsgpackReader nil_headers(nils);
   EXPECT_EQ(*nil_headers.ReadArrayLen(), -1);
   EXPECT_EQ(*nil_headers.ReadMapLen(), -1);
@@ -136,7 +136,7 @@ TEST(MsgpackReader, RefusesWrongKindsAndOverflow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string data = Unhex(c.hex);
+    const std::string data = FromHex(c.hex);
     MsgpackReader r(data);
     EXPECT_TRUE(c.read(r));
   }
@@ -148,7 +148,7 @@ TEST(MsgpackReader, ChecksLengthsAgainstTheInputBeforeAllocating) {
                          "c9ffffffff01", "c5ffff",     "dcffff"};
   for (const char* hex : cases) {
     SCOPED_TRACE(hex);
-    const std::string data = Unhex(hex);
+    const std::string data = FromHex(hex);
     MsgpackReader raw(data);
     EXPECT_TRUE(raw.ReadRaw().error());
     MsgpackReader value(data);
@@ -156,7 +156,7 @@ TEST(MsgpackReader, ChecksLengthsAgainstTheInputBeforeAllocating) {
     MsgpackReader bytes(data);
     EXPECT_TRUE(bytes.ReadBytes().error());
   }
-  const std::string header_data = Unhex("dd0000000a0102");
+  const std::string header_data = FromHex("dd0000000a0102");
   MsgpackReader header(header_data);
   auto n = header.ReadArrayLen();
   ASSERT_FALSE(n.ok());
@@ -177,7 +177,7 @@ TEST(MsgpackReader, CapsNesting) {
 }
 
 TEST(MsgpackReader, RawGivesTheExactBytesOfOneValue) {
-  const std::string data = Unhex(
+  const std::string data = FromHex(
       "82a161cd0001a162920102"
       "ff");
   MsgpackReader r(data);
@@ -189,7 +189,7 @@ TEST(MsgpackReader, RawGivesTheExactBytesOfOneValue) {
 
 TEST(MsgpackReader, GenericValuesRoundTripThroughTheWriter) {
   // Maps with keys of any kind, floats, extensions and nil, written back in canonical form.
-  const std::string data = Unhex(
+  const std::string data = FromHex(
       "85"
       "01c3"
       "a178c403000102"

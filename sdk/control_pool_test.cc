@@ -18,7 +18,7 @@ namespace {
 namespace fs = plovet::fakeservice;
 using ::testing::HasSubstr;
 
-bool WaitUntil(const std::function<bool()>& cond) {
+bool PollUntil(const std::function<bool()>& cond) {
   for (int i = 0; i < 500; ++i) {
     if (cond()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -269,13 +269,13 @@ TEST_F(ControlPoolTest, ConnectionsAreReusedAndEachOperationSeesOnlyItsOwnMessag
   ASSERT_TRUE(first.ok());
   // The operation leaves messages unread behind it.
   Write(**first, "burst:3");
-  ASSERT_TRUE(WaitUntil([&] { return (*first)->ReadQueue().Size() == 3; }));
+  ASSERT_TRUE(PollUntil([&] { return (*first)->ReadQueue().Size() == 3; }));
   ASSERT_FALSE((*first)->SendRelease());
   pool->Checkin(*first);
   EXPECT_FALSE((*first)->Busy());
   EXPECT_EQ((*first)->ReadQueue().Size(), 0U);
   // The messages the service sends after the release reach nobody.
-  ASSERT_TRUE(WaitUntil([&] { return server_.Received().size() == 2; }));
+  ASSERT_TRUE(PollUntil([&] { return server_.Received().size() == 2; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   auto second = pool->Checkout({});
@@ -295,7 +295,7 @@ TEST_F(ControlPoolTest, AFullReadQueuePausesReadingWithoutLosingMessages) {
   auto conn = pool->Checkout({});
   ASSERT_TRUE(conn.ok());
   Write(**conn, "burst:2500");
-  ASSERT_TRUE(WaitUntil([&] { return (*conn)->ReadQueue().Size() == kControlReadQueue; }));
+  ASSERT_TRUE(PollUntil([&] { return (*conn)->ReadQueue().Size() == kControlReadQueue; }));
   for (int i = 0; i < 2500; ++i) {
     auto m = Next(**conn);
     ASSERT_TRUE(m.ok()) << i;

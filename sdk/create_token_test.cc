@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr const char* kRoute = "/v1/organizations/*/tokens";
+constexpr const char* kCreateTokenRoute = "/v1/organizations/*/tokens";
 
 class CreateTokenTest : public ::testing::Test {
  protected:
@@ -77,7 +77,7 @@ TEST_F(CreateTokenCall, HandlesEachKindOfAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    service_.PushResponse("POST", kRoute, c.answer);
+    service_.PushResponse("POST", kCreateTokenRoute, c.answer);
     const auto token = CreateToken({}, "plat", "acme", "", service_.BaseURL());
     if (!c.token.empty()) {
       ASSERT_TRUE(token.ok()) << token.error().Message();
@@ -93,7 +93,7 @@ TEST_F(CreateTokenCall, HandlesEachKindOfAnswer) {
 
 TEST_F(CreateTokenCall, ReadsRateLimitRefusals) {
   service_.PushResponse(
-      "POST", kRoute,
+      "POST", kCreateTokenRoute,
       fakeservice::RateLimitResponse(
           {.error_code = "token_rate_limited", .message = "", .limit = 10, .window_seconds = 60}));
   const auto token = CreateToken({}, "plat", "acme", "", service_.BaseURL());

@@ -22,7 +22,7 @@ TEST(DebugEnabledByEnv, TurnsOnForEveryValueButTheOffWords) {
   }
 }
 
-class CaptureSink final : public base::LogSink {
+class DebugCaptureSink final : public base::LogSink {
  public:
   void Write(std::string_view line) override {
     const std::lock_guard lock(mu_);
@@ -40,7 +40,7 @@ class CaptureSink final : public base::LogSink {
 
 TEST(Dbg, WritesThroughTheProcessLoggerOnlyWhileOn) {
   const bool was = DebugEnabled();
-  auto sink = std::make_shared<CaptureSink>();
+  auto sink = std::make_shared<DebugCaptureSink>();
   base::SetLogSink(sink, base::LogLevel::kDebug);
 
   SetDebug(false);

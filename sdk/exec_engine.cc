@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kStdinChunk = 32 * 1024;
 constexpr std::size_t kTtyQueue = 32;
-constexpr std::size_t kDialBuffer = std::size_t{1} << 20;
+constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
 constexpr std::string_view kControlPrefix = "control:";
 // Output kept from before the session information of a control-mode attach; what comes beyond
 // it is dropped, as the reading loop cannot take it before the information has arrived.
@@ -225,8 +225,8 @@ base::Error WsCmd::Connect() {
   net::DialOptions opts;
   opts.headers = cfg_.Headers;
   opts.handshake_timeout = tuning_.handshake_timeout;
-  opts.read_buffer_size = kDialBuffer;
-  opts.write_buffer_size = kDialBuffer;
+  opts.read_buffer_size = kExecDialBuffer;
+  opts.write_buffer_size = kExecDialBuffer;
   opts.dial = cfg_.Dial;
   opts.proxy = net::ProxyFromEnvironment(net::ProcessEnv(), cfg_.URL).value_or("");
   auto conn = net::WsConn::Dial(ctx_, cfg_.URL, opts);

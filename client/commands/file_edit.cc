@@ -45,7 +45,7 @@ base::Result<std::string> ReadFd(int fd) {
   }
 }
 
-base::Error WriteFd(int fd, std::string_view data) {
+base::Error WriteAllToFd(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
@@ -100,7 +100,7 @@ base::Result<std::string> EditInEditor(const GlobalContext& gctx, const std::str
   const int fd = ::mkostemps(pattern.data(), static_cast<int>(ext.size()), O_CLOEXEC);
   if (fd < 0) return base::Wrap(base::FromErrno(errno), "creating temp file");
   tmp.path = pattern;
-  if (base::Error err = WriteFd(fd, content)) {
+  if (base::Error err = WriteAllToFd(fd, content)) {
     ::close(fd);
     return base::Wrap(err, "writing temp file");
   }

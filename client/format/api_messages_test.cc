@@ -17,7 +17,7 @@ namespace {
 
 constexpr tui::Renderer kPlain{tui::ColorProfile::kNone, true};
 
-config::Organization Org(std::string name, std::string url) {
+config::Organization MakeOrg(std::string name, std::string url) {
   config::Organization o;
   o.name = std::move(name);
   o.url = std::move(url);
@@ -29,12 +29,12 @@ TEST(GetPlovetsAPIURL, TakesOrganisationThenEnvironmentThenDefault) {
   const base::MapEnv both{{"PLOVET_URL", "https://one.test/"},
                           {"PLOVETS_API_URL", "https://two.test"}};
   const base::MapEnv second{{"PLOVETS_API_URL", "https://two.test:99/x"}};
-  const auto with_url = Org("acme", "https://user:pw@h.test:8443/p?q#f");
-  const auto without_url = Org("acme", "");
-  const auto socket = Org("my org/../x", std::string(kLocalSocketURL));
-  const auto bare = Org("acme", "not a url//");
-  const auto v6 = Org("acme", "http://[::1]:8080/api");
-  const auto scheme_less = Org("acme", "api.example.com/");
+  const auto with_url = MakeOrg("acme", "https://user:pw@h.test:8443/p?q#f");
+  const auto without_url = MakeOrg("acme", "");
+  const auto socket = MakeOrg("my org/../x", std::string(kLocalSocketURL));
+  const auto bare = MakeOrg("acme", "not a url//");
+  const auto v6 = MakeOrg("acme", "http://[::1]:8080/api");
+  const auto scheme_less = MakeOrg("acme", "api.example.com/");
   struct Case {
     const char* name;
     const config::Organization* org;

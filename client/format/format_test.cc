@@ -13,7 +13,7 @@
 namespace plovet::format {
 namespace {
 
-constexpr tui::Renderer kPlain{tui::ColorProfile::kNone, true};
+constexpr tui::Renderer kPlainRenderer{tui::ColorProfile::kNone, true};
 constexpr tui::Renderer kDark256{tui::ColorProfile::kAnsi256, true};
 constexpr tui::Renderer kLight256{tui::ColorProfile::kAnsi256, false};
 
@@ -73,14 +73,14 @@ TEST(Colorize, WritesFixedCodesOnlyWithColour) {
 
 TEST(Colorize, ForcedColourLeavesStylesToTheRenderer) {
   const base::MapEnv on{{"FORCE_COLOR", "1"}};
-  const Output out{.env = &on, .renderer = kPlain};
+  const Output out{.env = &on, .renderer = kPlainRenderer};
   EXPECT_EQ(Org("x", out), "\x1b[96mx\x1b[0m");
   EXPECT_EQ(Hint("x", out), "  x");
   EXPECT_EQ(Done("ok", out), "✓ ok");
 }
 
 TEST(Step, LaysOutIconBlankText) {
-  const Output out{.renderer = kPlain};
+  const Output out{.renderer = kPlainRenderer};
   EXPECT_EQ(Step(StepKind::kPending, "a", out), "○ a");
   EXPECT_EQ(Waiting("a", out), "● a");
   EXPECT_EQ(Done("a", out), "✓ a");
@@ -114,23 +114,24 @@ TEST(Step, ShowsControlCharactersOfOutsideText) {
   const std::string shown = "denied\\x1b]0;owned\\a\\x1b[2J\\r\\u009b31m";
   const Output dark{.renderer = kDark256};
   EXPECT_EQ(Fail(hostile, dark), "\x1b[38;5;196m✗\x1b[0m \x1b[38;5;196m" + shown + "\x1b[0m");
-  EXPECT_EQ(Done(hostile, {.renderer = kPlain}), "✓ " + shown);
+  EXPECT_EQ(Done(hostile, {.renderer = kPlainRenderer}), "✓ " + shown);
   const base::MapEnv forced{{"FORCE_COLOR", "1"}};
   EXPECT_EQ(Plovet(hostile, {.env = &forced}), "\x1b[92m" + shown + "\x1b[0m");
-  EXPECT_EQ(Done("made " + Plovet("web", {.env = &forced}), {.renderer = kPlain}),
+  EXPECT_EQ(Done("made " + Plovet("web", {.env = &forced}), {.renderer = kPlainRenderer}),
             "✓ made \x1b[92mweb\x1b[0m");
-  EXPECT_EQ(Context("acme", hostile, {.renderer = kPlain}), "acme: " + shown);
-  EXPECT_EQ(KV("k", hostile, {.renderer = kPlain}), "   k:             " + shown);
+  EXPECT_EQ(Context("acme", hostile, {.renderer = kPlainRenderer}), "acme: " + shown);
+  EXPECT_EQ(KV("k", hostile, {.renderer = kPlainRenderer}), "   k:             " + shown);
 
   tui::testing::Pty pty(100, 24);
   ASSERT_TRUE(pty.ok());
-  const std::string card = Card("!", hostile, hostile, {.fd = pty.slave(), .renderer = kPlain});
+  const std::string card =
+      Card("!", hostile, hostile, {.fd = pty.slave(), .renderer = kPlainRenderer});
   EXPECT_EQ(card.find('\x1b'), std::string::npos) << card;
   EXPECT_NE(card.find(shown), std::string::npos) << card;
 }
 
 TEST(KV, PadsTheKeyToFourteenCells) {
-  const Output out{.renderer = kPlain};
+  const Output out{.renderer = kPlainRenderer};
   EXPECT_EQ(KV("Name", "web", out), "   Name:          web");
   EXPECT_EQ(KVList({"a", "1", "b"}, out), "   a:             1\n   b:             ");
   EXPECT_EQ(KVList({}, out), "");
@@ -160,7 +161,7 @@ TEST(DetectSectionWidth, ClampsTheTerminalWidth) {
 TEST(Card, DrawsABarAndPaddingBeforeEveryLine) {
   tui::testing::Pty pty(52, 24);  // cards 48 cells wide
   ASSERT_TRUE(pty.ok());
-  const Output out{.fd = pty.slave(), .renderer = kPlain};
+  const Output out{.fd = pty.slave(), .renderer = kPlainRenderer};
   auto line = [&](std::string text) {
     return "│ " + text + std::string(47 - text.size(), ' ');
   };
@@ -226,9 +227,9 @@ TEST(SpinnerWithCancel, CyclesTheFramesOnATerminal) {
   tui::testing::Pty pty;
   ASSERT_TRUE(pty.ok());
   auto done = std::make_shared<base::Event>();
-  auto finished = SpinnerWithCancel(
-      "msg", done,
-      {.out = {.fd = pty.slave(), .renderer = kPlain}, .interval = std::chrono::milliseconds(1)});
+  auto finished = SpinnerWithCancel("msg", done,
+                                    {.out = {.fd = pty.slave(), .renderer = kPlainRenderer},
+                                     .interval = std::chrono::milliseconds(1)});
   // Eleven frames: the tenth wraps round to the first.
   ASSERT_TRUE(pty.WaitFor("\r⠏ msg\r⠋ msg"));
   done->Fire();
@@ -243,9 +244,9 @@ TEST(SpinnerWithCancel, CyclesTheFramesOnATerminal) {
 TEST(SpinnerWithCancel, PrintsOneStepLineWithoutATerminal) {
   FileOut file;
   auto done = std::make_shared<base::Event>();
-  auto finished = SpinnerWithCancel(
-      "msg", done,
-      {.out = {.fd = file.fd(), .renderer = kPlain}, .interval = std::chrono::milliseconds(1)});
+  auto finished = SpinnerWithCancel("msg", done,
+                                    {.out = {.fd = file.fd(), .renderer = kPlainRenderer},
+                                     .interval = std::chrono::milliseconds(1)});
   EXPECT_FALSE(finished->WaitFor(std::chrono::milliseconds(20)));
   done->Fire();
   (void)finished->Wait(base::Context::Background());

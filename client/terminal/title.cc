@@ -9,8 +9,8 @@
 namespace plovet::terminal {
 namespace {
 
-constexpr char kEsc = '\x1b';
-constexpr char kBel = '\x07';
+constexpr char kTitleEsc = '\x1b';
+constexpr char kTitleBel = '\x07';
 constexpr std::string_view kTitleHead = "\x1b]0;";
 
 }  // namespace
@@ -92,10 +92,10 @@ base::Error OSCTitleFilterWriter::Write(std::string_view data) {
     const char b = data[i];
     switch (state_) {
       case State::kGround:
-        if (b == kEsc) {
+        if (b == kTitleEsc) {
           if (auto err = flush_run(i)) return err;
           run_start = i + 1;
-          buf_.assign(1, kEsc);
+          buf_.assign(1, kTitleEsc);
           state_ = State::kEscape;
         }
         break;
@@ -127,7 +127,7 @@ base::Error OSCTitleFilterWriter::Write(std::string_view data) {
         buf_.push_back(b);
         run_start = i + 1;
         const std::string_view held(buf_);
-        if (b == kBel) {
+        if (b == kTitleBel) {
           const auto title = held.substr(kTitleHead.size(), held.size() - kTitleHead.size() - 1);
           if (auto err = FinishTitle(title, "OSC title detected (BEL)")) return err;
         } else if (held.size() >= kTitleHead.size() + 2 &&

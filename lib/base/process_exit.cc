@@ -21,7 +21,7 @@ struct ExitState {
 };
 
 // Never destroyed: threads may still call in while the process ends.
-ExitState& State() {
+ExitState& ProcessExitState() {
   static auto* state = new ExitState();
   return *state;
 }
@@ -29,13 +29,13 @@ ExitState& State() {
 }  // namespace
 
 void SetTerminalRestore(std::function<void()> restore) {
-  ExitState& s = State();
+  ExitState& s = ProcessExitState();
   const std::lock_guard lock(s.mu);
   s.restore = std::move(restore);
 }
 
 void RestoreTerminal() {
-  ExitState& s = State();
+  ExitState& s = ProcessExitState();
   std::function<void()> restore;
   {
     const std::lock_guard lock(s.mu);
@@ -45,13 +45,13 @@ void RestoreTerminal() {
 }
 
 void AddExitWait(std::function<void()> wait) {
-  ExitState& s = State();
+  ExitState& s = ProcessExitState();
   const std::lock_guard lock(s.mu);
   s.waits.push_back(std::move(wait));
 }
 
 void ExitProcess(int status) {
-  ExitState& s = State();
+  ExitState& s = ProcessExitState();
   // A second caller waits here until the first has ended the process.
   s.exiting.lock();
   RestoreTerminal();

@@ -6,11 +6,11 @@
 namespace plovet::base {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 void AppendHex(std::string& out, char32_t v, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    out.push_back(kHex[(v >> shift) & 0xF]);
+    out.push_back(kHexDigits[(v >> shift) & 0xF]);
   }
 }
 

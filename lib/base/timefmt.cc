@@ -85,9 +85,9 @@ Time FromSystem(std::chrono::system_clock::time_point tp, std::int32_t offset) {
 }
 
 // Reads the fixed-width layout element by element, keeping what Go's messages name.
-class Parser {
+class TimeParser {
  public:
-  explicit Parser(std::string_view value) : value_(value), rest_(value) {}
+  explicit TimeParser(std::string_view value) : value_(value), rest_(value) {}
 
   // A fixed number of digits for the layout element `elem`, range-checked as `what`.
   bool Number(std::size_t width, std::string_view elem, int min, int max, std::string_view what,
@@ -172,7 +172,7 @@ std::string FormatRFC3339Nano(const Time& t) {
 }
 
 Result<Time> ParseRFC3339(std::string_view s) {
-  Parser p(s);
+  TimeParser p(s);
   int year = 0;
   int month = 0;
   int day = 0;

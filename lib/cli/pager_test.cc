@@ -27,7 +27,7 @@ base::MapEnv MapOf(const std::map<std::string, std::string>& vars) {
   return env;
 }
 
-std::string ReadFile(const fs::path& path) {
+std::string ReadWholeFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -61,7 +61,9 @@ class PagerDir {
     fs::permissions(script, fs::perms::owner_all);
   }
   [[nodiscard]] const fs::path& path() const { return dir_; }
-  [[nodiscard]] std::string Read(const std::string& name) const { return ReadFile(dir_ / name); }
+  [[nodiscard]] std::string Read(const std::string& name) const {
+    return ReadWholeFile(dir_ / name);
+  }
 
  private:
   fs::path dir_;
@@ -122,7 +124,7 @@ TEST(RunPager, RunsAShellCommandPager) {
   const std::string rec = (d.path() / "rec").string();
   auto env = base::MapEnv{{"PATH", "/usr/bin:/bin"}, {"PAGER", "sh -c \"cat >'" + rec + "'\""}};
   ASSERT_FALSE(RunPager("through sh\n", env));
-  EXPECT_EQ(ReadFile(rec), "through sh\n");
+  EXPECT_EQ(ReadWholeFile(rec), "through sh\n");
 }
 
 TEST(RunPager, UsesLessWhenPagerHasAnUnbalancedQuote) {

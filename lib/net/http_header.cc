@@ -7,14 +7,14 @@
 namespace plovet::net {
 namespace {
 
-bool IsTokenChar(unsigned char c) {
+bool IsHeaderTokenChar(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
   if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
   constexpr std::string_view kExtra = "!#$%&'*+-.^_`|~";
   return kExtra.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool EqualFold(std::string_view a, std::string_view b) {
+bool HeaderNameEqual(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) {
              return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -27,7 +27,7 @@ bool EqualFold(std::string_view a, std::string_view b) {
 
 std::string CanonicalHeaderKey(std::string_view name) {
   for (char c : name) {
-    if (!IsTokenChar(static_cast<unsigned char>(c))) return std::string(name);
+    if (!IsHeaderTokenChar(static_cast<unsigned char>(c))) return std::string(name);
   }
   std::string out(name);
   bool upper = true;
@@ -42,7 +42,7 @@ std::string CanonicalHeaderKey(std::string_view name) {
 bool ValidHeaderFieldName(std::string_view name) {
   if (name.empty()) return false;
   return std::all_of(name.begin(), name.end(),
-                     [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+                     [](char c) { return IsHeaderTokenChar(static_cast<unsigned char>(c)); });
 }
 
 bool ValidHeaderFieldValue(std::string_view value) {
@@ -133,7 +133,7 @@ void Headers::Add(std::string_view name, std::string_view value) {
 
 void Headers::Set(std::string_view name, std::string_view value) {
   auto first = std::find_if(entries_.begin(), entries_.end(),
-                            [&](const Entry& e) { return EqualFold(e.first, name); });
+                            [&](const Entry& e) { return HeaderNameEqual(e.first, name); });
   if (first == entries_.end()) {
     Add(name, value);
     return;
@@ -142,17 +142,17 @@ void Headers::Set(std::string_view name, std::string_view value) {
   first->second = std::string(value);
   const auto pos = first - entries_.begin() + 1;
   entries_.erase(std::remove_if(entries_.begin() + pos, entries_.end(),
-                                [&](const Entry& e) { return EqualFold(e.first, name); }),
+                                [&](const Entry& e) { return HeaderNameEqual(e.first, name); }),
                  entries_.end());
 }
 
 void Headers::Del(std::string_view name) {
-  std::erase_if(entries_, [&](const Entry& e) { return EqualFold(e.first, name); });
+  std::erase_if(entries_, [&](const Entry& e) { return HeaderNameEqual(e.first, name); });
 }
 
 std::string Headers::Get(std::string_view name) const {
   for (const Entry& e : entries_) {
-    if (EqualFold(e.first, name)) return e.second;
+    if (HeaderNameEqual(e.first, name)) return e.second;
   }
   return {};
 }
@@ -160,14 +160,14 @@ std::string Headers::Get(std::string_view name) const {
 std::vector<std::string> Headers::Values(std::string_view name) const {
   std::vector<std::string> out;
   for (const Entry& e : entries_) {
-    if (EqualFold(e.first, name)) out.push_back(e.second);
+    if (HeaderNameEqual(e.first, name)) out.push_back(e.second);
   }
   return out;
 }
 
 bool Headers::Has(std::string_view name) const {
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return EqualFold(e.first, name); });
+                     [&](const Entry& e) { return HeaderNameEqual(e.first, name); });
 }
 
 }  // namespace plovet::net

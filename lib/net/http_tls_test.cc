@@ -18,7 +18,7 @@ namespace {
 
 using base::Context;
 
-EnvLookup FakeEnv(std::map<std::string, std::string> vars) {
+EnvLookup TlsFakeEnv(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
     auto it = vars.find(std::string(name));
     if (it == vars.end()) return std::nullopt;
@@ -48,13 +48,13 @@ TEST(HttpClientTls, TrustsTheCaNamedBySslCertFile) {
   TlsService tls({"127.0.0.1", "localhost"});
   for (const char* host : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(host);
-    auto resp = Probe(FakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()}}), tls.url(host));
+    auto resp = Probe(TlsFakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()}}), tls.url(host));
     ASSERT_TRUE(resp.ok()) << resp.error().Message();
     EXPECT_EQ(resp->status, 200);
     EXPECT_EQ(resp->headers.Get("Plovet-Version"), "1.2.3");
   }
   // Without it the test CA is unknown.
-  auto resp = Probe(FakeEnv({}), tls.url("127.0.0.1"));
+  auto resp = Probe(TlsFakeEnv({}), tls.url("127.0.0.1"));
   ASSERT_FALSE(resp.ok());
   EXPECT_EQ(resp.error().Message(),
             "Head \"" + tls.url("127.0.0.1") +
@@ -78,7 +78,7 @@ std::string HashedCaDir(const std::string& ca_pem) {
 TEST(HttpClientTls, TrustsTheCaDirectoryNamedBySslCertDir) {
   TlsService tls({"localhost"});
   const std::string dir = HashedCaDir(tls.svc.CACertPEM());
-  auto resp = Probe(FakeEnv({{"SSL_CERT_DIR", dir}}), tls.url("localhost"));
+  auto resp = Probe(TlsFakeEnv({{"SSL_CERT_DIR", dir}}), tls.url("localhost"));
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
   EXPECT_EQ(resp->status, 200);
   std::filesystem::remove_all(dir);
@@ -86,7 +86,7 @@ TEST(HttpClientTls, TrustsTheCaDirectoryNamedBySslCertDir) {
 
 TEST(HttpClientTls, RefusesACertificateForAnotherHost) {
   TlsService tls({"other.test"});
-  const auto env = FakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()}});
+  const auto env = TlsFakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()}});
   auto by_name = Probe(env, tls.url("localhost"));
   ASSERT_FALSE(by_name.ok());
   EXPECT_EQ(by_name.error().Message(),
@@ -107,9 +107,9 @@ TEST(HttpClientTls, TunnelsThroughTheHttpsProxy) {
   fakeservice::ConnectProxy proxy;
   ASSERT_FALSE(proxy.Start());
   proxy.MapTarget("service.test:443", "127.0.0.1:" + std::to_string(tls.svc.Port()));
-  const auto env = FakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()},
-                            {"HTTPS_PROXY", proxy.URL()},
-                            {"NO_PROXY", "elsewhere.test"}});
+  const auto env = TlsFakeEnv({{"SSL_CERT_FILE", tls.svc.CACertPEMPath()},
+                               {"HTTPS_PROXY", proxy.URL()},
+                               {"NO_PROXY", "elsewhere.test"}});
   auto resp = Probe(env, "https://service.test");
   ASSERT_TRUE(resp.ok()) << resp.error().Message();
   EXPECT_EQ(resp->headers.Get("Plovet-Version"), "1.2.3");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr Renderer kDark256{ColorProfile::kAnsi256, true};
 constexpr Renderer kLight256{ColorProfile::kAnsi256, false};
-constexpr Renderer kPlain{ColorProfile::kNone, true};
+constexpr Renderer kPlainStyle{ColorProfile::kNone, true};
 
 EnvLookup Env(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](std::string_view name) {
@@ -69,7 +69,7 @@ TEST(Style, RendersAttributesAndAdaptiveColourByteExact) {
   const Style sign = Style().Foreground(Adaptive(34, 82)).Bold();
   EXPECT_EQ(sign.Render("$", kDark256), "\x1b[1;38;5;82m$\x1b[0m");
   EXPECT_EQ(sign.Render("$", kLight256), "\x1b[1;38;5;34m$\x1b[0m");
-  EXPECT_EQ(sign.Render("$", kPlain), "$");
+  EXPECT_EQ(sign.Render("$", kPlainStyle), "$");
   EXPECT_EQ(sign.Render("$", {ColorProfile::kMonochrome, true}), "\x1b[1m$\x1b[0m");
   EXPECT_EQ(Style().Foreground(Adaptive(99, 183)).Underline().Render("u", kDark256),
             "\x1b[4;38;5;183mu\x1b[0m");
@@ -80,19 +80,19 @@ TEST(Style, RendersAttributesAndAdaptiveColourByteExact) {
 
 TEST(Style, PadsToWidthOutsideTheColouredText) {
   const Style key = Style().Foreground(Adaptive(240, 245)).Width(14);
-  EXPECT_EQ(key.Render("Name:", kPlain), "Name:         ");
+  EXPECT_EQ(key.Render("Name:", kPlainStyle), "Name:         ");
   EXPECT_EQ(key.Render("Name:", kDark256), "\x1b[38;5;245mName:\x1b[0m         ");
   // Longer than the width: wrapped, every line padded.
-  EXPECT_EQ(key.Render("Organization name:", kPlain), "Organization  \nname:         ");
-  EXPECT_EQ(Style().Width(6).AlignHorizontal(Align::kRight).Render("ab", kPlain), "    ab");
-  EXPECT_EQ(Style().Width(6).AlignHorizontal(Align::kCenter).Render("ab", kPlain), "  ab  ");
+  EXPECT_EQ(key.Render("Organization name:", kPlainStyle), "Organization  \nname:         ");
+  EXPECT_EQ(Style().Width(6).AlignHorizontal(Align::kRight).Render("ab", kPlainStyle), "    ab");
+  EXPECT_EQ(Style().Width(6).AlignHorizontal(Align::kCenter).Render("ab", kPlainStyle), "  ab  ");
   // With a background, the blanks carry it too.
   EXPECT_EQ(Style().Background(Color::Index(62)).Width(3).Render("a", kDark256),
             "\x1b[48;5;62ma\x1b[0m\x1b[48;5;62m  \x1b[0m");
 }
 
 TEST(Style, DrawsBordersPaddingAndMargins) {
-  EXPECT_EQ(Style().Border(RoundedBorder()).Padding(0, 1).Render("hi\nthere", kPlain),
+  EXPECT_EQ(Style().Border(RoundedBorder()).Padding(0, 1).Render("hi\nthere", kPlainStyle),
             "╭───────╮\n"
             "│ hi    │\n"
             "│ there │\n"
@@ -102,10 +102,10 @@ TEST(Style, DrawsBordersPaddingAndMargins) {
                          .BorderForeground(Adaptive(240, 245))
                          .PaddingLeft(1)
                          .Width(8);
-  EXPECT_EQ(card.Render("a\nbc", kPlain), "│ a      \n│ bc     ");
+  EXPECT_EQ(card.Render("a\nbc", kPlainStyle), "│ a      \n│ bc     ");
   EXPECT_EQ(card.Render("a", kDark256), "\x1b[38;5;245m│\x1b[0m a      ");
-  EXPECT_EQ(Style().Margin(1, 0, 0, 2).Padding(1, 0, 0, 0).Render("x", kPlain), "\n   \n  x");
-  EXPECT_EQ(Style().Height(3).Render("x", kPlain), "x\n \n ");
+  EXPECT_EQ(Style().Margin(1, 0, 0, 2).Padding(1, 0, 0, 0).Render("x", kPlainStyle), "\n   \n  x");
+  EXPECT_EQ(Style().Height(3).Render("x", kPlainStyle), "x\n \n ");
 }
 
 TEST(DetectColorProfile, FollowsTerminalAndEnvironment) {
@@ -178,7 +178,7 @@ TEST(DetectDarkBackground, ReadsColorFgBgElseDark) {
 TEST(DefaultRenderer, CanBeReplaced) {
   SetDefaultRenderer(kLight256);
   EXPECT_EQ(Style().Foreground(Adaptive(34, 82)).Render("x"), "\x1b[38;5;34mx\x1b[0m");
-  SetDefaultRenderer(kPlain);
+  SetDefaultRenderer(kPlainStyle);
   EXPECT_EQ(Style().Foreground(Adaptive(34, 82)).Render("x"), "x");
 }
 

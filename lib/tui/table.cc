@@ -11,7 +11,7 @@
 namespace plovet::tui {
 namespace {
 
-std::string Repeat(std::string_view s, int n) {
+std::string RepeatText(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i)
     out.append(s);
@@ -184,7 +184,7 @@ std::string Table::Render(const Renderer& renderer) const {
     if (left_) line += left;
     for (std::size_t c = 0; c < ncols; ++c) {
       if (c > 0 && column_lines_) line += mid;
-      line += Repeat(fill, widths[c] / std::max(1, StringWidth(fill)));
+      line += RepeatText(fill, widths[c] / std::max(1, StringWidth(fill)));
     }
     if (right_) line += right;
     return paint(line);

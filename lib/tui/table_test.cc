@@ -6,13 +6,13 @@
 namespace plovet::tui {
 namespace {
 
-constexpr Renderer kPlain{ColorProfile::kNone, true};
-constexpr Renderer kDark256{ColorProfile::kAnsi256, true};
+constexpr Renderer kPlainTable{ColorProfile::kNone, true};
+constexpr Renderer kDark256Table{ColorProfile::kAnsi256, true};
 
 TEST(Table, DrawsAFullBorderWithHeaderRule) {
   Table t;
   t.Headers({"NAME", "STATUS"}).Row({"alpha", "running"}).Row({"b", "日本"});
-  EXPECT_EQ(t.Render(kPlain),
+  EXPECT_EQ(t.Render(kPlainTable),
             "╭─────┬───────╮\n"
             "│NAME │STATUS │\n"
             "├─────┼───────┤\n"
@@ -20,7 +20,7 @@ TEST(Table, DrawsAFullBorderWithHeaderRule) {
             "│b    │日本   │\n"
             "╰─────┴───────╯");
   t.BorderRow(true).Border(NormalBorder());
-  EXPECT_EQ(t.Render(kPlain),
+  EXPECT_EQ(t.Render(kPlainTable),
             "┌─────┬───────┐\n"
             "│NAME │STATUS │\n"
             "├─────┼───────┤\n"
@@ -33,7 +33,7 @@ TEST(Table, DrawsAFullBorderWithHeaderRule) {
 TEST(Table, ShowsControlCharactersOfCells) {
   Table t;
   t.Headers({"NAME\x1b]0;t\x07"}).Row({"a\x1b[2Jb"}).Rows({{"\x1b[92mok\x1b[0m"}});
-  EXPECT_EQ(t.Render(kPlain),
+  EXPECT_EQ(t.Render(kPlainTable),
             "╭──────────────╮\n"
             "│NAME\\x1b]0;t\\a│\n"
             "├──────────────┤\n"
@@ -60,12 +60,12 @@ TEST(Table, DrawsOnlyTheHeaderRuleWithStyledPaddedCells) {
         if (row == 1 && col == 1) return s.Foreground(Color::Index(82));
         return s;
       });
-  EXPECT_EQ(t.Render(kPlain),
+  EXPECT_EQ(t.Render(kPlainTable),
             "ID   Cmd   \n"
             "───────────\n"
             "s1   bash  \n"
             "s22  vim   ");
-  EXPECT_EQ(t.Render(kDark256),
+  EXPECT_EQ(t.Render(kDark256Table),
             "\x1b[1mID\x1b[0m   \x1b[1mCmd\x1b[0m   \n"
             "───────────\n"
             "s1   bash  \n"
@@ -76,14 +76,14 @@ TEST(Table, FitsColumnsToTheWidth) {
   Table t;
   t.Headers({"A", "B"}).Row({"one two three", "x"});
   // Wider than needed: the spare cells are spread over the columns, the first ones first.
-  EXPECT_EQ(t.Width(20).Render(kPlain),
+  EXPECT_EQ(t.Width(20).Render(kPlainTable),
             "╭───────────────┬──╮\n"
             "│A              │B │\n"
             "├───────────────┼──┤\n"
             "│one two three  │x │\n"
             "╰───────────────┴──╯");
   // Narrower: the widest column shrinks and its cell wraps.
-  EXPECT_EQ(t.Width(12).Render(kPlain),
+  EXPECT_EQ(t.Width(12).Render(kPlainTable),
             "╭────────┬─╮\n"
             "│A       │B│\n"
             "├────────┼─┤\n"
@@ -91,13 +91,13 @@ TEST(Table, FitsColumnsToTheWidth) {
             "│three   │ │\n"
             "╰────────┴─╯");
   // Without wrapping the cell is cut.
-  EXPECT_EQ(t.WrapCells(false).Render(kPlain),
+  EXPECT_EQ(t.WrapCells(false).Render(kPlainTable),
             "╭────────┬─╮\n"
             "│A       │B│\n"
             "├────────┼─┤\n"
             "│one two…│x│\n"
             "╰────────┴─╯");
-  EXPECT_EQ(Table().Render(kPlain), "");
+  EXPECT_EQ(Table().Render(kPlainTable), "");
 }
 
 TEST(Table, FixedColumnsKeepTheirWidthAndTheRestShareTheWidth) {

@@ -11,7 +11,7 @@ namespace plovet::macaroon::tp {
 
 namespace {
 
-std::string Lower(std::string_view s) {
+std::string LowerAscii(std::string_view s) {
   std::string out(s);
   for (auto& c : out)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -54,7 +54,7 @@ std::string RequestPath(const net::UrlParts& u) {
 void CookieJar::SetCookies(std::string_view url, const std::vector<std::string>& set_cookie) {
   auto u = net::SplitURL(url);
   if (!u) return;
-  const std::string host = Lower(u->host);
+  const std::string host = LowerAscii(u->host);
   std::lock_guard lock(mu_);
   for (const auto& line : set_cookie) {
     std::string_view rest = line;
@@ -75,12 +75,12 @@ void CookieJar::SetCookies(std::string_view url, const std::vector<std::string>&
       std::string_view attr = base::TrimSpace(rest.substr(0, next));
       rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
       const auto aeq = attr.find('=');
-      const std::string key = Lower(base::TrimSpace(attr.substr(0, aeq)));
+      const std::string key = LowerAscii(base::TrimSpace(attr.substr(0, aeq)));
       const std::string_view val = aeq == std::string_view::npos
                                        ? std::string_view()
                                        : base::TrimSpace(attr.substr(aeq + 1));
       if (key == "domain" && !val.empty()) {
-        std::string d = Lower(val);
+        std::string d = LowerAscii(val);
         if (d.front() == '.') d.erase(0, 1);
         if (!DomainMatch(host, d)) {
           remove = true;  // a cookie for another domain is refused
@@ -108,9 +108,9 @@ void CookieJar::SetCookies(std::string_view url, const std::vector<std::string>&
 std::string CookieJar::CookieHeader(std::string_view url) const {
   auto u = net::SplitURL(url);
   if (!u) return "";
-  const std::string host = Lower(u->host);
+  const std::string host = LowerAscii(u->host);
   const std::string path = RequestPath(*u);
-  const bool https = Lower(u->scheme) == "https";
+  const bool https = LowerAscii(u->scheme) == "https";
   std::lock_guard lock(mu_);
   std::vector<const Cookie*> match;
   for (const auto& c : cookies_) {

@@ -50,11 +50,6 @@ Response Fail(int status, std::string_view message) {
   return ErrorResponse(status, "bad_request", message);
 }
 
-std::string Segment(const Request& req, std::size_t i) {
-  auto decoded = base::PathUnescape(req.wildcards.at(i));
-  return decoded.ok() ? *decoded : req.wildcards.at(i);
-}
-
 // The scripted answer a JSON description gives: "status", "headers" (object or list of
 // [name, value]), "body" (text, or any other JSON value written as JSON), "drop".
 std::optional<Response> ParseAnswer(const nlohmann::json& j) {
@@ -103,7 +98,7 @@ std::optional<Response> ParseAnswer(const nlohmann::json& j) {
 
 std::shared_ptr<Session> FindSession(const AdminOptions& o, const Request& req) {
   if (!o.world) return nullptr;
-  return o.world->Registry().Find(Segment(req, 0), Segment(req, 1));
+  return o.world->Registry().Find(WildcardSegment(req, 0), WildcardSegment(req, 1));
 }
 
 }  // namespace

@@ -10,11 +10,6 @@
 namespace plovet::fakeservice {
 namespace {
 
-std::string Segment(const Request& req, std::size_t i) {
-  auto decoded = base::PathUnescape(req.wildcards.at(i));
-  return decoded.ok() ? *decoded : req.wildcards.at(i);
-}
-
 std::string Line(std::string_view type, std::string_view data) {
   base::Json m = base::Json::object();
   m["type"] = std::string(type);
@@ -62,15 +57,11 @@ base::Error RestoreTree(const std::string& copy, const std::string& root) {
   return {};
 }
 
-Response NotFound(const std::string& name) {
-  return ErrorResponse(404, "not_found", "plovet not found: " + name);
-}
-
 }  // namespace
 
 void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<PlovetState>& state) {
   service.Handle("POST", "/v1/plovets/*/checkpoint", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
+    const std::string name = WildcardSegment(req, 0);
     if (!state->GetPlovet(name)) {
       return ErrorResponse(404, "not_found", "plovet not found: " + name);
     }
@@ -98,12 +89,12 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("GET", "/v1/plovets/*/checkpoints", [state](const Request& req) {
-    if (!state->Exists(Segment(req, 0))) return NotFound(Segment(req, 0));
+    if (!state->Exists(WildcardSegment(req, 0))) return PlovetNotFound(WildcardSegment(req, 0));
     const base::Values q = base::ParseQuery(req.RawQuery()).values;
     const bool include_auto = q.Get("includeAuto") == "true";
     const std::string history = q.Get("history");
     base::Json list = base::Json::array();
-    for (const base::Json& cp : state->Checkpoints(Segment(req, 0))) {
+    for (const base::Json& cp : state->Checkpoints(WildcardSegment(req, 0))) {
       if (!include_auto && cp.value("is_auto", false)) continue;
       if (!history.empty() && cp.value("id", "") != history) {
         bool in_history = false;
@@ -120,18 +111,18 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("GET", "/v1/plovets/*/checkpoints/*", [state](const Request& req) {
-    if (!state->Exists(Segment(req, 0))) return NotFound(Segment(req, 0));
-    const std::string id = Segment(req, 1);
-    for (const base::Json& cp : state->Checkpoints(Segment(req, 0))) {
+    if (!state->Exists(WildcardSegment(req, 0))) return PlovetNotFound(WildcardSegment(req, 0));
+    const std::string id = WildcardSegment(req, 1);
+    for (const base::Json& cp : state->Checkpoints(WildcardSegment(req, 0))) {
       if (cp.value("id", "") == id) return JSONResponse(200, base::JsonDump(cp));
     }
     return ErrorResponse(404, "not_found", "checkpoint not found: " + id);
   });
 
   service.Handle("DELETE", "/v1/plovets/*/checkpoints/*", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
-    if (!state->Exists(name)) return NotFound(name);
-    const std::string id = Segment(req, 1);
+    const std::string name = WildcardSegment(req, 0);
+    if (!state->Exists(name)) return PlovetNotFound(name);
+    const std::string id = WildcardSegment(req, 1);
     if (!state->DeleteCheckpoint(name, id)) {
       return ErrorResponse(404, "not_found", "checkpoint not found: " + id);
     }
@@ -139,9 +130,9 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("POST", "/v1/plovets/*/checkpoints/*/restore", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
-    if (!state->Exists(name)) return NotFound(name);
-    const std::string id = Segment(req, 1);
+    const std::string name = WildcardSegment(req, 0);
+    if (!state->Exists(name)) return PlovetNotFound(name);
+    const std::string id = WildcardSegment(req, 1);
     for (const base::Json& cp : state->Checkpoints(name)) {
       if (cp.value("id", "") != id) continue;
       const std::string copy = state->CheckpointDir(name, id);

@@ -88,6 +88,10 @@ struct Response {
 
 /// Builds the service's JSON error answer {"error": code, "message": message}.
 Response ErrorResponse(int status, std::string_view code, std::string_view message);
+/// The route's wildcard `i`, percent-decoded (as it came when it does not decode).
+std::string WildcardSegment(const Request& req, std::size_t i);
+/// The 404 answer for a plovet the service does not know.
+Response PlovetNotFound(const std::string& name);
 /// A JSON answer with Content-Type application/json.
 Response JSONResponse(int status, std::string body);
 

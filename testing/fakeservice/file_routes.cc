@@ -51,11 +51,6 @@ Fd OpenBeneath(int dir, const std::string& rel, std::uint64_t flags, std::uint64
   return Fd(static_cast<int>(::syscall(SYS_openat2, dir, rel.c_str(), &how, sizeof how)));
 }
 
-std::string Segment(const Request& req, std::size_t i) {
-  auto decoded = base::PathUnescape(req.wildcards.at(i));
-  return decoded.ok() ? *decoded : req.wildcards.at(i);
-}
-
 Response FsError(int status, std::string_view code, std::string_view message,
                  std::string_view path) {
   base::Json body = base::Json::object();
@@ -103,7 +98,7 @@ Target Resolve(const Request& req, const PlovetState& state) {
   }
   if (rel.empty()) rel = ".";
   if (!path.starts_with('/')) path.insert(0, "/");
-  return {path, rel, state.PlovetDir(Segment(req, 0))};
+  return {path, rel, state.PlovetDir(WildcardSegment(req, 0))};
 }
 
 base::Json Entry(const std::string& name, const std::string& path, const struct stat& st) {
@@ -240,7 +235,7 @@ Response Write(const Request& req, const PlovetState& state) {
 void RegisterFileRoutes(FakeService& service, const std::shared_ptr<PlovetState>& state) {
   auto known = [state](Response (*route)(const Request&, const PlovetState&)) {
     return [state, route](const Request& req) {
-      const std::string name = Segment(req, 0);
+      const std::string name = WildcardSegment(req, 0);
       if (!state->Exists(name)) return ErrorResponse(404, "not_found", "plovet not found: " + name);
       return route(req, *state);
     };

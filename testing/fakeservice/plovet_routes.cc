@@ -28,15 +28,6 @@ std::string NowText() {
   return base::FormatRFC3339(base::Time::Utc(std::chrono::system_clock::now()));
 }
 
-std::string Segment(const Request& req, std::size_t i) {
-  auto decoded = base::PathUnescape(req.wildcards.at(i));
-  return decoded.ok() ? *decoded : req.wildcards.at(i);
-}
-
-Response NotFound(const std::string& name) {
-  return ErrorResponse(404, "not_found", "plovet not found: " + name);
-}
-
 constexpr const char* kHome = "/home/plovet";
 
 // The tree of a new plovet: the folders of a small Linux machine, with /bin, /lib ... pointing
@@ -387,16 +378,16 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("GET", "/v1/plovets/*", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
+    const std::string name = WildcardSegment(req, 0);
     auto record = state->GetPlovet(name);
-    if (!record) return NotFound(name);
+    if (!record) return PlovetNotFound(name);
     return JSONResponse(200, base::JsonDump(*record));
   });
 
   service.Handle("PUT", "/v1/plovets/*", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
+    const std::string name = WildcardSegment(req, 0);
     auto record = state->GetPlovet(name);
-    if (!record) return NotFound(name);
+    if (!record) return PlovetNotFound(name);
     auto body = base::JsonParse(req.body);
     if (!body.ok() || !body->is_object()) {
       return ErrorResponse(400, "invalid_request", "the body must be a JSON object");
@@ -416,14 +407,14 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("DELETE", "/v1/plovets/*", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
-    if (!state->DeletePlovet(name)) return NotFound(name);
+    const std::string name = WildcardSegment(req, 0);
+    if (!state->DeletePlovet(name)) return PlovetNotFound(name);
     return Response{.status = 204};
   });
 
   service.Handle("GET", "/v1/plovets/*/exec", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
-    if (!state->Exists(name)) return NotFound(name);
+    const std::string name = WildcardSegment(req, 0);
+    if (!state->Exists(name)) return PlovetNotFound(name);
     base::Json answer = base::Json::object();
     answer["sessions"] = base::Json::array();
     for (const auto& s : state->Registry().Running(name)) {
@@ -436,9 +427,9 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
   });
 
   service.Handle("POST", "/v1/plovets/*/exec/*/kill", [state](const Request& req) {
-    const std::string name = Segment(req, 0);
-    if (!state->Exists(name)) return NotFound(name);
-    const std::string id = Segment(req, 1);
+    const std::string name = WildcardSegment(req, 0);
+    if (!state->Exists(name)) return PlovetNotFound(name);
+    const std::string id = WildcardSegment(req, 1);
     const base::Values q = base::ParseQuery(req.RawQuery()).values;
     const std::string signal = q.Has("signal") ? q.Get("signal") : "TERM";
     if (auto session = state->Registry().Find(name, id)) {

@@ -40,7 +40,7 @@ std::string ChannelKey(const std::string& channel) {
   return channel.empty() ? std::string("release") : channel;
 }
 
-Response Text(int status, std::string body) {
+Response TextAnswer(int status, std::string body) {
   return Response{.status = status,
                   .headers = {{"Content-Type", "text/plain; charset=utf-8"}},
                   .body = std::move(body)};
@@ -123,10 +123,11 @@ base::Error ReleaseStore::LoadFolder(const std::string& dir) {
 
 Response ReleaseStore::Answer(const std::string& path, const std::string& origin) const {
   const std::lock_guard lock(mu_);
-  Response resp = Text(404, "404 page not found\n");
+  Response resp = TextAnswer(404, "404 page not found\n");
   if (path == "/latest" || path.starts_with("/latest/")) {
     const std::string channel = path == "/latest" ? "release" : path.substr(8);
-    if (auto it = pointers_.find(channel); it != pointers_.end()) resp = Text(200, it->second);
+    if (auto it = pointers_.find(channel); it != pointers_.end())
+      resp = TextAnswer(200, it->second);
   } else if (path.ends_with("/manifest.json") && path.find('/', 1) == path.size() - 14) {
     const std::string version = path.substr(1, path.size() - 15);
     if (auto raw = raw_manifests_.find(version); raw != raw_manifests_.end()) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base/url.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::fakeservice {
@@ -92,6 +93,15 @@ Response ErrorResponse(int status, std::string_view code, std::string_view messa
   j["error"] = code;
   j["message"] = message;
   return JSONResponse(status, j.dump());
+}
+
+std::string WildcardSegment(const Request& req, std::size_t i) {
+  auto decoded = base::PathUnescape(req.wildcards.at(i));
+  return decoded.ok() ? *decoded : req.wildcards.at(i);
+}
+
+Response PlovetNotFound(const std::string& name) {
+  return ErrorResponse(404, "not_found", "plovet not found: " + name);
 }
 
 Response RateLimitResponse(const RateLimit& r) {
