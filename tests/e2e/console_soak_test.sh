@@ -10,7 +10,7 @@ count=${SOAK_COUNT:-20}
 
 run_console
 wait_screen '$ '
-type_line 'cat >/tmp/typed; echo "cat-ended"'
+type_line 'cat >/tmp/typed; echo "cat-$((1 + 1))"'
 sleep 0.2 # cat must have the terminal before the first line is typed
 : >"$WORK/want"
 for i in $(seq 1 "$count"); do
@@ -21,7 +21,7 @@ for i in $(seq 1 "$count"); do
   wait_screen "line $i:"
 done
 tmx send-keys -t t C-d
-wait_screen 'cat-ended'
+wait_screen 'cat-2'
 cmp "$WORK/want" "$BOX_DIR/tmp/typed" || fail "what reached the remote differs:
 $(diff "$WORK/want" "$BOX_DIR/tmp/typed")"
 type_line 'exit 0'
