@@ -16,8 +16,8 @@ console_setup() {
   create_plovet box
   # The plovet's console program: records what it was given and starts a plain shell.
   local program='#!/bin/sh
-env >/tmp/console.env
-PS1="$ " exec /bin/bash --norc --noprofile -i
+env >"$HOME/console.env"
+PS1="rsh> " exec /bin/bash --norc --noprofile -i
 '
   local code
   code=$(api -o /dev/null -w '%{http_code}' -X PUT --data-binary "$program" \
@@ -34,10 +34,10 @@ stop_tmux() { tmx kill-server 2>/dev/null || true; }
 trap 'stop_tmux; e2e_cleanup' EXIT
 screen() { tmx capture-pane -p -t t; }
 screen_has() { screen | grep -qF -- "$1"; }
-# wait_screen TEXT: up to 20 s for TEXT to show in the pane.
+# wait_screen TEXT: up to 40 s for TEXT to show in the pane (a loaded machine starts slowly).
 wait_screen() {
   local _
-  for _ in $(seq 1 400); do screen_has "$1" && return 0; sleep 0.05; done
+  for _ in $(seq 1 800); do screen_has "$1" && return 0; sleep 0.05; done
   fail "\"$1\" not shown; screen: $(screen)"
 }
 # type_line TEXT: types TEXT and Enter.
@@ -67,7 +67,7 @@ run_console() {
 # ones it started with.
 finish_console() {
   local _
-  for _ in $(seq 1 400); do [ -s "$WORK/status" ] && break; sleep 0.05; done
+  for _ in $(seq 1 800); do [ -s "$WORK/status" ] && break; sleep 0.05; done
   [ -s "$WORK/status" ] || fail "plovet did not end; screen: $(screen)"
   STATUS=$(cat "$WORK/status")
   OUT=$(screen)
@@ -78,7 +78,11 @@ $(cat "$WORK/after")"
 }
 
 # The number of times the reconnection has waited for a key so far.
-reconnect_waits() { grep -c 'Waiting for input to reconnect' "$WORK/debug.log" 2>/dev/null || true; }
+reconnect_waits() {
+  local n
+  n=$(grep -c 'Waiting for input to reconnect' "$WORK/debug.log" 2>/dev/null) || true
+  echo "${n:-0}"
+}
 # drop_and_wait: drops the live exec connection and waits until plovet waits for a key once more,
 # so that what is typed next goes to the reconnection and not to the lost connection.
 drop_and_wait() {

@@ -9,8 +9,8 @@ console_setup
 count=${SOAK_COUNT:-20}
 
 run_console
-wait_screen '$ '
-type_line 'cat >/tmp/typed; echo "cat-$((1 + 1))"'
+wait_screen 'rsh>'
+type_line 'cat >~/typed; echo "cat-$((1 + 1))"'
 sleep 0.2 # cat must have the terminal before the first line is typed
 : >"$WORK/want"
 for i in $(seq 1 "$count"); do
@@ -22,8 +22,8 @@ for i in $(seq 1 "$count"); do
 done
 tmx send-keys -t t C-d
 wait_screen 'cat-2'
-cmp "$WORK/want" "$BOX_DIR/tmp/typed" || fail "what reached the remote differs:
-$(diff "$WORK/want" "$BOX_DIR/tmp/typed")"
+cmp "$WORK/want" "$BOX_DIR/home/plovet/typed" || fail "what reached the remote differs:
+$(diff "$WORK/want" "$BOX_DIR/home/plovet/typed")"
 type_line 'exit 0'
 finish_console 0
 echo "PASS ($count drops)"

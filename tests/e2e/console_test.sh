@@ -9,13 +9,13 @@ source "$(dirname "$0")/console_lib.sh"
 console_setup
 
 run_console
-wait_screen '$ '
+wait_screen 'rsh>'
 # The shell knows the local terminal, whose description was put into the plovet.
 type_line 'echo "term=$TERM"'
 wait_screen 'term=xterm-256color'
 [ -s "$BOX_DIR/usr/share/terminfo/x/xterm-256color" ] || fail "the terminal description was not uploaded"
-grep -q '^SHELL=/bin/bash$' "$BOX_DIR/tmp/console.env" || fail "SHELL did not reach the console program"
-! grep -q '^PLOVET_TERMINFO_DATA=' "$BOX_DIR/tmp/console.env" || fail "the uploaded description also travelled in the environment"
+grep -q '^SHELL=/bin/bash$' "$BOX_DIR/home/plovet/console.env" || fail "SHELL did not reach the console program"
+! grep -q '^PLOVET_TERMINFO_DATA=' "$BOX_DIR/home/plovet/console.env" || fail "the uploaded description also travelled in the environment"
 # The title names the plovet; a remote title is shown behind it.
 [[ "$(pane_title)" == "box: /.plovet/bin/plovet-console" ]] || fail "title: $(pane_title)"
 type_line "printf '\\033]0;remote-title\\007'; echo title-\$((1 + 1))"
@@ -38,7 +38,8 @@ wait_screen 'after-2'
 drop_and_wait
 type_line 'echo "back-$((40 + 2))"'
 wait_screen 'back-42'
-grep -q '/v1/plovets/box/exec/' <(admin "$PLOVET_URL/_stand-in/requests" | jq -r '.[].target') ||
+targets=$(admin "$PLOVET_URL/_stand-in/requests" | jq -r '.[].target')
+grep -qE '^/v1/plovets/box/exec(/[0-9]+|\?(.*&)?id=)' <<<"$targets" ||
   fail "no re-attach reached the stand-in"
 
 # The detach key leaves the session running.
@@ -48,7 +49,7 @@ expect_out_contains "Detached."
 
 # A session that ended while the connection was down: the re-attach is answered 410.
 run_console
-wait_screen '$ '
+wait_screen 'rsh>'
 type_line 'echo "second-$((1 + 1))"'
 wait_screen 'second-2'
 id=$(api "$PLOVET_URL/v1/plovets/box/exec" | jq -r '[.sessions[] | select(.is_active)][0].id')
@@ -61,7 +62,7 @@ expect_out_contains "[Session ended]"
 
 # The remote shell's own end after a re-attach ends the console with its status.
 run_console
-wait_screen '$ '
+wait_screen 'rsh>'
 drop_and_wait
 type_line 'exit 7'
 finish_console 7
