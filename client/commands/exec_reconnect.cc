@@ -111,19 +111,20 @@ class Reconnection {
     for (;;) {
       base::LogDebug("Waiting for input to reconnect", {{"sessionID", opts_.session_id}});
       // Step 1: a key or a signal.
-      auto ready = base::Select(ctx_, {opts_.signals, opts_.chunks.get()});
-      if (!ready.ok()) return End(ready.error());
-      if (*ready == 0) {
-        auto sig = opts_.signals->TryRecv();
-        if (!sig) continue;
-        return OnSignal(*sig);
-      }
-      auto chunk = opts_.chunks->TryRecv();
-      if (!chunk) {
-        if (!opts_.chunks->Closed()) continue;
-        base::LogDebug("stdin channel closed during reconnect wait");
-        WriteFd(opts_.err_fd, kStdinClosed);
-        return End(NewExitError(1));
+      std::optional<std::string> chunk;
+      while (!chunk) {
+        auto ready = base::Select(ctx_, {opts_.signals, opts_.chunks.get()});
+        if (!ready.ok()) return End(ready.error());
+        if (*ready == 0) {
+          if (auto sig = opts_.signals->TryRecv()) return OnSignal(*sig);
+          continue;
+        }
+        chunk = opts_.chunks->TryRecv();
+        if (!chunk && opts_.chunks->Closed()) {
+          base::LogDebug("stdin channel closed during reconnect wait");
+          WriteFd(opts_.err_fd, kStdinClosed);
+          return End(NewExitError(1));
+        }
       }
       pending_ += *chunk;
       if (auto result = Attempt()) return *result;
