@@ -42,6 +42,19 @@ targets=$(admin "$PLOVET_URL/_stand-in/requests" | jq -r '.[].target')
 grep -qE '^/v1/plovets/box/exec(/[0-9]+|\?(.*&)?id=)' <<<"$targets" ||
   fail "no re-attach reached the stand-in"
 
+# A re-attach refused for a passing reason: nothing is shown, the keys stay pending, and the next
+# key tries again with all of them.
+drop_and_wait
+admin -X POST -d '{"path": "/v1/plovets/box/**", "action": "refuse", "status": 503,
+  "body": "{\"error\": \"unavailable\", \"message\": \"upstream timeout\"}"}' \
+  "$PLOVET_URL/_stand-in/upgrades" >/dev/null
+before=$(reconnect_waits)
+tmx send-keys -t t -l 'echo "retr'
+wait_until test "$(reconnect_waits)" -gt "$before"
+type_line 'ied-$((1 + 1))"'
+wait_screen 'retried-2'
+screen_has 'Session ended' && fail "a passing refusal ended the session"
+
 # The detach key leaves the session running.
 tmx send-keys -t t -H 1c
 finish_console 0
