@@ -53,7 +53,7 @@ run_console() {
       "$PLOVET_URL" "$PLOVET_TOKEN" "$HOME" "$PATH"
     printf 'stty -g >%q\n' "$WORK/before"
     printf '%q --debug=%q console -s box' "$PLOVET" "$WORK/debug.log"
-    printf ' %q' "$@"
+    [ $# -eq 0 ] || printf ' %q' "$@"
     printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\nsleep 120\n' \
       "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
   } >"$WORK/console.sh"
