@@ -11,7 +11,9 @@
 
 #include "client/commands/errors.h"
 #include "client/commands/exec_ports.h"
+#include "client/commands/exec_reconnect.h"
 #include "client/commands/exec_retry.h"
+#include "client/commands/exec_terminal.h"
 #include "client/commands/flags.h"
 #include "client/commands/global_context.h"
 #include "client/commands/resolve.h"
@@ -139,8 +141,8 @@ struct Driver {
       }
       a.input = std::make_shared<terminal::ChunkReader>(chunks);
       a.cmd->Stdin = a.input;
-      a.cmd->Stdout = std::make_shared<terminal::OSCTitleFilterWriter>(
-          plovets::FdWriter(OutFd()), terminal::BuildTitle(opts.Plovet->Name(), "", ""));
+      a.cmd->Stdout = NewSessionOutput(OutFd(), terminal::BuildTitle(opts.Plovet->Name(), "", ""),
+                                       MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}));
       a.cmd->Stderr = plovets::FdWriter(gctx.io.err_fd);
       auto title_out = plovets::FdWriter(OutFd());
       (void)terminal::SetTerminalTitle(terminal::BuildTitle(opts.Plovet->Name(), "", command_line),
@@ -287,6 +289,18 @@ struct Driver {
                                              {"tty", opts.TTY},
                                              {"sessionID", session_id},
                                              {"isConnectionLost", lost}});
+    }
+    if (opts.TTY && !session_id.empty() && lost) {
+      return ReconnectToSession(
+          cmd_ctx, ReconnectOptions{.plovet = opts.Plovet,
+                                    .session_id = session_id,
+                                    .chunks = chunks,
+                                    .signals = &sigs.Signals(),
+                                    .restore = [this] { cell.Restore(); },
+                                    .in_fd = InFd(),
+                                    .out_fd = OutFd(),
+                                    .err_fd = gctx.io.err_fd,
+                                    .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd})});
     }
     base::LogDebug("Not attempting reconnection", {{"tty", opts.TTY},
                                                    {"hasSessionID", !session_id.empty()},

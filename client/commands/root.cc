@@ -12,6 +12,7 @@
 #include "client/commands/auth_setup.h"
 #include "client/commands/checkpoint.h"
 #include "client/commands/config.h"
+#include "client/commands/console.h"
 #include "client/commands/create.h"
 #include "client/commands/destroy.h"
 #include "client/commands/errors.h"
@@ -98,6 +99,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   // First-level commands in their fixed order; the others join as they are built.
   root->AddCommand(NewCmdExec(gctx));
   root->AddCommand(NewCmdCheckpoint(gctx));
+  root->AddCommand(NewCmdConsole(gctx));
   root->AddCommand(NewCmdRestore(gctx));
   root->AddCommand(NewCmdCreate(gctx));
   root->AddCommand(NewCmdDestroy(gctx));

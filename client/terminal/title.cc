@@ -5,6 +5,7 @@
 
 #include "lib/base/log.h"
 #include "lib/base/trim.h"
+#include "lib/base/utf8.h"
 
 namespace plovet::terminal {
 namespace {
@@ -18,18 +19,15 @@ constexpr std::string_view kTitleHead = "\x1b]0;";
 std::string SanitizeTitlePart(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f || c == '\\') continue;
-    // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
-    if (c == 0xc2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) {
-        ++i;
-        continue;
-      }
-    }
-    out.push_back(static_cast<char>(c));
+  for (std::size_t pos = 0; pos < text.size();) {
+    const base::DecodedRune d = base::DecodeRune(text, pos);
+    if (d.size == 0) break;
+    const char32_t r = d.rune;
+    // A byte that is no UTF-8 is dropped too: a lone 0x9B is a C1 control to an 8-bit terminal.
+    const bool invalid = r == base::kRuneError && d.size == 1;
+    const bool control = r < 0x20 || (r >= 0x7f && r <= 0x9f);
+    if (!invalid && !control && r != '\\') out.append(text.substr(pos, d.size));
+    pos += d.size;
   }
   return std::string(base::TrimSpace(out));
 }

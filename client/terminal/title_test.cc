@@ -25,7 +25,10 @@ TEST(BuildTitle, ComposesTheParts) {
       {"box\xc2\x9b"
        "31m",
        "", "", "box31m"},
-      {"caf\xc3\xa9", "", "", "caf\xc3\xa9"},
+      {"box\x9b"
+       "31m",
+       "", "", "box31m"},
+      {"caf\xc3\xa9 \xc4\x80", "", "", "caf\xc3\xa9 \xc4\x80"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);

@@ -222,7 +222,11 @@ base::Result<SpawnPlan> PlovetState::PlanCommand(const std::string& name,
   } else {
     plan.dir = root + workdir;
   }
-  for (const auto& a : StripLoginWrapper(req.argv))
+  std::vector<std::string> argv = StripLoginWrapper(req.argv);
+  // Without the sandbox the plovet's own programs (its console program among them) are found in
+  // its tree all the same.
+  if (!sandboxed_ && !argv.empty() && argv[0].starts_with("/.plovet/")) argv[0] = root + argv[0];
+  for (const auto& a : argv)
     plan.argv.push_back(a);
   return plan;
 }

@@ -47,11 +47,13 @@ expect_status 1
 expect_out_lacks "Error creating plovet"
 expect_out_contains "Too many plovets"
 
-# On a terminal without --skip-console, create hands over to the console.
+# On a terminal without --skip-console, create hands over to the console. This stand-in runs no
+# commands, so the console program's exec ends with the 126 it answers.
 NO_COLOR=1 run_pty --cols 100 --timeout 30 -- "$PLOVET" create tty-box
-expect_status 0
+expect_status 126
 expect_out_contains "Created tty-box plovet"
 expect_out_contains "Connecting to console..."
+expect_out_contains $'\e]0;tty-box: /.plovet/bin/plovet-console\e\\'
 # Standard output redirected: no console even on a terminal's input.
 NO_COLOR=1 run_pty --cols 100 -- bash -c "\"$PLOVET\" create piped-box >\"$WORK/piped.out\""
 expect_status 0

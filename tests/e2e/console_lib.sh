@@ -1,0 +1,95 @@
+# tests/e2e/console_lib.sh: what the console tests share. A stand-in with a plovet "box" whose
+# console program starts an interactive shell, and `plovet console` in a tmux pane of its own
+# server, with the terminal's settings recorded before and after.
+#
+#   source "$(dirname "$0")/console_lib.sh"   # after lib.sh
+#   console_setup                              # stand-in, token, plovet box, its console program
+#   run_console [plovet flags...]              # starts `plovet console -s box` in a new pane
+#   wait_screen TEXT; type_line TEXT; finish_console STATUS
+
+api() { curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" "$@"; }
+admin() { curl -sS -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")" "$@"; }
+
+console_setup() {
+  start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
+  use_token
+  create_plovet box
+  # The plovet's console program: records what it was given and starts a plain shell.
+  local program='#!/bin/sh
+env >"$HOME/console.env"
+PS1="rsh> " exec /bin/bash --norc --noprofile -i
+'
+  local code
+  code=$(api -o /dev/null -w '%{http_code}' -X PUT --data-binary "$program" \
+    "$PLOVET_URL/v1/plovets/box/fs/write?path=/.plovet/bin/plovet-console&mode=0755&mkdirParents=true")
+  [ "$code" = 200 ] || [ "$code" = 204 ] || fail "writing the console program answered $code"
+  BOX_DIR=$(dirname "$(dirname "$(dirname "$(find "$WORK/data" -path '*/.plovet/bin/plovet-console')")")")
+  [ -d "$BOX_DIR" ] || fail "the plovet's tree was not found"
+}
+
+runs=0
+sock="plovet-e2e-$$-$runs"
+tmx() { tmux -L "$sock" -f /dev/null "$@"; }
+stop_tmux() { tmx kill-server 2>/dev/null || true; }
+trap 'stop_tmux; e2e_cleanup' EXIT
+screen() { tmx capture-pane -p -t t; }
+screen_has() { screen | grep -qF -- "$1"; }
+# wait_screen TEXT: up to 40 s for TEXT to show in the pane (a loaded machine starts slowly).
+wait_screen() {
+  local _
+  for _ in $(seq 1 800); do screen_has "$1" && return 0; sleep 0.05; done
+  fail "\"$1\" not shown; screen: $(screen)"
+}
+# type_line TEXT: types TEXT and Enter.
+type_line() { tmx send-keys -t t -l -- "$1"; tmx send-keys -t t Enter; }
+pane_title() { tmx display -p -t t '#{pane_title}'; }
+
+# run_console [flags...]: `plovet --debug=$WORK/debug.log console -s box FLAGS` in a new pane of
+# a new server; the wrapper records `stty -g` before and after, and the exit status.
+run_console() {
+  rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/debug.log"
+  {
+    printf 'export PLOVET_URL=%q PLOVET_TOKEN=%q HOME=%q TERM=xterm-256color PATH=%q SHELL=/bin/bash\n' \
+      "$PLOVET_URL" "$PLOVET_TOKEN" "$HOME" "$PATH"
+    printf 'stty -g >%q\n' "$WORK/before"
+    printf '%q --debug=%q console -s box' "$PLOVET" "$WORK/debug.log"
+    [ $# -eq 0 ] || printf ' %q' "$@"
+    printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\nsleep 120\n' \
+      "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
+  } >"$WORK/console.sh"
+  stop_tmux
+  runs=$((runs + 1))
+  sock="plovet-e2e-$$-$runs"
+  tmx new-session -d -s t -x 100 -y 30 "bash $WORK/console.sh"
+}
+
+# finish_console STATUS: waits for plovet to end with STATUS and the terminal settings to be the
+# ones it started with.
+finish_console() {
+  local _
+  for _ in $(seq 1 800); do [ -s "$WORK/status" ] && break; sleep 0.05; done
+  [ -s "$WORK/status" ] || fail "plovet did not end; screen: $(screen)"
+  STATUS=$(cat "$WORK/status")
+  OUT=$(screen)
+  expect_status "$1"
+  [ "$(cat "$WORK/before")" = "$(cat "$WORK/after")" ] || fail "terminal settings changed:
+$(cat "$WORK/before")
+$(cat "$WORK/after")"
+}
+
+# The number of times the reconnection has waited for a key so far.
+reconnect_waits() {
+  local n
+  n=$(grep -c 'Waiting for input to reconnect' "$WORK/debug.log" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+# drop_and_wait: drops the live exec connection and waits until plovet waits for a key once more,
+# so that what is typed next goes to the reconnection and not to the lost connection.
+drop_and_wait() {
+  local before dropped _
+  before=$(reconnect_waits)
+  dropped=$(admin -X POST "$PLOVET_URL/_stand-in/exec/drop" | jq .dropped)
+  [ "$dropped" = 1 ] || fail "dropped $dropped connections"
+  for _ in $(seq 1 400); do [ "$(reconnect_waits)" -gt "$before" ] && return 0; sleep 0.05; done
+  fail "plovet did not notice the lost connection; screen: $(screen)"
+}
