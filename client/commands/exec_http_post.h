@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lib/base/context.h"
 #include "lib/base/error.h"
+#include "lib/net/http_body_source.h"
 
 namespace plovet::commands {
 
@@ -58,5 +61,35 @@ struct ExecFrameResult {
   std::optional<int> ExitStatus{};
 };
 base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out);
+
+}  // namespace plovet::commands
+
+namespace plovet::commands {
+
+struct ExecOptions;
+struct GlobalContext;
+
+/// What one attempt of the POST exec gave: the remote status on success; `responded` tells
+/// whether the answer's status line had arrived, after which the command may already have run
+/// and the attempt must not be repeated.
+struct ExecHTTPPostOutcome {
+  int status = 1;
+  base::Error err{};
+  bool responded = false;
+};
+
+/// One POST exec request: the body from `body` (none when null), output frames to `out_fd` and
+/// `err_fd` as they arrive. Errors and logs never carry the query (it holds --env values).
+ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_view base_url,
+                                        std::string_view token, std::string_view plovet_name,
+                                        const ExecHTTPPostRequest& req,
+                                        const std::shared_ptr<net::BodySource>& body, int out_fd,
+                                        int err_fd);
+
+/// `exec --http-post`: refuses a terminal, takes the organisation's token, and runs the request
+/// with the retries of an exec start, repeating it only while no answer had begun. A non-zero
+/// remote status comes back as an ExitError.
+base::Error RunExecHTTPPost(const base::Context& ctx, GlobalContext& gctx, const ExecOptions& opts,
+                            const std::vector<std::string>& env);
 
 }  // namespace plovet::commands

@@ -16,9 +16,12 @@
 #include "client/commands/create.h"
 #include "client/commands/destroy.h"
 #include "client/commands/errors.h"
+#include "client/commands/exec.h"
+#include "client/commands/exec_http_post.h"
 #include "client/commands/file.h"
 #include "client/commands/list.h"
 #include "client/commands/proxy.h"
+#include "client/commands/sessions.h"
 #include "client/commands/upgrade.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
@@ -97,7 +100,10 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  SetExecHTTPPostRunner(RunExecHTTPPost);
   root->AddCommand(NewCmdExec(gctx));
+  root->AddCommand(NewCmdAttach(gctx));
+  root->AddCommand(NewCmdSessions(gctx));
   root->AddCommand(NewCmdCheckpoint(gctx));
   root->AddCommand(NewCmdConsole(gctx));
   root->AddCommand(NewCmdRestore(gctx));

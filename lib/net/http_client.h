@@ -13,6 +13,7 @@
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 #include "lib/base/tuning.h"
+#include "lib/net/http_body_source.h"
 #include "lib/net/http_header.h"
 #include "lib/net/proxy_env.h"
 
@@ -33,6 +34,13 @@ struct Request {
   /// Give the response as soon as its headers arrive, its body as a BodyReader. The client's
   /// time-out does not apply to a stream (only the context and `timeout` when set).
   bool stream = false;
+  /// A body of unknown length sent as it comes, in place of `body`: over HTTP/1.1 with chunked
+  /// transfer coding, while the answer already streams back.
+  std::shared_ptr<BodySource> body_source{};
+  /// Give the answer's bytes as they came on the wire: with chunked transfer coding the chunk
+  /// sizes and the last chunk stay in the body (the end is still found). HTTP/1.1 only, and no
+  /// content coding is asked for.
+  bool raw_transfer_coding = false;
 };
 
 /// A response body that is read as it arrives. Not thread-safe: one reader at a time.

@@ -214,6 +214,14 @@ class Transfer {
  private:
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* self);
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t n, void* self);
+  static std::size_t OnRead(char* data, std::size_t size, std::size_t n, void* self);
+  // A paused upload whose source may have more now: let curl ask it again.
+  void ResumeUpload();
+  // The pause state curl is told: receiving while the buffer is full, sending while the body
+  // source has nothing ready.
+  [[nodiscard]] int PauseMask() const {
+    return (paused_ ? CURLPAUSE_RECV : 0) | (upload_paused_ ? CURLPAUSE_SEND : 0);
+  }
   static curl_socket_t OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* addr);
   bool TcpConnected();
   void HeaderLine(std::string_view line);
@@ -240,6 +248,9 @@ class Transfer {
   bool headers_done_ = false;
   std::string data_;
   bool paused_ = false;
+  std::shared_ptr<BodySource> source_;
+  std::shared_ptr<Waker> source_waker_;
+  bool upload_paused_ = false;
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
   // Sockets this transfer opened (none for a reused connection), to see when TCP is up.
@@ -311,7 +322,20 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   const std::string method = req.method.empty() ? "GET" : req.method;
   const bool wants_length = method == "POST" || method == "PUT" || method == "PATCH";
   bool sends_body = false;
-  if (method == "HEAD") {
+  if (req.raw_transfer_coding || req.body_source) {
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  }
+  if (req.raw_transfer_coding) curl_easy_setopt(e, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
+  if (req.body_source && method != "HEAD") {
+    source_ = req.body_source;
+    sends_body = true;
+    source_waker_ = std::make_shared<Waker>(multi_);
+    source_->SetWaker([w = source_waker_] { w->Wake(); });
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Transfer::OnRead);
+    curl_easy_setopt(e, CURLOPT_READDATA, this);
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "HEAD") {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else if (!req.body.empty() || wants_length) {
     body_ = req.body;
@@ -340,13 +364,15 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
     line += value;
     add(line);
   }
+  if (source_) add("Transfer-Encoding: chunked");
   if (!req.headers.Has("Accept")) add("Accept:");
   if (!req.headers.Has("Expect")) add("Expect:");
   // curl would label a body as a form.
   if (sends_body && !req.headers.Has("Content-Type")) add("Content-Type:");
   if (opts_.disable_keep_alives && !req.headers.Has("Connection")) add("Connection: close");
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_list_);
-  if (!req.headers.Has("Accept-Encoding") && !req.headers.Has("Range") && method != "HEAD") {
+  if (!req.headers.Has("Accept-Encoding") && !req.headers.Has("Range") && method != "HEAD" &&
+      !req.raw_transfer_coding) {
     // Ask for gzip and undo it here, as the caller did not ask for an encoding itself.
     auto_gzip_ = true;
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
@@ -416,6 +442,26 @@ std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t n, void*
   return size * n;
 }
 
+std::size_t Transfer::OnRead(char* data, std::size_t size, std::size_t n, void* self) {
+  auto* t = static_cast<Transfer*>(self);
+  auto got = t->source_->TryRead(std::span<char>(data, size * n));
+  if (got.ok()) {
+    if (*got > 0) return *got;
+    t->upload_paused_ = true;
+    return CURL_READFUNC_PAUSE;
+  }
+  if (base::Is(got.error(), base::kEOF)) return 0;
+  base::LogDebug("request body source failed", {{"error", got.error().Message()}});
+  return CURL_READFUNC_ABORT;
+}
+
+void Transfer::ResumeUpload() {
+  if (upload_paused_ && easy_ != nullptr) {
+    upload_paused_ = false;
+    curl_easy_pause(easy_, PauseMask());
+  }
+}
+
 curl_socket_t Transfer::OnOpenSocket(void* self, curlsocktype /*purpose*/, curl_sockaddr* addr) {
   const int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
   if (fd < 0) return CURL_SOCKET_BAD;
@@ -439,7 +485,7 @@ bool Transfer::TcpConnected() {
 void Transfer::ResumeIfPaused() {
   if (paused_ && data_.size() < kMaxBuffered && easy_ != nullptr) {
     paused_ = false;
-    curl_easy_pause(easy_, CURLPAUSE_CONT);
+    curl_easy_pause(easy_, PauseMask());
   }
 }
 
@@ -472,6 +518,7 @@ Error Transfer::Pump(std::initializer_list<const Context*> ctxs,
   }
   Error err;
   while (!finished_ && !until()) {
+    ResumeUpload();
     for (const Context* c : ctxs) {
       if (Error e = c->Err()) {
         err = e;
@@ -573,6 +620,11 @@ Response Transfer::TakeResponse() {
 }
 
 void Transfer::Finish() {
+  if (source_) {
+    source_->SetWaker({});
+    source_waker_->Disarm();
+    source_.reset();
+  }
   if (easy_ != nullptr) {
     curl_multi_remove_handle(multi_, easy_);
     curl_easy_cleanup(easy_);

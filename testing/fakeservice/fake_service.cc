@@ -611,6 +611,13 @@ struct FakeService::Impl {
         asio::write(stream, http::make_chunk(asio::buffer(c.data)), ec);
         if (ec) return false;
       }
+      while (res.chunk_source) {
+        auto data = res.chunk_source();
+        if (!data) break;
+        if (data->empty()) continue;
+        asio::write(stream, http::make_chunk(asio::buffer(*data)), ec);
+        if (ec) return false;
+      }
       if (res.abort_mid_body) return false;
       asio::write(stream, http::make_chunk_last(), ec);
       return !ec && !close;

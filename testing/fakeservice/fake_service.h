@@ -81,6 +81,9 @@ struct Response {
   /// Send the body with chunked transfer coding, one flush per chunk, instead of `body`.
   bool chunked = false;
   std::vector<Chunk> chunks{};
+  /// After `chunks`: called on the connection's thread for each further chunk until it gives
+  /// nullopt (a body produced while it is sent, such as a running command's output).
+  std::function<std::optional<std::string>()> chunk_source{};
   /// Close the connection in the middle of the body: after the listed chunks without the final
   /// empty chunk, or, for a plain body, after half of `body` under the full Content-Length.
   bool abort_mid_body = false;

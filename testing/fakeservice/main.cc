@@ -20,6 +20,7 @@
 #include "lib/base/duration.h"
 #include "testing/fakeservice/admin_route.h"
 #include "testing/fakeservice/control_route.h"
+#include "testing/fakeservice/exec_post_route.h"
 #include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/exec_script_admin.h"
 #include "testing/fakeservice/fake_service.h"
@@ -275,6 +276,8 @@ int main(int argc, char** argv) {
   (void)fsv::InstallControlRoute(service, std::move(control));
   fsv::InstallAdminRoute(service, fsv::AdminOptions{.secret = secret, .world = plovets});
   fsv::InstallExecScriptAdmin(service, secret, exec_settings);
+  (void)fsv::InstallExecPostRoute(
+      service, {.world = plovets, .run_commands = run_commands, .admin_secret = secret});
   fsv::InstallStatusAdminRoute(service, fsv::AdminOptions{.secret = secret, .world = plovets});
   if (!require_token.empty()) service.RequireToken(require_token);
   if (!plovet_version.empty()) service.SetPlovetVersion(plovet_version);

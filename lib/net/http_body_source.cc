@@ -1,0 +1,108 @@
+#include "lib/net/http_body_source.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "lib/base/input_reader.h"
+
+namespace plovet::net {
+namespace {
+
+constexpr std::size_t kMaxAhead = std::size_t{64} * 1024;
+constexpr std::size_t kReadSize = std::size_t{32} * 1024;
+
+class FdBodySource final : public BodySource {
+ public:
+  explicit FdBodySource(int fd) {
+    auto input = base::InputReader::For(fd).Begin();
+    if (!input.ok()) {
+      failure_ = input.error();
+      return;
+    }
+    input_ = *input;
+    thread_ = std::thread([this] { Run(); });
+  }
+  FdBodySource(const FdBodySource&) = delete;
+  FdBodySource& operator=(const FdBodySource&) = delete;
+  FdBodySource(FdBodySource&&) = delete;
+  FdBodySource& operator=(FdBodySource&&) = delete;
+  ~FdBodySource() override {
+    {
+      const std::lock_guard lock(mu_);
+      stopping_ = true;
+    }
+    space_.notify_all();
+    if (input_) input_->Stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  base::Result<std::size_t> TryRead(std::span<char> buf) override {
+    std::size_t n = 0;
+    {
+      const std::lock_guard lock(mu_);
+      if (buffered_.empty()) {
+        if (failure_) return failure_;
+        if (ended_) return base::Error(base::kEOF);
+        return std::size_t{0};
+      }
+      n = std::min(buf.size(), buffered_.size());
+      std::memcpy(buf.data(), buffered_.data(), n);
+      buffered_.erase(0, n);
+    }
+    space_.notify_all();
+    return n;
+  }
+
+  void SetWaker(std::function<void()> wake) override {
+    const std::lock_guard lock(mu_);
+    wake_ = std::move(wake);
+  }
+
+ private:
+  void Run() {
+    std::string chunk(kReadSize, '\0');
+    for (;;) {
+      {
+        std::unique_lock lock(mu_);
+        space_.wait(lock, [this] { return stopping_ || buffered_.size() < kMaxAhead; });
+        if (stopping_) return;
+      }
+      auto n = input_->Read(chunk.data(), chunk.size());
+      std::function<void()> wake;
+      {
+        const std::lock_guard lock(mu_);
+        if (n.ok()) {
+          buffered_.append(chunk.data(), *n);
+        } else if (base::Is(n.error(), base::kEOF)) {
+          ended_ = true;
+        } else {
+          failure_ = n.error();
+        }
+        wake = wake_;
+      }
+      if (wake) wake();
+      if (!n.ok()) return;
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable space_;
+  std::string buffered_;
+  bool ended_ = false;
+  bool stopping_ = false;
+  base::Error failure_;
+  std::function<void()> wake_;
+  std::shared_ptr<base::InputSession> input_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+std::shared_ptr<BodySource> NewFdBodySource(int fd) {
+  return std::make_shared<FdBodySource>(fd);
+}
+
+}  // namespace plovet::net

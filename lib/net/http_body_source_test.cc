@@ -1,0 +1,70 @@
+#include "lib/net/http_body_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "lib/net/http_client.h"
+#include "testing/fakeservice/fake_service.h"
+
+namespace plovet::net {
+namespace {
+
+std::string Hex(std::size_t n) {
+  return fmt::format("{:x}", n);
+}
+
+// A body of unknown length fed from a pipe goes out chunked, and with the raw coding the answer
+// keeps its chunk framing while the client still finds its end.
+TEST(BodySource, StreamsAPipeAndKeepsTheRawChunksOfTheAnswer) {
+  fakeservice::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  svc.Handle("POST", "/echo", [](const fakeservice::Request& r) {
+    fakeservice::Response res{.status = 200, .chunked = true};
+    res.chunks.push_back({.data = r.body.substr(0, 3)});
+    res.chunks.push_back({.data = r.body.substr(3)});
+    return res;
+  });
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  std::string input;
+  for (int i = 0; i < 20000; ++i)
+    input += fmt::format("{:05d}\n", i);
+  std::thread writer([&] {
+    std::string_view rest = input;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(fds[1], rest.data(), std::min<std::size_t>(rest.size(), 7000));
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fds[1]);
+  });
+  HttpClient client(NewPooledTransport({.env = [](std::string_view) {
+    return std::optional<std::string>();
+  }}));
+  Request req{.method = "POST", .url = svc.BaseURL() + "/echo", .stream = true};
+  req.headers.Add("Authorization", "Bearer t");
+  req.body_source = NewFdBodySource(fds[0]);
+  req.raw_transfer_coding = true;
+  auto res = client.Do(base::Context::Background(), std::move(req));
+  writer.join();
+  ASSERT_TRUE(res.ok()) << res.error().Message();
+  ASSERT_EQ(res->status, 200);
+  auto raw = ReadAll(base::Context::Background(), *res->stream);
+  ::close(fds[0]);
+  ASSERT_TRUE(raw.ok()) << raw.error().Message();
+  const std::string rest = input.substr(3);
+  EXPECT_EQ(*raw, "3\r\n" + input.substr(0, 3) + "\r\n" + Hex(rest.size()) + "\r\n" + rest +
+                      "\r\n0\r\n\r\n");
+  const auto seen = svc.Requests();
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_EQ(seen[0].body, input);
+  EXPECT_EQ(seen[0].Header("Transfer-Encoding").value_or(""), "chunked");
+}
+
+}  // namespace
+}  // namespace plovet::net
