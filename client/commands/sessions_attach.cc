@@ -10,6 +10,7 @@
 
 #include "client/commands/errors.h"
 #include "client/commands/exec_ports.h"
+#include "client/commands/exec_terminal.h"
 #include "client/commands/global_context.h"
 #include "client/commands/resolve.h"
 #include "client/commands/sessions.h"
@@ -146,7 +147,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     input = std::make_shared<terminal::ChunkReader>(chunks);
     cmd->Stdin = input;
     const std::string title = terminal::BuildTitle(name, id, command);
-    cmd->Stdout = std::make_shared<terminal::OSCTitleFilterWriter>(plovets::FdWriter(out), title);
+    cmd->Stdout = NewSessionOutput(out, title, MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}));
     cmd->Stderr = plovets::FdWriter(gctx.io.err_fd);
     auto title_out = plovets::FdWriter(out);
     (void)terminal::SetTerminalTitle(title, title_out.get());
