@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/base/tuning.h"
 #include "sdk/exec_engine.h"
 #include "testing/fakeservice/fake_service.h"
 
@@ -90,6 +91,50 @@ TEST(WsCmdControl, AttachKeepsOutputSentBeforeTheSessionInfo) {
               R"(control:{"args":{"cmd":[""],"id":"7","path":""},"op":"exec","type":"op.start"})");
   }
   svc.Stop();
+}
+
+TEST(WsCmdControl, TheTailTakesOneLateMessageAndEndsAtOnceOnAClosedConnection) {
+  const base::Tuning saved = base::GetTuning();
+  // Far longer than the test may take: only the connection's state can end these waits.
+  base::GetTuning().control_tail_wait = std::chrono::seconds(60);
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "closed after the exit" : "one late message");
+    fs::FakeService svc;
+    ASSERT_FALSE(svc.Start());
+    svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
+      if (!ws.ReadMessage(fs::Millis{5000}).ok()) return;
+      (void)ws.WriteText(R"({"type":"exit","exit_code":0})");
+      if (drop) {
+        ws.Drop();
+        return;
+      }
+      (void)ws.WriteText("control:op.done");
+      (void)ws.WriteText("next user's");
+      (void)ws.ReadMessage(fs::Millis{5000});
+    });
+    auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
+    ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
+    auto control = std::make_shared<TestControlConn>(*dialed);
+    ExecSessionConfig cfg;
+    cfg.Control = control;
+    cfg.Path = "true";
+    cfg.Args = {"true"};
+    // Were the wait left to its time, Wait would give this context's error.
+    base::CancelScope limit({}, std::chrono::seconds(20));
+    auto engine = WsCmd::Create(limit.ctx(), cfg);
+    ASSERT_FALSE(engine->Start());
+    const base::Error err = engine->Wait();
+    ASSERT_FALSE(err) << err.Message();
+    EXPECT_EQ(engine->ExitCode(), 0);
+    if (!drop) {
+      // The late message went; the one after it is left for the connection's next user.
+      auto next = control->ReadQueue().Recv(limit.ctx());
+      ASSERT_TRUE(next.ok()) << next.error().Message();
+      EXPECT_EQ(next->data, "next user's");
+    }
+    svc.Stop();
+  }
+  base::GetTuning() = saved;
 }
 
 TEST(WsCmdControl, OutputBeforeTheSessionInfoIsKeptOnlyUpToABound) {

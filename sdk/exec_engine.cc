@@ -24,6 +24,10 @@ namespace {
 constexpr std::size_t kStdinChunk = 32 * 1024;
 constexpr std::size_t kTtyQueue = 32;
 constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
+// Messages of a dialled session read ahead of the reading loop: the connection goes on reading
+// while the loop writes out what came before, and still stops reading (so the service slows
+// down) when the loop falls behind.
+constexpr std::size_t kReadAhead = 8;
 constexpr std::string_view kControlPrefix = "control:";
 // Output kept from before the session information of a control-mode attach; what comes beyond
 // it is dropped, as the reading loop cannot take it before the information has arrived.
@@ -227,6 +231,7 @@ base::Error WsCmd::Connect() {
   opts.handshake_timeout = tuning_.handshake_timeout;
   opts.read_buffer_size = kExecDialBuffer;
   opts.write_buffer_size = kExecDialBuffer;
+  opts.inbound_queue = kReadAhead;
   opts.dial = cfg_.Dial;
   opts.proxy = net::ProxyFromEnvironment(net::ProcessEnv(), cfg_.URL).value_or("");
   auto conn = net::WsConn::Dial(ctx_, cfg_.URL, opts);
@@ -349,7 +354,12 @@ void WsCmd::Run() {
   conn_->SetPingHandler({});
   conn_->SetPongHandler({});
   conn_->SetReadDeadline(std::nullopt);
-  (void)cfg_.Control->ReadQueue().RecvFor(ctx_, tuning_.control_tail_wait);
+  // One late message of the session is taken off the pooled connection, so that its next user
+  // does not read it. A connection that has closed brings nothing more, which settles the wait
+  // at once.
+  auto& queue = cfg_.Control->ReadQueue();
+  auto ready = base::Select(ctx_, {&queue, &cfg_.Control->Closed()}, tuning_.control_tail_wait);
+  if (ready.ok() && *ready >= 0) (void)queue.TryRecv();
   done_.Fire();
 }
 

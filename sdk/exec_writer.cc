@@ -30,7 +30,7 @@ WsAdapter::WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty, base::Clock::d
   stop_ctx_ = ctx;
   stop_ = cancel;
   thread_ = std::thread([this] {
-    WriteLoop();
+    PingLoop();
     ended_.Fire();
   });
 }
@@ -48,11 +48,23 @@ WsAdapter::~WsAdapter() {
 
 void WsAdapter::Stop() {
   stop_.Cancel();
+  {
+    const std::lock_guard lock(state_->mu);
+    state_->stopped = true;
+  }
+  state_->cv.notify_all();
 }
 
 bool WsAdapter::StopAndJoin(base::Clock::duration limit) {
   Stop();
-  return ended_.WaitFor(limit);
+  const auto until = base::Clock::now() + limit;
+  {
+    // Messages still waiting are dropped when their turn comes; only one going out takes time.
+    std::unique_lock lock(state_->mu);
+    if (!state_->cv.wait_until(lock, until, [&] { return state_->in_flight == 0; })) return false;
+  }
+  const auto now = base::Clock::now();
+  return ended_.WaitFor(until > now ? until - now : base::Clock::duration::zero());
 }
 
 base::Error WsAdapter::Close() {
@@ -61,13 +73,38 @@ base::Error WsAdapter::Close() {
   return {};
 }
 
+// Hands the message straight to the connection, whose io thread writes it and reports back: no
+// task of ours stands between the submitter and the socket. The connection writes one frame at a
+// time in the order of the hand-overs, and drops what is still waiting once the writer stopped.
 base::Error WsAdapter::Submit(net::MessageType type, std::string data) {
   if (Stopped()) return kAdapterClosed;
-  auto result = std::make_shared<base::Chan<WriteOutcome>>(1);
-  if (queue_.Send(stop_ctx_, WriteRequest{type, std::move(data), result})) return kAdapterClosed;
-  auto r = result->Recv(stop_ctx_);
-  if (!r.ok()) return kAdapterClosed;
-  return r->err;
+  struct Outcome {
+    bool done = false;
+    base::Error err{};
+  };
+  auto outcome = std::make_shared<Outcome>();
+  {
+    const std::lock_guard order(submit_mu_);
+    {
+      const std::lock_guard lock(state_->mu);
+      if (state_->stopped) return kAdapterClosed;
+      ++state_->in_flight;
+    }
+    conn_->PostMessage(type, std::make_shared<const std::string>(std::move(data)), stop_ctx_,
+                       [state = state_, outcome](base::Error err) {
+                         {
+                           const std::lock_guard lock(state->mu);
+                           outcome->done = true;
+                           outcome->err = std::move(err);
+                           --state->in_flight;
+                         }
+                         state->cv.notify_all();
+                       });
+  }
+  std::unique_lock lock(state_->mu);
+  state_->cv.wait(lock, [&] { return outcome->done || state_->stopped; });
+  if (!outcome->done) return kAdapterClosed;
+  return outcome->err;
 }
 
 base::Error WsAdapter::WriteControl(const ControlMessage& msg) {
@@ -93,28 +130,14 @@ base::Error WsAdapter::WriteRaw(std::string_view data) {
   return Submit(net::MessageType::kBinary, std::string(data));
 }
 
-void WsAdapter::WriteLoop() {
-  auto next_tick = base::Clock::now() + ping_period_;
-  for (;;) {
-    const auto now = base::Clock::now();
-    const auto wait = next_tick > now ? next_tick - now : base::Clock::duration::zero();
-    auto got = queue_.RecvFor(stop_ctx_, wait);
-    if (!got) {
-      next_tick = base::Clock::now() + ping_period_;
-      base::LogDebug("ws sending ping");
-      if (base::Error err = conn_->WritePing({}, ping_write_deadline_)) {
-        base::LogDebug("ws ping send failed", {{"err", err.Message()}});
-        conn_->Close();
-        return;
-      }
-      continue;
+void WsAdapter::PingLoop() {
+  while (!stop_ctx_.WaitFor(ping_period_)) {
+    base::LogDebug("ws sending ping");
+    if (base::Error err = conn_->WritePing({}, ping_write_deadline_)) {
+      base::LogDebug("ws ping send failed", {{"err", err.Message()}});
+      conn_->Close();
+      return;
     }
-    if (!got->ok() || Stopped()) return;  // queued messages are never written after the stop
-    WriteRequest& req = **got;
-    base::Error err = req.type == net::MessageType::kText
-                          ? conn_->WriteText(base::Context::Background(), req.data)
-                          : conn_->WriteBinary(base::Context::Background(), req.data);
-    if (req.result) (void)req.result->TrySend(WriteOutcome{err});
   }
 }
 

@@ -1,10 +1,13 @@
-// The single writer of an exec session's WebSocket: every data and text message goes through one
-// task in submission order, each submitter waits for its own message's outcome, and the same
-// task keeps the connection alive with pings.
+// The single writer of an exec session's WebSocket: every data and text message goes to the
+// connection in submission order, each submitter waits for its own message's outcome, and a task
+// of its own keeps the connection alive with pings.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -73,25 +76,28 @@ class WsAdapter {
   [[nodiscard]] bool IsPTY() const { return pty_; }
 
  private:
-  struct WriteOutcome {
-    base::Error err{};
-  };
-  struct WriteRequest {
-    net::MessageType type = net::MessageType::kBinary;
-    std::string data{};
-    std::shared_ptr<base::Chan<WriteOutcome>> result{};
+  // What the submitters and the connection's completions share: it outlives the adapter while
+  // a message is still with the connection.
+  struct State {
+    std::mutex mu;
+    std::condition_variable cv;
+    // Messages handed to the connection whose outcome has not come back.
+    std::size_t in_flight = 0;
+    bool stopped = false;
   };
   base::Error Submit(net::MessageType type, std::string data);
-  void WriteLoop();
+  void PingLoop();
 
   std::shared_ptr<net::WsConn> conn_;
   bool pty_ = false;
   base::Clock::duration ping_period_{};
   base::Clock::duration ping_write_deadline_{};
-  base::Chan<WriteRequest> queue_{100};
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  // Taken by submitters for the hand-over, so the connection's order is the submission order.
+  std::mutex submit_mu_;
   base::Context stop_ctx_{};
   base::Canceler stop_{};
-  // Fired when the writer task has ended.
+  // Fired when the ping task has ended.
   base::Event ended_{};
   std::thread thread_{};
 };

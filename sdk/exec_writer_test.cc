@@ -112,6 +112,49 @@ TEST_F(Writer, EveryWriteFailsAfterTheStopWithoutBlocking) {
   EXPECT_EQ(got[0].data, R"({"type":"resize","cols":80,"rows":24})");
 }
 
+TEST_F(Writer, AStopReleasesEverySubmitterWhileAWriteIsStuck) {
+  base::Event done;
+  service_.HandleWebSocket(
+      "/stuck", [&](fs::WsConnection&) { done.WaitFor(std::chrono::seconds(20)); },
+      [](const fs::Request&) { return fs::WsUpgrade{.silent = true}; });
+  auto c = net::WsConn::Dial({}, service_.WsURL() + "/stuck");
+  ASSERT_TRUE(c.ok()) << c.error().Message();
+  auto conn = *c;
+  WsAdapter w(conn, false);
+  // Far more than the socket buffers hold, so the peer that never reads keeps it going out.
+  const std::string big(std::size_t{64} << 20, 'b');
+  base::Error big_err;
+  base::Error small_err;
+  base::Event a_started;
+  base::Event b_started;
+  std::thread a([&] {
+    a_started.Fire();
+    big_err = w.WriteRaw(big);
+  });
+  // The small message goes behind the big one, which the peer never lets finish.
+  std::thread b([&] {
+    (void)a_started.WaitFor(std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    b_started.Fire();
+    small_err = w.WriteRaw("behind");
+  });
+  (void)b_started.WaitFor(std::chrono::seconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Whether a write is going out or still waiting, its submitter is free at once.
+  w.Stop();
+  a.join();
+  b.join();
+  EXPECT_EQ(big_err.Message(), "adapter closed");
+  // Usually behind the big one and then never written; on a slow machine it may have gone out
+  // first, while the big one was still being copied.
+  EXPECT_TRUE(!small_err || small_err.Message() == "adapter closed") << small_err.Message();
+  EXPECT_EQ(w.WriteRaw("after").Message(), "adapter closed");
+  // Closing the connection ends the stuck write, and with it the writer.
+  conn->Close();
+  EXPECT_TRUE(w.StopAndJoin(std::chrono::seconds(10)));
+  done.Fire();
+}
+
 TEST_F(Writer, PingsWhileIdle) {
   base::GetTuning().ping_period = std::chrono::milliseconds(20);
   auto conn = Dial();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <deque>
@@ -357,10 +358,17 @@ enum class OpKind { kText, kBinary, kPing, kPong, kClose };
 
 struct WriteOp {
   OpKind kind = OpKind::kText;
-  std::string_view data{};  // the caller's bytes: the caller waits until the op has finished
+  // The caller's bytes: a blocking caller waits until the op has finished; a posted message
+  // gives them to `owned`.
+  std::string_view data{};
+  std::shared_ptr<const std::string> owned{};
   int code = 0;
   std::optional<Clock::time_point> deadline{};
-  std::shared_ptr<Completion> done = std::make_shared<Completion>();
+  // A blocking caller waits on `done`; a posted message is told through `on_done`.
+  std::shared_ptr<Completion> done{};
+  std::function<void(Error)> on_done{};
+  // A posted message is dropped unwritten when this has ended by its turn.
+  std::optional<base::Context> drop_if_done{};
   std::optional<asio::steady_timer> timer{};
   bool started = false;
   bool finished = false;
@@ -411,7 +419,10 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     deliver_ = plan.opts.deliver;
     on_read_end_ = plan.opts.on_read_end;
     inbound_.SetOnSpace([weak] {
-      if (auto self = weak.lock()) asio::post(self->strand_, [self] { self->Resume(); });
+      auto self = weak.lock();
+      if (self && self->resume_wanted_.exchange(false)) {
+        asio::post(self->strand_, [self] { self->Resume(); });
+      }
     });
     auto done = std::make_shared<Completion>();
     asio::post(strand_, [self = shared_from_this(), plan = std::move(plan), done]() mutable {
@@ -453,6 +464,7 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     op->kind = kind;
     op->data = data;
     op->code = code;
+    op->done = std::make_shared<Completion>();
     if (deadline) op->deadline = Clock::now() + *deadline;
     asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
     // Posted after the op, so a cancellation always finds it queued or finished.
@@ -465,6 +477,17 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
       });
     }
     return op->done->Wait();
+  }
+
+  void Post(OpKind kind, std::shared_ptr<const std::string> data, const base::Context& drop_if_done,
+            std::function<void(Error)> done) {
+    auto op = std::make_shared<WriteOp>();
+    op->kind = kind;
+    op->data = *data;
+    op->owned = std::move(data);
+    op->on_done = std::move(done);
+    op->drop_if_done = drop_if_done;
+    asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
   }
 
   void Close() {
@@ -484,6 +507,10 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     {
       const std::lock_guard lock(deadline_mu_);
       deadline_ = deadline;
+      // A timer that fires before the new deadline finds it there and waits on, and one that
+      // finds none stops: only an earlier deadline needs the io thread now. Readers renew the
+      // deadline after every message, so this keeps the renewal off the io thread.
+      if (!deadline || (armed_ && *armed_ <= *deadline)) return;
     }
     asio::post(strand_, [self = shared_from_this()] { self->ArmDeadline(); });
   }
@@ -555,8 +582,14 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     if (read_done_ || reading_ || !open_) return;
     // Back-pressure: while the queue is full nothing more is read, so the peer's sends block.
     if (!deliver_ && inbound_.Size() >= inbound_.Capacity()) {
-      paused_ = true;
-      return;
+      // The reader wakes us when it takes a message, and only then: ask first, then look again,
+      // as it may have taken one in between.
+      resume_wanted_.store(true);
+      if (inbound_.Size() >= inbound_.Capacity()) {
+        paused_ = true;
+        return;
+      }
+      resume_wanted_.store(false);
     }
     reading_ = true;
     StartReadIo();
@@ -614,6 +647,7 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     {
       const std::lock_guard lock(deadline_mu_);
       d = deadline_;
+      armed_ = d;
     }
     if (!d) {
       deadline_timer_.cancel();
@@ -629,8 +663,11 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     {
       const std::lock_guard lock(deadline_mu_);
       d = deadline_;
+      if (!d || read_done_) {
+        armed_.reset();
+        return;
+      }
     }
-    if (!d || read_done_) return;
     if (Clock::now() < *d) {
       ArmDeadline();
       return;
@@ -669,6 +706,12 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     if (writing_ || queue_.empty()) return;
     auto op = queue_.front();
     queue_.pop_front();
+    while (op->drop_if_done && op->drop_if_done->Done()) {
+      FinishOp(op, op->drop_if_done->Err());
+      if (queue_.empty()) return;
+      op = queue_.front();
+      queue_.pop_front();
+    }
     op->started = true;
     writing_ = true;
     StartWriteIo(op);
@@ -732,7 +775,15 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   void FinishOp(const std::shared_ptr<WriteOp>& op, Error err) {
     op->finished = true;
     if (op->timer) op->timer->cancel();
-    op->done->Finish(std::move(err));
+    if (op->on_done) {
+      // Released once called, so that what it holds goes with the call.
+      auto done = std::move(op->on_done);
+      op->on_done = nullptr;
+      op->owned.reset();
+      done(std::move(err));
+    } else {
+      op->done->Finish(std::move(err));
+    }
   }
   template <class MakeErr>
   void FailQueued(MakeErr make_err, bool data_only = false) {
@@ -778,11 +829,17 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   bool close_queued_ = false;
   std::deque<std::shared_ptr<WriteOp>> queue_{};
 
+  // Set on the strand while reading waits for room in the inbound queue; the reader that makes
+  // room clears it and resumes the reading.
+  std::atomic<bool> resume_wanted_{false};
+
   // Shared with other threads, each under its mutex.
   std::mutex read_mu_;
   Error read_err_;
   std::mutex deadline_mu_;
   std::optional<Clock::time_point> deadline_;
+  // When the deadline timer fires; empty while it is not waiting.
+  std::optional<Clock::time_point> armed_;
   std::mutex handler_mu_;
   ControlHandler ping_handler_;
   ControlHandler pong_handler_;
@@ -1308,6 +1365,11 @@ Error WsConn::WriteText(const base::Context& ctx, std::string_view data) {
 }
 Error WsConn::WriteBinary(const base::Context& ctx, std::string_view data) {
   return impl_->Write(&ctx, OpKind::kBinary, data, 0, std::nullopt);
+}
+void WsConn::PostMessage(MessageType type, std::shared_ptr<const std::string> data,
+                         const base::Context& drop_if_done, std::function<void(Error)> done) {
+  impl_->Post(type == MessageType::kText ? OpKind::kText : OpKind::kBinary, std::move(data),
+              drop_if_done, std::move(done));
 }
 Error WsConn::WritePing(std::string_view payload, Clock::duration write_deadline) {
   if (payload.size() > 125) return base::New("websocket: invalid control frame");

@@ -154,6 +154,16 @@ class WsConn {
   base::Error WriteText(const base::Context& ctx, std::string_view data);
   base::Error WriteBinary(const base::Context& ctx, std::string_view data);
 
+  /// Queues one message as one frame and returns at once, for a writer that waits on its own
+  /// terms. Messages go out in the order of these calls and of the blocking writes, control
+  /// frames ahead of waiting ones as above. When its turn comes and `drop_if_done` has ended,
+  /// the message is dropped unwritten with that context's error; once going out it is finished.
+  /// `done` is called exactly once, on the io thread, with the outcome the blocking write would
+  /// have given; it must not block or make the blocking calls. The connection holds `data` until
+  /// then.
+  void PostMessage(MessageType type, std::shared_ptr<const std::string> data,
+                   const base::Context& drop_if_done, std::function<void(base::Error)> done);
+
   /// Sends a ping or pong (payload at most 125 bytes), ahead of data messages still waiting but
   /// never inside one. If it cannot start before `write_deadline` it is dropped with the
   /// temporary time-out error "websocket: write timeout"; if it started and is still going out

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -551,6 +553,109 @@ TEST(WsConn, ReadDeadlineFiresUnlessPongsRenewIt) {
     EXPECT_EQ(r->data, "done");
     conn->SetReadDeadline(std::nullopt);
   }
+}
+
+TEST(WsConn, ARenewedOrRemovedDeadlineHoldsAndAnEarlierOneFires) {
+  Listener srv(EchoServer());
+  const Context bg;
+  struct Case {
+    const char* name;
+    std::vector<std::optional<Clock::duration>> deadlines;  // from now, set in this order
+    bool times_out;
+  };
+  const std::vector<Case> cases = {
+      {"renewed later", {50ms, 50ms, 30s}, false},
+      {"removed", {50ms, std::nullopt}, false},
+      {"brought forward", {30s, 50ms}, true},
+      {"removed, then set again", {30s, std::nullopt, 50ms}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto conn = MustDial(srv.Url());
+    ASSERT_TRUE(conn);
+    for (const auto& d : c.deadlines) {
+      conn->SetReadDeadline(d ? std::optional(Clock::now() + *d) : std::nullopt);
+    }
+    // Well past the short deadlines: a held deadline leaves the read to this context.
+    base::CancelScope scope(bg, 1s);
+    auto r = conn->ReadMessage(scope.ctx());
+    ASSERT_FALSE(r.ok());
+    if (c.times_out) {
+      EXPECT_THAT(r.error().Message(), EndsWith(": i/o timeout"));
+    } else {
+      EXPECT_TRUE(base::Is(r.error(), base::kDeadlineExceeded)) << r.error().Message();
+      // Reading goes on: the connection still works.
+      ASSERT_FALSE(conn->WriteText(bg, "still here"));
+      EXPECT_EQ(conn->ReadMessage(bg)->data, "still here");
+    }
+  }
+}
+
+TEST(WsConn, PostedMessagesKeepTheirOrderAndAreDroppedWhenTheirContextEnded) {
+  const std::string big(std::size_t{32} << 20, 'p');
+  base::Event arriving;
+  base::Event release;
+  std::mutex mu;
+  std::vector<std::string> got;
+  base::Event served;
+  Listener srv([&](tcp::socket s) {
+    websocket::stream<tcp::socket> ws(std::move(s));
+    AcceptUpgrade(ws);
+    // Reads nothing until the big frame is on its way and the rest has been posted behind it.
+    pollfd p{ws.next_layer().native_handle(), POLLIN, 0};
+    ::poll(&p, 1, 10000);
+    arriving.Fire();
+    release.WaitFor(10s);
+    for (;;) {
+      beast::flat_buffer buf;
+      boost::system::error_code ec;
+      ws.read(buf, ec);
+      if (ec) break;
+      const std::lock_guard lock(mu);
+      got.push_back(beast::buffers_to_string(buf.data()));
+    }
+    served.Fire();
+  });
+  auto conn = MustDial(srv.Url());
+  ASSERT_TRUE(conn);
+  base::Chan<std::pair<int, Error>> outcomes(8);
+  auto post = [&](int id, std::string data, const Context& ctx) {
+    conn->PostMessage(MessageType::kBinary, std::make_shared<const std::string>(std::move(data)),
+                      ctx, [&outcomes, id](Error e) {
+                        (void)outcomes.TrySend({id, std::move(e)});
+                      });
+  };
+  const Context bg;
+  base::CancelScope dropped(bg);
+  post(1, big, bg);
+  ASSERT_TRUE(arriving.WaitFor(10s));
+  post(2, "dropped", dropped.ctx());
+  post(3, "kept", bg);
+  // The big frame is half written: the end of its own context would not take it back, and
+  // the message behind it is dropped at its turn.
+  dropped.Cancel();
+  release.Fire();
+  std::map<int, Error> by_id;
+  for (int i = 0; i < 3; ++i) {
+    auto o = outcomes.Recv(bg);
+    ASSERT_TRUE(o.ok());
+    by_id[o->first] = o->second;
+  }
+  EXPECT_FALSE(by_id[1]) << by_id[1].Message();
+  EXPECT_TRUE(base::Is(by_id[2], base::kCanceled)) << by_id[2].Message();
+  EXPECT_FALSE(by_id[3]) << by_id[3].Message();
+  // A message posted after the close fails the same way a blocking write does.
+  conn->Close();
+  post(4, "late", bg);
+  auto late = outcomes.Recv(bg);
+  ASSERT_TRUE(late.ok());
+  EXPECT_EQ(late->first, 4);
+  EXPECT_TRUE(base::Is(late->second, base::kNetClosed)) << late->second.Message();
+  ASSERT_TRUE(served.WaitFor(10s));
+  const std::lock_guard lock(mu);
+  ASSERT_EQ(got.size(), 2U);
+  EXPECT_TRUE(got[0] == big);
+  EXPECT_EQ(got[1], "kept");
 }
 
 TEST(WsConn, ASetHandlerWaitsForTheOldHandlerAndNeverCallsItAgain) {
