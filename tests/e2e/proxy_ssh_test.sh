@@ -84,7 +84,9 @@ http_pid=$!
 lport=$(free_port)
 sshp -N -L "$lport:localhost:$rport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
 tunnel_pid=$!
-trap 'kill $http_pid $tunnel_pid 2>/dev/null || true; e2e_cleanup' EXIT
+# The tunnel runs in a subshell (sshp is a function): its ssh is that subshell's child.
+stop_tunnel() { pkill -P "$tunnel_pid" 2>/dev/null || true; kill "$tunnel_pid" 2>/dev/null || true; }
+trap 'kill $http_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
 tunnel_answer() { [ "$(curl -sf --max-time 5 "http://127.0.0.1:$lport/index.txt")" = "through ssh" ]; }
 wait_until tunnel_answer
 # Several connections in a row over the same ssh connection, each answered...
@@ -105,7 +107,7 @@ big=$!
 tunnel_answer || fail "request beside a large download"
 wait "$big" || fail "large download through the tunnel"
 cmp -s "$WORK/site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tunnel differ"
-kill "$tunnel_pid"
+stop_tunnel
 
 # Remote forwarding is refused.
 run_ssh -o ExitOnForwardFailure=yes -R 0:localhost:1 box true
