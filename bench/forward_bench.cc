@@ -1,6 +1,7 @@
 // Throughput and round-trip latency of one forwarded port (ProxyPorts against the stand-in's
-// proxy relay) beside a direct loopback TCP connection and, when sshd and ssh are installed,
-// beside `ssh -L` over loopback.
+// proxy relay, over plain WebSockets and over TLS) beside a direct loopback TCP connection and,
+// when sshd and ssh are installed, beside `ssh -L` over loopback. Every transfer is random bytes
+// whose SHA-256 the receiving end reports back.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,10 +22,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <openssl/evp.h>
 
 #include "lib/net/tcp_listener.h"
 #include "sdk/client.h"
@@ -51,9 +57,11 @@ bool SendAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
+// In pieces: one huge read into memory not touched yet holds the socket through every page
+// fault, and the kernel then drops the packets that arrive meanwhile.
 bool RecvAll(int fd, char* p, std::size_t n) {
   while (n > 0) {
-    const ssize_t r = ::read(fd, p, n);
+    const ssize_t r = ::read(fd, p, std::min(n, kChunk));
     if (r <= 0) return false;
     p += r;
     n -= static_cast<std::size_t>(r);
@@ -73,9 +81,19 @@ net::OwnedFd Connect(std::uint16_t port) {
   return fd;
 }
 
+using Digest = std::array<unsigned char, 32>;
+
+Digest Sha256(const char* p, std::size_t n) {
+  Digest d{};
+  unsigned int len = 0;
+  EVP_Digest(p, n, d.data(), &len, EVP_sha256(), nullptr);
+  return d;
+}
+
 // A loopback server standing for a program inside the plovet. Sink: reads an 8-byte length and
-// that many bytes, then answers one byte (so the sender knows everything arrived without a
-// half-close, which a forwarded connection does not carry). Echo: sends back what it reads.
+// that many bytes, answers one byte (so the sender knows everything arrived without a
+// half-close, which a forwarded connection does not carry), then the SHA-256 of the bytes; the
+// hash is computed after the answer, outside the time measured. Echo: sends back what it reads.
 class Target {
  public:
   enum class Mode { kSink, kEcho };
@@ -92,8 +110,8 @@ class Target {
 
  private:
   void Serve(int fd) const {
-    std::vector<char> buf(kChunk);
     if (mode_ == Mode::kEcho) {
+      std::vector<char> buf(kChunk);
       for (;;) {
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n <= 0 || !SendAll(fd, buf.data(), static_cast<std::size_t>(n))) return;
@@ -102,46 +120,63 @@ class Target {
     for (;;) {
       std::uint64_t len = 0;
       if (!RecvAll(fd, reinterpret_cast<char*>(&len), sizeof len)) return;
-      while (len > 0) {
-        const ssize_t n = ::read(fd, buf.data(), std::min<std::uint64_t>(len, buf.size()));
-        if (n <= 0) return;
-        len -= static_cast<std::uint64_t>(n);
-      }
-      if (!SendAll(fd, "k", 1)) return;
+      const std::lock_guard lock(got_mu_);
+      // Written through once before: first touches of fresh pages inside the reads slow the
+      // receiving down enough to stall the sender.
+      if (got_.size() < len) got_.assign(len, 1);
+      if (!RecvAll(fd, got_.data(), len) || !SendAll(fd, "k", 1)) return;
+      const Digest d = Sha256(got_.data(), len);
+      if (!SendAll(fd, reinterpret_cast<const char*>(d.data()), d.size())) return;
     }
   }
 
   Mode mode_;
+  // The sink's one receive buffer; transfers take turns.
+  mutable std::mutex got_mu_;
+  mutable std::vector<char> got_;
   std::unique_ptr<net::TcpListener> listener_;
 };
 
-// Seconds to move `bytes` to the sink behind `port` on a fresh connection; -1 on failure.
-double TransferSeconds(std::uint16_t port, std::size_t bytes) {
+// Seconds to move `payload` to the sink behind `port` on a fresh connection, the sink's hash
+// checked against `digest`; -1 on failure or a mismatch.
+double TransferSeconds(std::uint16_t port, const std::string& payload, const Digest& digest) {
   const auto c = Connect(port);
   if (!c.Valid()) return -1;
-  std::vector<char> data(kChunk, 'x');
   const auto start = Clock::now();
-  std::uint64_t len = bytes;
+  std::uint64_t len = payload.size();
   if (!SendAll(c.Get(), reinterpret_cast<const char*>(&len), sizeof len)) return -1;
-  for (std::size_t sent = 0; sent < bytes; sent += kChunk) {
-    if (!SendAll(c.Get(), data.data(), std::min(kChunk, bytes - sent))) return -1;
+  for (std::size_t sent = 0; sent < payload.size(); sent += kChunk) {
+    if (!SendAll(c.Get(), payload.data() + sent, std::min(kChunk, payload.size() - sent))) {
+      return -1;
+    }
   }
   char ack = 0;
   if (!RecvAll(c.Get(), &ack, 1)) return -1;
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  Digest got{};
+  if (!RecvAll(c.Get(), reinterpret_cast<char*>(got.data()), got.size())) return -1;
+  if (got != digest) {
+    std::fprintf(stderr, "port %u: the bytes that arrived differ from those sent\n", port);
+    return -1;
+  }
+  return seconds;
 }
 
 // Mean microseconds of one 1-byte request and its answer through the echo behind `port`.
 double RoundTripMicros(std::uint16_t port, int rounds) {
   const auto c = Connect(port);
   if (!c.Valid()) return -1;
-  char b = 'r';
+  const auto once = [&](int i) {
+    const char b = static_cast<char>(i);
+    char back = 0;
+    return SendAll(c.Get(), &b, 1) && RecvAll(c.Get(), &back, 1) && back == b;
+  };
   for (int i = 0; i < 50; ++i) {  // warm-up: connection set-up, first messages
-    if (!SendAll(c.Get(), &b, 1) || !RecvAll(c.Get(), &b, 1)) return -1;
+    if (!once(i)) return -1;
   }
   const auto start = Clock::now();
   for (int i = 0; i < rounds; ++i) {
-    if (!SendAll(c.Get(), &b, 1) || !RecvAll(c.Get(), &b, 1)) return -1;
+    if (!once(i)) return -1;
   }
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
 }
@@ -151,37 +186,23 @@ double RoundTripMicros(std::uint16_t port, int rounds) {
 double StreamRoundTripMicros(plovets::Client& client, std::uint16_t port, int rounds) {
   auto c = client.ProxySocket({}, "tcp", "bench", "127.0.0.1:" + std::to_string(port));
   if (!c.ok()) return -1;
-  char b = 'r';
-  const auto once = [&] {
+  const auto once = [&](int i) {
+    const char b = static_cast<char>(i);
+    char back = 0;
     if (!(*c)->Write({&b, 1}).ok()) return false;
-    auto n = (*c)->Read(&b, 1);
-    return n.ok() && *n == 1;
+    auto n = (*c)->Read(&back, 1);
+    return n.ok() && *n == 1 && back == b;
   };
   for (int i = 0; i < 50; ++i) {
-    if (!once()) return -1;
+    if (!once(i)) return -1;
   }
   const auto start = Clock::now();
   for (int i = 0; i < rounds; ++i) {
-    if (!once()) return -1;
+    if (!once(i)) return -1;
   }
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   (void)(*c)->Close();
   return us / rounds;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
-double MedianTransfer(std::uint16_t port, std::size_t bytes, int reps) {
-  std::vector<double> runs;
-  for (int i = 0; i < reps; ++i) {
-    const double s = TransferSeconds(port, bytes);
-    if (s < 0) return -1;
-    runs.push_back(s);
-  }
-  return Median(runs);
 }
 
 std::uint16_t FreePort() {
@@ -327,70 +348,128 @@ std::uint16_t PortOf(const plovets::ProxySession& s) {
   return static_cast<std::uint16_t>(std::stoi(a.substr(a.rfind(':') + 1)));
 }
 
+// One stand-in (plain or TLS) with a client whose ports forward to the sink and the echo.
+struct Forward {
+  fakeservice::FakeService svc;
+  std::shared_ptr<plovets::Client> client;
+  std::vector<std::shared_ptr<plovets::ProxySession>> sessions;
+  std::uint16_t sink = 0;
+  std::uint16_t echo = 0;
+};
+
+bool StartForward(Forward& f, bool tls, const Target& sink, const Target& echo) {
+  fakeservice::InstallProxyRoute(f.svc);
+  if (f.svc.Start({.tls = tls})) {
+    std::fprintf(stderr, "stand-in did not start\n");
+    return false;
+  }
+  f.client =
+      plovets::New("bench", {plovets::WithBaseURL(f.svc.BaseURL()), plovets::WithDisableControl()});
+  auto sessions = f.client->ProxyPorts(
+      {}, "bench",
+      {{.LocalPort = 0, .RemotePort = sink.Port()}, {.LocalPort = 0, .RemotePort = echo.Port()}});
+  if (!sessions.ok()) {
+    std::fprintf(stderr, "%s\n", sessions.error().Message().c_str());
+    return false;
+  }
+  f.sessions = std::move(*sessions);
+  f.sink = PortOf(*f.sessions[0]);
+  f.echo = PortOf(*f.sessions[1]);
+  return true;
+}
+
+struct Figures {
+  std::vector<double> seconds;
+  [[nodiscard]] double Median() const {
+    std::vector<double> v = seconds;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
   const int reps = argc > 2 ? std::atoi(argv[2]) : 5;
   const int rounds = 2000;
-  const std::size_t bytes = mib << 20;
+
+  std::string payload(mib << 20, '\0');
+  std::mt19937_64 rng(std::random_device{}());
+  for (std::size_t i = 0; i + 8 <= payload.size(); i += 8) {
+    const std::uint64_t v = rng();
+    std::memcpy(payload.data() + i, &v, 8);
+  }
+  const Digest digest = Sha256(payload.data(), payload.size());
 
   const Target sink(Target::Mode::kSink);
   const Target echo(Target::Mode::kEcho);
-  fakeservice::FakeService svc;
-  fakeservice::InstallProxyRoute(svc);
-  if (svc.Start()) {
-    std::fprintf(stderr, "stand-in did not start\n");
-    return 1;
-  }
-  auto client =
-      plovets::New("bench", {plovets::WithBaseURL(svc.BaseURL()), plovets::WithDisableControl()});
-  auto sessions = client->ProxyPorts(
-      {}, "bench",
-      {{.LocalPort = 0, .RemotePort = sink.Port()}, {.LocalPort = 0, .RemotePort = echo.Port()}});
-  if (!sessions.ok()) {
-    std::fprintf(stderr, "%s\n", sessions.error().Message().c_str());
-    return 1;
-  }
-  const std::uint16_t fwd_sink = PortOf(*(*sessions)[0]);
-  const std::uint16_t fwd_echo = PortOf(*(*sessions)[1]);
+  Forward plain;
+  Forward tls;
+  if (!StartForward(plain, false, sink, echo) || !StartForward(tls, true, sink, echo)) return 1;
+  // The client trusts the TLS stand-in's throwaway CA.
+  ::setenv("SSL_CERT_FILE", tls.svc.CACertPEMPath().c_str(), 1);
   auto ssh = SshForward::Start(sink.Port(), echo.Port());
 
-  std::printf("transfer of %zu MiB, median of %d; round trips of 1 byte, mean of %d\n\n", mib, reps,
-              rounds);
+  std::printf(
+      "transfer of %zu MiB of random bytes, SHA-256 checked, median of %d (taken in\n"
+      "turns); round trips of 1 byte, mean of %d\n\n",
+      mib, reps, rounds);
+  struct Path {
+    const char* name;
+    std::uint16_t port;
+    Figures figures;
+  };
+  std::vector<Path> paths = {{"direct TCP", sink.Port(), {}},
+                             {"forwarded port", plain.sink, {}},
+                             {"forwarded port, TLS", tls.sink, {}}};
+  if (ssh) paths.push_back({"ssh -L", ssh->SinkPort(), {}});
+  for (int i = 0; i < reps; ++i) {
+    for (auto& p : paths) {
+      const double s = TransferSeconds(p.port, payload, digest);
+      if (s < 0) {
+        std::fprintf(stderr, "%s: transfer failed\n", p.name);
+        return 1;
+      }
+      p.figures.seconds.push_back(s);
+    }
+  }
   const auto mbps = [&](double s) {
     return s > 0 ? static_cast<double>(mib) / s : 0.0;
   };
-  const double direct = MedianTransfer(sink.Port(), bytes, reps);
-  const double forwarded = MedianTransfer(fwd_sink, bytes, reps);
-  std::printf("%-22s %10.1f MiB/s\n", "direct TCP", mbps(direct));
-  std::printf("%-22s %10.1f MiB/s   (%.2fx the time of direct TCP)\n", "forwarded port",
-              mbps(forwarded), forwarded / direct);
-  double via_ssh = -1;
+  for (const auto& p : paths)
+    std::printf("%-22s %10.1f MiB/s\n", p.name, mbps(p.figures.Median()));
+  const double direct = paths[0].figures.Median();
+  const double forwarded = paths[1].figures.Median();
+  const double forwarded_tls = paths[2].figures.Median();
+  std::printf("\n%-44s %6.2f   (goal >= 0.50)\n", "forwarded port / direct TCP, throughput",
+              direct / forwarded);
   if (ssh) {
-    via_ssh = MedianTransfer(ssh->SinkPort(), bytes, reps);
-    std::printf("%-22s %10.1f MiB/s   (%.2fx the time of direct TCP)\n", "ssh -L", mbps(via_ssh),
-                via_ssh / direct);
-    std::printf("%-22s %10.2f\n", "forwarded / ssh time", forwarded / via_ssh);
+    std::printf("%-44s %6.2f   (goal >= 1.50)\n", "forwarded port, TLS / ssh -L, throughput",
+                paths[3].figures.Median() / forwarded_tls);
   }
 
   std::printf("\n");
   const double rt_direct = RoundTripMicros(echo.Port(), rounds);
-  const double rt_forwarded = RoundTripMicros(fwd_echo, rounds);
+  const double rt_forwarded = RoundTripMicros(plain.echo, rounds);
+  const double rt_tls = RoundTripMicros(tls.echo, rounds);
   std::printf("%-22s %10.1f us\n", "direct round trip", rt_direct);
   std::printf("%-22s %10.1f us   (+%.1f us)\n", "forwarded round trip", rt_forwarded,
               rt_forwarded - rt_direct);
-  const double rt_stream = StreamRoundTripMicros(*client, echo.Port(), rounds);
+  std::printf("%-22s %10.1f us   (+%.1f us)\n", "forwarded, TLS", rt_tls, rt_tls - rt_direct);
+  const double rt_stream = StreamRoundTripMicros(*plain.client, echo.Port(), rounds);
   std::printf("%-22s %10.1f us   (+%.1f us; the stream alone, no forwarder)\n",
               "proxied stream trip", rt_stream, rt_stream - rt_direct);
   if (ssh) {
     const double rt_ssh = RoundTripMicros(ssh->EchoPort(), rounds);
     std::printf("%-22s %10.1f us   (+%.1f us)\n", "ssh -L round trip", rt_ssh, rt_ssh - rt_direct);
   }
-  for (const auto& s : *sessions)
-    (void)s->Close();
+  for (auto* f : {&plain, &tls}) {
+    for (const auto& s : f->sessions)
+      (void)s->Close();
+  }
   ssh.reset();
-  // The stand-in and the targets' threads end with the process.
+  // The stand-ins and the targets' threads end with the process.
   std::fflush(stdout);
   std::_Exit(0);
 }

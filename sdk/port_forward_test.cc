@@ -73,8 +73,9 @@ std::string ReadToEnd(int fd) {
 }
 
 // A loopback TCP server standing for a program inside the plovet: it echoes, holds each
-// connection open (reading to the end but never closing its own side) until it is destroyed,
-// or floods: sends kFloodChunk without pause until the peer goes away.
+// connection open (reading to the end but never closing its own side, and counting what it
+// read) until it is destroyed, or floods: sends kFloodChunk without pause until the peer goes
+// away.
 class Target {
  public:
   enum class Mode { kEcho, kHold, kFlood };
@@ -111,9 +112,11 @@ class Target {
       w.join();
   }
   [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
+  // Bytes read so far, over all connections.
+  [[nodiscard]] std::size_t Received() const { return received_.load(); }
 
  private:
-  void Serve(int fd) const {
+  void Serve(int fd) {
     if (mode_ == Mode::kFlood) {
       const std::string chunk = FloodChunk();
       while (SendAll(fd, chunk)) {
@@ -124,6 +127,7 @@ class Target {
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n <= 0) break;
+      received_ += static_cast<std::size_t>(n);
       if (mode_ == Mode::kEcho && !SendAll(fd, {buf, static_cast<std::size_t>(n)})) break;
     }
     if (mode_ == Mode::kEcho) ::shutdown(fd, SHUT_WR);
@@ -135,6 +139,7 @@ class Target {
   std::mutex mu_;
   std::vector<net::OwnedFd> conns_;
   std::vector<std::thread> workers_;
+  std::atomic<std::size_t> received_{0};
 };
 
 // Keeps every log line written while it lives.
@@ -334,6 +339,24 @@ TEST(ProxySession, ALocalHalfCloseEndsTheWholeForwardedConnection) {
   ASSERT_TRUE(SendAll(c.Get(), "request"));
   ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
   EXPECT_EQ(ReadToEnd(c.Get()), "");
+  (void)s->Close();
+}
+
+TEST(ProxySession, EverythingReadBeforeTheLocalEndReachesTheTarget) {
+  ForwardEnv env;
+  const Target hold(Target::Mode::kHold);
+  auto s = env.Forward({.LocalPort = 0, .RemotePort = hold.Port(), .RemoteHost = "localhost"});
+  ASSERT_TRUE(s);
+  // Written at once and ended at once: the forwarder still has most of it to send when the
+  // local end arrives.
+  const std::string data(std::size_t{8} << 20, 'd');
+  const auto c = Connect(PortOf(*s));
+  ASSERT_TRUE(SendAll(c.Get(), data));
+  ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
+  EXPECT_EQ(ReadToEnd(c.Get()), "");
+  for (int i = 0; i < 1000 && hold.Received() < data.size(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(hold.Received(), data.size());
   (void)s->Close();
 }
 

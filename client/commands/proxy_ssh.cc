@@ -81,6 +81,8 @@ constexpr std::size_t kChannelBuffer = 256 * 1024;
 constexpr std::size_t kChunk = 32 * 1024;
 // The owner's poll also wakes at this interval, so that nothing waits on a missed wake-up.
 constexpr int kPollMillis = 200;
+// Passes over the channels between two polls at most.
+constexpr int kMaxPasses = 16;
 
 // Exec attempts: at most 5, waits from 0.5 s growing by 1.5 up to 10 s, each ±50 %.
 constexpr int kMaxAttempts = 5;
@@ -413,14 +415,23 @@ class Session {
   std::uint64_t win_gen_ = 0;
 };
 
+class Server;
+
 // The owner-thread side of a channel.
 struct ChannelRec {
+  Server* server = nullptr;
   ssh_channel ch = nullptr;
   std::shared_ptr<ChannelIO> io;
   std::unique_ptr<Session> session;  // session channels only
   ssh_channel_callbacks_struct callbacks{};
+  // The chunk taken from io->out that is going out now, and how much of it went.
+  int sending_stream = 0;
+  std::string sending;
+  std::size_t sending_off = 0;
   bool exit_sent = false;
   bool close_sent = false;
+  // Closed both ways and finished with: nothing more to pump.
+  bool done = false;
 };
 
 void LogRefused(const char* type, const base::Error& err) {
@@ -493,9 +504,17 @@ class Server {
     ssh_event_add_fd(event_, waker_.fd(), POLLIN, &Server::OnWake, this);
     auto hook = ctx_.OnDone([this] { waker_.Wake(); });
     while (!ctx_.Done()) {
-      // By index: libssh may open a channel (and grow the list) inside a Pump.
-      for (std::size_t i = 0; i < channels_.size(); ++i)
-        Pump(*channels_[i]);
+      // A libssh call for one channel also takes in packets for the others (data, window
+      // space, an end), which the poll would then not report again: pump until a pass
+      // brought none.
+      // (Bounded, so that a peer that never stops sending cannot keep the poll from running.)
+      for (int pass = 0; pass < kMaxPasses && !ctx_.Done(); ++pass) {
+        again_ = false;
+        // By index: libssh may open a channel (and grow the list) inside a Pump.
+        for (std::size_t i = 0; i < channels_.size(); ++i)
+          Pump(*channels_[i]);
+        if (!again_) break;
+      }
       if ((ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
       if (ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
     }
@@ -520,11 +539,13 @@ class Server {
     ssh_channel ch = ssh_channel_new(session);
     if (ch == nullptr) return nullptr;
     auto rec = std::make_unique<ChannelRec>();
+    rec->server = self;
     rec->ch = ch;
     rec->io = std::make_shared<ChannelIO>(&self->waker_);
     rec->session = std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_);
     auto& cb = rec->callbacks;
     cb.userdata = rec.get();
+    SetNoticeCallbacks(cb);
     cb.channel_pty_request_function = &Server::OnPty;
     cb.channel_pty_window_change_function = &Server::OnWindowChange;
     cb.channel_env_request_function = &Server::OnEnv;
@@ -581,8 +602,28 @@ class Server {
   }
   static void OnClose(ssh_session, ssh_channel, void* user) {
     auto* rec = static_cast<ChannelRec*>(user);
+    rec->server->again_ = true;
     rec->io->MarkClosed();
     if (rec->session) rec->session->Cancel();
+  }
+
+  // Notices only: the data stays in libssh's buffer (none is taken here, so its window moves
+  // only as Pump reads), and the next pass handles what arrived.
+  static void SetNoticeCallbacks(ssh_channel_callbacks_struct& cb) {
+    cb.channel_data_function = &Server::OnData;
+    cb.channel_eof_function = &Server::OnEof;
+    cb.channel_write_wontblock_function = &Server::OnWindow;
+  }
+  static int OnData(ssh_session, ssh_channel, void*, uint32_t, int, void* user) {
+    static_cast<ChannelRec*>(user)->server->again_ = true;
+    return 0;
+  }
+  static void OnEof(ssh_session, ssh_channel, void* user) {
+    static_cast<ChannelRec*>(user)->server->again_ = true;
+  }
+  static int OnWindow(ssh_session, ssh_channel, uint32_t, void* user) {
+    static_cast<ChannelRec*>(user)->server->again_ = true;
+    return 0;
   }
 
   // Channel opens other than sessions, and global requests. Handled ones answer here (libssh
@@ -616,10 +657,12 @@ class Server {
       return;
     }
     auto rec = std::make_unique<ChannelRec>();
+    rec->server = this;
     rec->ch = ch;
     rec->io = std::make_shared<ChannelIO>(&waker_);
     auto& cb = rec->callbacks;
     cb.userdata = rec.get();
+    SetNoticeCallbacks(cb);
     cb.channel_close_function = &Server::OnClose;
     ssh_callbacks_init(&cb);
     ssh_set_channel_callbacks(ch, &cb);
@@ -671,75 +714,115 @@ class Server {
   }
 
   // Moves bytes between libssh and the channel's buffers, then sends what the tasks asked
-  // for once the bytes before it are out. Owner thread only.
+  // for once the bytes before it are out. Owner thread only. The channel's lock is never held
+  // across a libssh call: libssh runs callbacks from inside its calls (the client's close of
+  // this very channel, say), and those take the lock themselves.
   void Pump(ChannelRec& rec) {
+    if (rec.done) return;
     ChannelIO& io = *rec.io;
-    std::unique_lock lock(io.mu);
     bool changed = false;
-    if (ssh_channel_is_closed(rec.ch) != 0 && !io.closed) {
+    const auto mark_closed = [&] {
+      const std::lock_guard lock(io.mu);
+      if (!io.closed) changed = true;
       io.closed = true;
-      changed = true;
-    }
+    };
+    if (ssh_channel_is_closed(rec.ch) != 0) mark_closed();
+
     char buf[kChunk];
-    while (!io.closed && !io.in_eof && io.in.size() < kChannelBuffer) {
-      const auto room = static_cast<std::uint32_t>(std::min(kChunk, kChannelBuffer - io.in.size()));
-      const int n = ssh_channel_read_nonblocking(rec.ch, buf, room, 0);
+    for (;;) {
+      std::size_t room = 0;
+      {
+        const std::lock_guard lock(io.mu);
+        if (io.closed || io.in_eof || io.in.size() >= kChannelBuffer) break;
+        room = std::min(kChunk, kChannelBuffer - io.in.size());
+      }
+      const int n = ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
       if (n > 0) {
+        const std::lock_guard lock(io.mu);
         io.in.append(buf, static_cast<std::size_t>(n));
         changed = true;
         continue;
       }
       if (n == SSH_ERROR) {
-        io.closed = true;
-        changed = true;
+        mark_closed();
       } else if (n == SSH_EOF || ssh_channel_is_eof(rec.ch) != 0) {
+        const std::lock_guard lock(io.mu);
         io.in_eof = true;
         changed = true;
       }
       break;
     }
-    while (!io.closed && !io.out.empty()) {
+
+    for (;;) {
+      if (rec.sending_off == rec.sending.size()) {
+        const std::lock_guard lock(io.mu);
+        if (io.closed || io.out.empty()) break;
+        rec.sending_stream = io.out.front().first;
+        rec.sending = std::move(io.out.front().second);
+        rec.sending_off = 0;
+        io.out.pop_front();
+      }
+      {
+        const std::lock_guard lock(io.mu);
+        if (io.closed) break;
+      }
       const std::uint32_t window = ssh_channel_window_size(rec.ch);
       if (window == 0) break;
-      auto& [stream, bytes] = io.out.front();
-      const auto k =
-          static_cast<std::uint32_t>(std::min<std::size_t>({bytes.size(), window, kChunk}));
-      const int rc = stream == 0 ? ssh_channel_write(rec.ch, bytes.data(), k)
-                                 : ssh_channel_write_stderr(rec.ch, bytes.data(), k);
+      const char* p = rec.sending.data() + rec.sending_off;
+      const auto k = static_cast<std::uint32_t>(
+          std::min<std::size_t>({rec.sending.size() - rec.sending_off, window, kChunk}));
+      const int rc = rec.sending_stream == 0 ? ssh_channel_write(rec.ch, p, k)
+                                             : ssh_channel_write_stderr(rec.ch, p, k);
       if (rc == SSH_ERROR) {
-        io.closed = true;
-        changed = true;
+        mark_closed();
         break;
       }
       if (rc <= 0) break;
-      bytes.erase(0, static_cast<std::size_t>(rc));
+      rec.sending_off += static_cast<std::size_t>(rc);
+      const std::lock_guard lock(io.mu);
       io.out_bytes -= static_cast<std::size_t>(rc);
-      if (bytes.empty()) io.out.pop_front();
       changed = true;
     }
-    if (!io.closed && io.out.empty() && io.exit_status && !rec.exit_sent) {
-      ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(*io.exit_status));
-      rec.exit_sent = true;
+
+    bool send_exit = false;
+    std::uint32_t exit_status = 0;
+    bool send_close = false;
+    bool closed = false;
+    {
+      const std::lock_guard lock(io.mu);
+      const bool drained = io.out.empty() && rec.sending_off == rec.sending.size();
+      if (!io.closed && drained && io.exit_status && !rec.exit_sent) {
+        send_exit = true;
+        exit_status = *io.exit_status;
+        rec.exit_sent = true;
+      }
+      if (!io.closed && drained && io.close_requested && !rec.close_sent) {
+        send_close = true;
+        io.closed = true;
+        changed = true;
+      }
+      closed = io.closed;
+      if (closed) {
+        // Nobody can deliver to or take from this channel any more.
+        io.out.clear();
+        io.out_bytes = 0;
+      }
     }
-    if (!io.closed && io.out.empty() && io.close_requested && !rec.close_sent) {
+    if (send_exit) ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
+    if (send_close) {
       ssh_channel_send_eof(rec.ch);
       ssh_channel_close(rec.ch);
       rec.close_sent = true;
-      io.closed = true;
-      changed = true;
     }
-    if (io.closed && !rec.close_sent) {
+    if (closed) {
       // Closed by the client, or broken: our side of the close still has to be sent.
-      ssh_channel_close(rec.ch);
+      if (!rec.close_sent) ssh_channel_close(rec.ch);
       rec.close_sent = true;
-    }
-    if (io.closed) {
-      // Nobody can deliver to or take from this channel any more.
-      io.out.clear();
-      io.out_bytes = 0;
+      rec.sending.clear();
+      rec.sending_off = 0;
       if (rec.session) rec.session->Cancel();
+      rec.done = true;
     }
-    lock.unlock();
     if (changed) io.cv.notify_all();
   }
 
@@ -753,6 +836,8 @@ class Server {
   ssh_event event_ = nullptr;
   ssh_server_callbacks_struct server_cb_{};
   std::vector<std::unique_ptr<ChannelRec>> channels_;
+  // Set by libssh's callbacks (owner thread): a packet for some channel arrived.
+  bool again_ = false;
 };
 
 // The standard streams as one socket: the pumps copy standard input into the pair and the pair

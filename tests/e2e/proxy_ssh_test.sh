@@ -84,12 +84,30 @@ http_pid=$!
 lport=$(free_port)
 sshp -N -L "$lport:localhost:$rport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
 tunnel_pid=$!
-trap 'kill $http_pid $tunnel_pid 2>/dev/null || true; e2e_cleanup' EXIT
-# One request through the tunnel, its answer checked. (Later connections over the same ssh
-# connection can still stall at present.)
+# The tunnel runs in a subshell (sshp is a function): its ssh is that subshell's child.
+stop_tunnel() { pkill -P "$tunnel_pid" 2>/dev/null || true; kill "$tunnel_pid" 2>/dev/null || true; }
+trap 'kill $http_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
 tunnel_answer() { [ "$(curl -sf --max-time 5 "http://127.0.0.1:$lport/index.txt")" = "through ssh" ]; }
 wait_until tunnel_answer
-kill "$tunnel_pid"
+# Several connections in a row over the same ssh connection, each answered...
+for i in 1 2 3 4 5; do
+  tunnel_answer || fail "request $i in a row through the tunnel"
+done
+# ...and two at once, several times over.
+for i in 1 2 3 4; do
+  tunnel_answer &
+  first=$!
+  tunnel_answer || fail "second of two requests at once (round $i)"
+  wait "$first" || fail "first of two requests at once (round $i)"
+done
+# A larger answer beside a small one: 1 MiB through the tunnel, byte for byte.
+head -c 1048576 /dev/urandom >"$WORK/site/big.bin"
+curl -sf --max-time 20 -o "$WORK/big.back" "http://127.0.0.1:$lport/big.bin" &
+big=$!
+tunnel_answer || fail "request beside a large download"
+wait "$big" || fail "large download through the tunnel"
+cmp -s "$WORK/site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tunnel differ"
+stop_tunnel
 
 # Remote forwarding is refused.
 run_ssh -o ExitOnForwardFailure=yes -R 0:localhost:1 box true
