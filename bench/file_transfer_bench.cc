@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,16 +31,23 @@ double MedianSeconds(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-template <class F>
-double Time(int reps, FakeService& service, F&& f) {
+// The median of `reps` timed runs of `f`; `verify` checks each run's bytes after its clock stops.
+template <class F, class V>
+double Time(int reps, FakeService& service, F&& f, V&& verify) {
   std::vector<double> runs;
   for (int i = 0; i < reps; ++i) {
     const auto start = Clock::now();
     if (!f()) return -1;
     runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     service.ClearRequests();  // the log keeps bodies; do not let it grow
+    if (!verify()) return -1;
   }
   return MedianSeconds(runs);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool Run(const std::string& command) {
@@ -69,8 +77,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(tmp);
   const std::string local = tmp + "/payload";
   const std::string route = service.BaseURL() + "/v1/plovets/bench/fs/";
-  const std::string curl = "curl -sS --fail --noproxy '*' -o /dev/null -H 'Authorization: Bearer " +
-                           std::string(kToken) + "' ";
+  const std::string curl =
+      "curl -sS --fail --noproxy '*' -H 'Authorization: Bearer " + std::string(kToken) + "' ";
 
   std::printf("%-6s %-5s %12s %12s %8s\n", "MiB", "op", "plovet MB/s", "curl MB/s", "ratio");
   std::mt19937_64 gen(1);
@@ -84,20 +92,43 @@ int main(int argc, char** argv) {
     const std::string path = "f" + std::to_string(mib);
     const std::string query = "?mkdirParents=true&mode=0644&path=" + path + "&workingDir=%2F";
 
-    const double w = Time(reps, service, [&] { return !fs.WriteFile(path, data, 0644); });
-    const double cw = Time(reps, service, [&] {
-      return Run(curl +
-                 "-X PUT -H 'Content-Type: application/octet-stream' -H 'Expect:' "
-                 "--data-binary @" +
-                 local + " '" + route + "write" + query + "'");
-    });
-    const double r = Time(reps, service, [&] {
-      auto got = fs.ReadFile(path);
-      return got.ok() && got->size() == data.size();
-    });
-    const double cr = Time(reps, service, [&] {
-      return Run(curl + "'" + route + "read?path=" + path + "&workingDir=%2F'");
-    });
+    // What the stand-in holds after each write, and what each read gave, must be the payload.
+    const std::string stored = state->PlovetDir("bench") + "/" + path;
+    auto stored_ok = [&] {
+      return ReadWhole(stored) == data;
+    };
+    std::string got;
+    const double w = Time(
+        reps, service, [&] { return !fs.WriteFile(path, data, 0644); }, stored_ok);
+    const double cw = Time(
+        reps, service,
+        [&] {
+          return Run(curl +
+                     "-o /dev/null -X PUT -H 'Content-Type: application/octet-stream' "
+                     "-H 'Expect:' --data-binary @" +
+                     local + " '" + route + "write" + query + "'");
+        },
+        stored_ok);
+    const double r = Time(
+        reps, service,
+        [&] {
+          auto read = fs.ReadFile(path);
+          if (!read.ok()) return false;
+          got = std::move(*read);
+          return true;
+        },
+        [&] { return got == data; });
+    // curl's timed reads go to /dev/null, as a download that is not kept; one more read into a
+    // file checks its bytes.
+    const std::string read_url = "'" + route + "read?path=" + path + "&workingDir=%2F'";
+    const double cr = Time(
+        reps, service, [&] { return Run(curl + "-o /dev/null " + read_url); }, [] { return true; });
+    const bool curl_bytes =
+        Run(curl + "-o " + tmp + "/got " + read_url) && ReadWhole(tmp + "/got") == data;
+    if (!curl_bytes) {
+      std::fprintf(stderr, "curl read %zu MiB: wrong bytes\n", mib);
+      return 1;
+    }
     if (w < 0 || cw < 0 || r < 0 || cr < 0) {
       std::fprintf(stderr, "a transfer of %zu MiB failed\n", mib);
       return 1;
@@ -106,6 +137,7 @@ int main(int argc, char** argv) {
     std::printf("%-6zu %-5s %12.1f %12.1f %8.2f\n", mib, "write", mb / w, mb / cw, cw / w);
     std::printf("%-6zu %-5s %12.1f %12.1f %8.2f\n", mib, "read", mb / r, mb / cr, cr / r);
   }
+  std::printf("goal: 32 MiB read ratio >= 0.90 (curl time / plovet time)\n");
   std::filesystem::remove_all(tmp);
   service.Stop();
   return 0;

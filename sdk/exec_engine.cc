@@ -10,6 +10,7 @@
 
 #include "lib/base/log.h"
 #include "lib/base/quote.h"
+#include "lib/base/tasks.h"
 #include "lib/base/term.h"
 #include "lib/base/tuning.h"
 #include "lib/base/utf8.h"
@@ -149,7 +150,10 @@ base::Error WsCmd::Start() {
     started_ = true;
   }
   auto self = shared_from_this();
-  std::thread([self] { self->Run(); }).detach();
+  std::thread([self] {
+    const base::ScopedTask task("exec output");
+    self->Run();
+  }).detach();
   auto r = start_chan_.Recv(ctx_);
   if (!r.ok()) return r.error();
   return r->err;
@@ -471,6 +475,7 @@ void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
     if (!in) return;
     auto queue = std::make_shared<base::Chan<std::string>>(kTtyQueue);
     std::thread([in, queue, adapter] {
+      const base::ScopedTask task("exec stdin");
       std::string buf(kStdinChunk, '\0');
       while (!adapter->Stopped()) {
         auto n = in->Read(buf.data(), buf.size());
@@ -480,6 +485,7 @@ void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
       queue->Close();
     }).detach();
     std::thread([queue, adapter] {
+      const base::ScopedTask task("exec stdin sender");
       for (;;) {
         auto chunk = queue->Recv(base::Context::Background());
         if (!chunk.ok()) return;
@@ -498,6 +504,7 @@ void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
     return;
   }
   std::thread([in, adapter, control] {
+    const base::ScopedTask task("exec stdin");
     std::string buf(kStdinChunk, '\0');
     std::size_t total = 0;
     // Over a control connection input goes unprefixed, where a lone byte 4 would read as the

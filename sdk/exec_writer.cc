@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/base/log.h"
+#include "lib/base/tasks.h"
 #include "lib/base/tuning.h"
 
 namespace plovet::plovets {
@@ -30,6 +31,7 @@ WsAdapter::WsAdapter(std::shared_ptr<net::WsConn> conn, bool pty, base::Clock::d
   stop_ctx_ = ctx;
   stop_ = cancel;
   thread_ = std::thread([this] {
+    const base::ScopedTask task("exec pinger");
     PingLoop();
     ended_.Fire();
   });

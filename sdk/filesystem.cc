@@ -17,6 +17,7 @@ inline constexpr base::Sentinel kUnsupported{"operation not supported"};
 struct FsEntry {
   static constexpr std::string_view kJsonType = "fsEntry";
   std::string Name{};
+  std::string Path{};
   std::int64_t Size = 0;
   std::string Mode{};
   base::Time ModTime{};
@@ -25,16 +26,17 @@ struct FsEntry {
 
 struct FsListResponse {
   static constexpr std::string_view kJsonType = "fsListResponse";
+  std::string Path{};
   std::vector<FsEntry> Entries{};
 };
 
 void ReadJson(base::JsonReader& r, FsEntry& out) {
-  r.Get("name", out.Name).Get("size", out.Size).Get("mode", out.Mode);
+  r.Get("name", out.Name).Get("path", out.Path).Get("size", out.Size).Get("mode", out.Mode);
   r.Get("modTime", out.ModTime).Get("isDir", out.IsDir);
 }
 
 void ReadJson(base::JsonReader& r, FsListResponse& out) {
-  r.Get("entries", out.Entries);
+  r.Get("path", out.Path).Get("entries", out.Entries);
 }
 
 base::Error PathErr(std::string_view op, std::string_view path, base::Error cause) {
@@ -142,13 +144,57 @@ base::Result<FsListResponse> List(const base::Context& ctx, const Client& client
 
 }  // namespace
 
+namespace {
+
+PlovetFileInfo Describe(const FsEntry& e) {
+  return PlovetFileInfo(BaseName(e.Name), e.Size, ParseMode(e.Mode, e.IsDir), e.ModTime, e.IsDir);
+}
+
+// A listing names the path it lists; a file's listing is the file itself, a directory's its
+// entries, whose paths lie below the listed one. Answers that give no paths are taken as the
+// description of the path itself.
+bool ListsDirectoryEntries(const FsListResponse& list) {
+  if (list.Path.empty()) return false;
+  if (list.Entries.empty()) return true;
+  const std::string& first = list.Entries.front().Path;
+  return !first.empty() && first != list.Path;
+}
+
+// The parent of an absolute path ("/" for the root and its entries).
+std::string ParentOf(std::string_view path) {
+  while (path.size() > 1 && path.ends_with('/')) {
+    path.remove_suffix(1);
+  }
+  const auto slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+}  // namespace
+
 base::Result<PlovetFileInfo> PlovetFS::StatContext(const base::Context& ctx,
                                                    std::string_view name) {
   auto list = List(ctx, *client_, plovet_name_, "stat", name, working_dir_);
   if (!list.ok()) return list.error();
-  if (list->Entries.empty()) return PathErr("stat", name, base::kNotExist);
-  const FsEntry& e = list->Entries.front();
-  return PlovetFileInfo(BaseName(e.Name), e.Size, ParseMode(e.Mode, e.IsDir), e.ModTime, e.IsDir);
+  if (!ListsDirectoryEntries(*list)) {
+    if (list->Entries.empty()) return PathErr("stat", name, base::kNotExist);
+    return Describe(list->Entries.front());
+  }
+  // A directory, empty or not: its own entry is in its parent's listing. The root has no
+  // parent, and a parent that cannot be listed still leaves the path a directory.
+  const std::string dir = BaseName(list->Path);
+  if (dir != "/") {
+    auto parent = List(ctx, *client_, plovet_name_, "stat", ParentOf(list->Path), working_dir_);
+    if (parent.ok()) {
+      for (const FsEntry& e : parent->Entries) {
+        if (e.IsDir && BaseName(e.Name) == dir) {
+          PlovetFileInfo info = Describe(e);
+          return PlovetFileInfo(BaseName(name), info.Size(), info.Mode(), info.ModTime(), true);
+        }
+      }
+    }
+  }
+  return PlovetFileInfo(BaseName(name), 0, kModeDir | 0755, {}, true);
 }
 
 base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDirContext(const base::Context& ctx,

@@ -162,7 +162,11 @@ class PlovetFS final : public FS {
 
   [[nodiscard]] const std::string& WorkingDir() const { return working_dir_; }
 
-  /// GET .../fs/list: the first listed entry. 404 or an empty listing: the not-exist cause.
+  /// GET .../fs/list: a file's listing holds the file itself; a directory's holds its entries
+  /// (paths below the listed one, or none), and the directory is then described from its
+  /// parent's listing (a second request; the root, or a parent that cannot be listed, gives a
+  /// directory with mode 0755 and no time). 404, or an empty listing that names no path: the
+  /// not-exist cause.
   base::Result<PlovetFileInfo> StatContext(const base::Context& ctx, std::string_view name);
   /// GET .../fs/list: the entries in the service's order.
   base::Result<std::vector<PlovetDirEntry>> ReadDirContext(const base::Context& ctx,

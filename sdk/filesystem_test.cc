@@ -152,6 +152,38 @@ TEST_F(PlovetFSStat, DescribesTheFirstListedEntry) {
   }
 }
 
+TEST_F(PlovetFSStat, DescribesADirectoryItselfNotItsFirstEntry) {
+  PlovetFS fs = Fs();
+  ASSERT_FALSE(fs.WriteFile("d/sub/f.txt", "12345", 0640));
+  const std::string home = state_->PlovetDir("box") + "/home/plovet";
+  ASSERT_EQ(::chmod((home + "/d").c_str(), 0750), 0);
+  ASSERT_EQ(::mkdir((home + "/empty").c_str(), 0700), 0);
+  struct Case {
+    const char* path;
+    std::string want_name;
+    FileMode want_mode;
+    bool want_time;
+  };
+  const Case cases[] = {
+      {"d", "d", kModeDir | 0750, true},       {"/home/plovet/d/", "d", kModeDir | 0750, true},
+      {"d/sub", "sub", kModeDir | 0755, true}, {"empty", "empty", kModeDir | 0700, true},
+      {"/", "/", kModeDir | 0755, false},      {"d/sub/f.txt", "f.txt", 0640, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto got = fs.Stat(c.path);
+    ASSERT_TRUE(got.ok()) << got.error().Message();
+    EXPECT_EQ(got->Name(), c.want_name);
+    EXPECT_EQ(got->Mode(), c.want_mode);
+    EXPECT_EQ(got->IsDir(), (c.want_mode & kModeDir) != 0);
+    EXPECT_EQ(!got->ModTime().IsZero(), c.want_time);
+    if (!got->IsDir()) {
+      EXPECT_EQ(got->Size(), 5);
+    }
+  }
+  EXPECT_TRUE(base::Is(fs.Stat("d/missing").error(), base::kNotExist));
+}
+
 TEST_F(PlovetFSStat, ReportsMissingPathsAndErrorAnswers) {
   struct Case {
     const char* name;

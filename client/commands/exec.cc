@@ -27,6 +27,7 @@
 #include "lib/base/process_exit.h"
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
+#include "lib/base/tasks.h"
 #include "lib/base/term.h"
 #include "lib/base/trim.h"
 #include "lib/cli/command.h"
@@ -174,6 +175,7 @@ struct Driver {
       a = Build();
       auto started = std::make_shared<base::Chan<Outcome>>(1);
       std::thread([cmd = a.cmd, started] {
+        const base::ScopedTask task("exec start");
         (void)started->TrySend(Outcome{.err = cmd->Start()});
       }).detach();
       std::optional<Outcome> result;
@@ -234,6 +236,7 @@ struct Driver {
 
     auto waited = std::make_shared<base::Chan<Outcome>>(1);
     std::thread([cmd = a.cmd, waited] {
+      const base::ScopedTask task("exec wait");
       (void)waited->TrySend(Outcome{.err = cmd->Wait()});
     }).detach();
     base::Error wait_err;

@@ -136,28 +136,7 @@ plovets::PlovetFS RemoteFS(const plovets::Plovet& plovet) {
 
 base::Result<plovets::PlovetFileInfo> RemoteInfo(const base::Context& ctx, plovets::PlovetFS& fs,
                                                  const std::string& path) {
-  const std::string clean = slashpath::Clean(path);
-  if (clean == "/" || clean == ".") {
-    // The listing must succeed for the directory to count as existing.
-    auto entries = fs.ReadDirContext(ctx, path);
-    if (!entries.ok()) {
-      const auto* pe = base::As<plovets::PathError>(entries.error());
-      return base::Error(std::make_shared<plovets::PathError>(
-          "stat", path, pe != nullptr ? pe->Err : entries.error()));
-    }
-    return plovets::PlovetFileInfo(clean, 0, plovets::kModeDir | 0755, {}, true);
-  }
-  const std::string name = slashpath::Base(clean);
-  auto entries = fs.ReadDirContext(ctx, slashpath::Dir(clean));
-  if (!entries.ok()) {
-    const auto* pe = base::As<plovets::PathError>(entries.error());
-    return base::Error(std::make_shared<plovets::PathError>(
-        "stat", path, pe != nullptr ? pe->Err : entries.error()));
-  }
-  for (const plovets::PlovetDirEntry& e : *entries) {
-    if (e.Name() == name) return e.Info();
-  }
-  return base::Error(std::make_shared<plovets::PathError>("stat", path, base::kNotExist));
+  return fs.StatContext(ctx, path);
 }
 
 namespace {

@@ -82,10 +82,8 @@ base::Result<std::pair<PlovetCache, std::vector<PlovetPath>>> ResolveFileArgs(
 /// The plovet's file system rooted at the remote working directory.
 plovets::PlovetFS RemoteFS(const plovets::Plovet& plovet);
 
-/// What `path` is on the remote side, found in the listing of its parent directory: a listing
-/// of a directory describes its entries, not the directory itself, so a directory asked about
-/// directly would be described by its first entry. The root and the working directory are
-/// directories. Errors read "stat <path>: <cause>"; a missing path gives "file does not exist".
+/// What `path` is on the remote side (the file system's stat). Errors read
+/// "stat <path>: <cause>"; a missing path gives "file does not exist".
 base::Result<plovets::PlovetFileInfo> RemoteInfo(const base::Context& ctx, plovets::PlovetFS& fs,
                                                  const std::string& path);
 

@@ -223,6 +223,20 @@ base::Result<OrgClientPlovet> GetOrgClientAndPlovet(const base::Context& ctx, Gl
       if (res->resolved) {
         base::LogDebug("Resolved org from plovet tracking",
                        {{"plovet", *name}, {"org", res->organization}, {"source", res->source}});
+        // The record names the organisation at the URL it was used at; by name alone it would be
+        // looked up at the default URL only. An environment URL still overrides the record's.
+        const base::Env& env = gctx.io.Env();
+        if (gctx.config_mgr != nullptr && env.Get("PLOVET_URL").empty() &&
+            env.Get("PLOVETS_API_URL").empty()) {
+          if (auto org = gctx.config_mgr->FindOrgAtURL(res->url, res->organization); org.ok()) {
+            auto shared = Shared(std::move(*org));
+            auto client = GetClient(*shared, {plovets::WithDisableControl()}, env);
+            if (!client.ok()) return client.error();
+            if (plovet_named) RecordPathHistory(gctx, *shared, *name);
+            auto plovet = (*client)->PlovetWithOrg(*name, OrgInfo(*shared));
+            return OrgClientPlovet{.org = shared, .client = *client, .plovet = std::move(plovet)};
+          }
+        }
         effective = res->organization;
       }
     }

@@ -11,6 +11,7 @@
 #include "lib/base/log.h"
 #include "lib/base/process_exit.h"
 #include "lib/base/signals.h"
+#include "lib/base/tasks.h"
 #include "sdk/cmd.h"
 
 namespace plovet::terminal {
@@ -95,6 +96,7 @@ void ResizeWatcher::Target(const std::shared_ptr<plovets::Cmd>& cmd, int in_fd) 
       // Subscribed before the thread runs, so no resize between here and the loop is missed.
       std::shared_ptr<base::SignalSubscription> sub = base::NotifySignals({SIGWINCH}, 1);
       std::thread([this, sub] {
+        const base::ScopedTask task("resize watcher");
         for (;;) {
           auto sig = sub->Signals().Recv(base::Context::Background());
           if (!sig.ok()) return;
@@ -155,6 +157,7 @@ void StdinPump::Stop() {
 }
 
 void StdinPump::Run() {
+  const base::ScopedTask task("terminal stdin pump");
   for (;;) {
     std::string buf(kChunkSize, '\0');
     auto n = input_->Read(buf.data(), buf.size());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -33,6 +34,9 @@ using base::Result;
 
 // A streamed body holds at most this much that the reader has not taken; curl is paused beyond.
 constexpr std::size_t kMaxBuffered = std::size_t{64} * 1024;
+// A whole body is stored at once in room taken from its Content-Length, up to this much (a
+// larger body grows as it arrives), so an announced length alone cannot take the memory.
+constexpr std::size_t kMaxReserved = std::size_t{256} << 20;
 // Idle multi handles (each with its cached connections) kept per transport.
 constexpr std::size_t kMaxIdleMultis = 8;
 // The integer type of curl's options and information.
@@ -225,6 +229,8 @@ class Transfer {
   static curl_socket_t OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* addr);
   bool TcpConnected();
   void HeaderLine(std::string_view line);
+  // Room for the whole body its Content-Length announces (bounded).
+  void ReserveForBody();
   void CollectDone();
   std::optional<Clock::time_point> HandshakeDeadline();
 
@@ -246,6 +252,7 @@ class Transfer {
   std::string proto_;
   Headers headers_;
   bool headers_done_ = false;
+  bool head_ = false;
   std::string data_;
   bool paused_ = false;
   std::shared_ptr<BodySource> source_;
@@ -336,6 +343,7 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
     curl_easy_setopt(e, CURLOPT_READDATA, this);
     if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
+    head_ = true;
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else if (!req.body.empty() || wants_length) {
     body_ = req.body;
@@ -413,7 +421,10 @@ void Transfer::HeaderLine(std::string_view line) {
     return;
   }
   if (line.empty()) {
-    if (status_ >= 200) headers_done_ = true;
+    if (status_ >= 200) {
+      headers_done_ = true;
+      if (!stream_ && !head_) ReserveForBody();
+    }
     return;
   }
   auto trim = [](std::string_view s) {
@@ -430,6 +441,14 @@ void Transfer::HeaderLine(std::string_view line) {
   const auto colon = line.find(':');
   if (colon == std::string_view::npos) return;
   headers_.Add(CanonicalHeaderKey(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
+}
+
+void Transfer::ReserveForBody() {
+  std::size_t length = 0;
+  const std::string text = headers_.Get("Content-Length");
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+  if (ec != std::errc() || end != text.data() + text.size()) return;
+  data_.reserve(std::min(length, kMaxReserved));
 }
 
 std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t n, void* self) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checkpoints against the stand-in: create shows its progress and names the new checkpoint,
-# list and info show it, restore brings back the old content, and delete escapes a hostile
+# list and info show it, restore brings back the old content (as the plovet's own commands and
+# a file pull see it), and delete escapes a hostile
 # plovet name from a .plovet file instead of acting on another plovet.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
-start_fake --admin-secret-file "$WORK/secret"
+start_fake --run-commands --admin-secret-file "$WORK/secret"
 use_token
 api() { curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" "$@"; }
 admin() { curl -sS -H "X-Stand-In-Secret: $(cat "$WORK/secret")" "$@"; }
@@ -47,6 +48,12 @@ expect_out_contains ": Restoring checkpoint $id for plovet box
 ● Restoring checkpoint $id...
 ✓ Restored to checkpoint $id"
 [ "$(read_file notes.txt)" = "version one" ] || fail "restore did not bring back the old content"
+run_plovet exec -s box -- cat notes.txt
+expect_status 0
+expect_out_eq "version one"
+run_plovet file pull box:notes.txt "$WORK/pulled.txt"
+expect_status 0
+[ "$(cat "$WORK/pulled.txt")" = "version one" ] || fail "file pull after restore: $(cat "$WORK/pulled.txt")"
 
 run_plovet checkpoint info nope -s box
 expect_status 1

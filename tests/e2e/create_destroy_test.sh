@@ -100,4 +100,19 @@ mkdir -p deep/er
 (cd deep/er && run_plovet destroy --force && [ "$STATUS" = 0 ]) || fail "destroy from a subdirectory"
 [ ! -e .plovet ] || fail "the parent's matching .plovet stayed"
 
+# Without PLOVET_URL a tracked plovet is found at the URL it was created at, not at the default
+# service, which this configuration does not hold.
+run_plovet create far --skip-console
+expect_status 0
+stand_in_admin DELETE requests >/dev/null
+(
+  unset PLOVET_URL
+  run_plovet destroy --force far
+  expect_status 0
+  expect_out_contains "acme: About to destroy plovet far"
+  expect_out_contains "Plovet far destroyed successfully."
+)
+[ "$(requests_of DELETE /v1/plovets/far | wc -l)" = 1 ] || fail "the DELETE of far did not reach the stand-in"
+tracked_names | grep -qx far && fail "far still tracked"
+
 echo "ok"

@@ -79,4 +79,41 @@ wait "$pid"
 status=$?
 set -e
 [ "$status" = 0 ] || fail "status $status"
+
+# A running exec: its long-lived threads are in the task list by name while the remote cat
+# waits for input that we hold back.
+rm -f "$discovery"
+start_fake --run-commands
+use_token
+curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" -d '{"name":"box"}' "$PLOVET_URL/v1/plovets" >/dev/null
+mkfifo "$WORK/input"
+"$PLOVET" exec -s box -- cat <"$WORK/input" >"$WORK/exec.out" 2>"$WORK/exec.err" &
+pid=$!
+exec 7>"$WORK/input"
+printf 'first\n' >&7
+for _ in $(seq 1 400); do
+  [ -s "$WORK/exec.out" ] && break
+  sleep 0.05
+done
+[ "$(cat "$WORK/exec.out")" = first ] || fail "exec did not run: $(cat "$WORK/exec.err")"
+discovery="/tmp/plovet-pprof-$pid"
+kill -USR1 "$pid"
+for _ in $(seq 1 400); do
+  [ -s "$discovery" ] && break
+  sleep 0.05
+done
+[ -s "$discovery" ] || fail "no discovery file for exec"
+tasks=$(curl -sf "http://$(jq -r .addr "$discovery")/debug/pprof/tasks")
+for name in main "signal hub" "exec wait" "exec output" "exec stdin" "exec pinger"; do
+  grep -qx "$name" <<<"$tasks" || fail "no task $name: $tasks"
+done
+printf 'second\n' >&7
+exec 7>&-
+set +e
+wait "$pid"
+status=$?
+set -e
+[ "$status" = 0 ] || fail "exec status $status: $(cat "$WORK/exec.err")"
+[ "$(cat "$WORK/exec.out")" = "first
+second" ] || fail "exec output: $(cat "$WORK/exec.out")"
 echo ok

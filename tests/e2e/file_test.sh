@@ -56,12 +56,13 @@ for evil in ".." "../escaped" ""; do
     {name: $n, path: "/srv/evil/x", type: "file", size: 2, mode: "644", isDir: false}]}')
   parent=$(jq -cn '{path: "/srv", count: 1, entries: [
     {name: "evil", path: "/srv/evil", type: "directory", size: 0, mode: "755", isDir: true}]}')
-  admin -d "$(jq -cn --arg b "$parent" \
-    '{method: "GET", path: "/v1/plovets/*/fs/list", status: 200, body: $b,
-      headers: {"Content-Type": "application/json"}}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
-  admin -d "$(jq -cn --arg b "$body" \
-    '{method: "GET", path: "/v1/plovets/*/fs/list", status: 200, body: $b,
-      headers: {"Content-Type": "application/json"}}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
+  # The stat lists the directory, then its parent for the directory's own entry; the pull
+  # lists the directory again.
+  for answer in "$body" "$parent" "$body"; do
+    admin -d "$(jq -cn --arg b "$answer" \
+      '{method: "GET", path: "/v1/plovets/*/fs/list", status: 200, body: $b,
+        headers: {"Content-Type": "application/json"}}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
+  done
   admin -d '{"method": "GET", "path": "/v1/plovets/*/fs/read", "status": 200, "body": "ok"}' \
     "$PLOVET_URL/_stand-in/answers" >/dev/null
   mkdir -p "$WORK/cwd/evil-target"
