@@ -17,6 +17,7 @@
 #include "client/commands/errors.h"
 #include "client/commands/file.h"
 #include "client/commands/list.h"
+#include "client/commands/org.h"
 #include "client/commands/proxy.h"
 #include "client/commands/upgrade.h"
 #include "lib/base/quote.h"
@@ -103,6 +104,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   root->AddCommand(NewCmdDestroy(gctx));
   root->AddCommand(NewCmdUse(gctx));
   root->AddCommand(NewCmdList(gctx));
+  root->AddCommand(NewCmdOrg(gctx));
   root->AddCommand(NewCmdAuth(gctx));
   root->AddCommand(NewCmdProxy(gctx));
   root->AddCommand(NewCmdApi(gctx));
