@@ -17,6 +17,7 @@
 #include "client/commands/errors.h"
 #include "client/commands/file.h"
 #include "client/commands/list.h"
+#include "client/commands/login.h"
 #include "client/commands/org.h"
 #include "client/commands/proxy.h"
 #include "client/commands/upgrade.h"
@@ -97,6 +98,8 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   };
 
   // First-level commands in their fixed order; the others join as they are built.
+  root->AddCommand(NewCmdLogin(gctx));
+  root->AddCommand(NewCmdLogout(gctx));
   root->AddCommand(NewCmdExec(gctx));
   root->AddCommand(NewCmdCheckpoint(gctx));
   root->AddCommand(NewCmdRestore(gctx));
