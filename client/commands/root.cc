@@ -16,6 +16,7 @@
 #include "client/commands/destroy.h"
 #include "client/commands/errors.h"
 #include "client/commands/file.h"
+#include "client/commands/keyring.h"
 #include "client/commands/list.h"
 #include "client/commands/login.h"
 #include "client/commands/org.h"
@@ -115,6 +116,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   root->AddCommand(NewCmdConfig(gctx));
   root->AddCommand(NewCmdInfo(gctx));
   root->AddCommand(NewCmdUrl(gctx));
+  root->AddCommand(NewCmdKeyring(gctx));
   root->AddCommand(NewCmdFile(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));
