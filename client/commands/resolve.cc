@@ -25,10 +25,6 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-prompts::PromptIO PromptIOOf(const GlobalContext& gctx) {
-  return prompts::PromptIO{.env = &gctx.io.Env(), .in_fd = gctx.io.in_fd, .out_fd = gctx.io.out_fd};
-}
-
 // Whether the person can be asked: standard output is a terminal (as the program has always
 // decided) and this is not a completion request, which must never wait for anyone.
 bool CanPrompt(const GlobalContext& gctx) {
@@ -309,6 +305,29 @@ void UntrackPlovet(plovettrack::KnownPlovetsHandle* tracker, const config::Organ
   });
 }
 
+prompts::PromptIO PromptIOOf(const GlobalContext& gctx) {
+  return prompts::PromptIO{.env = &gctx.io.Env(), .in_fd = gctx.io.in_fd, .out_fd = gctx.io.out_fd};
+}
+
+base::Error RunSelectOnTerminal(const base::Context& ctx, const GlobalContext& gctx,
+                                tui::Select& select) {
+  // Keys come from the terminal, never from piped standard input that belongs to the command.
+  int in_fd = gctx.io.in_fd;
+  int tty_fd = -1;
+  if (!base::IsTerminal(in_fd)) {
+    tty_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty_fd < 0) return base::Wrap(base::FromErrno(errno), "open /dev/tty");
+    in_fd = tty_fd;
+  }
+  tui::FormOptions fo;
+  fo.mode = tui::FormMode::kFullScreen;
+  fo.input_fd = in_fd;
+  fo.output_fd = gctx.io.out_fd;
+  base::Error run = tui::RunField(ctx, select, fo);
+  if (tty_fd >= 0) ::close(tty_fd);
+  return run;
+}
+
 base::Result<std::shared_ptr<plovets::Plovet>> SelectPlovetInteractive(
     GlobalContext& gctx, const config::Organization& org, plovets::Client& client) {
   if (gctx.tracker == nullptr) return base::New("no plovet tracking available");
@@ -336,22 +355,7 @@ base::Result<std::shared_ptr<plovets::Plovet>> SelectPlovetInteractive(
     options.push_back({.label = n, .value = n});
   tui::Select select;
   select.Title("Select a plovet").Height(15).Options(std::move(options));
-
-  // Keys come from the terminal, never from piped standard input that belongs to the command.
-  int in_fd = gctx.io.in_fd;
-  int tty_fd = -1;
-  if (!base::IsTerminal(in_fd)) {
-    tty_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (tty_fd < 0) return base::Wrap(base::FromErrno(errno), "open /dev/tty");
-    in_fd = tty_fd;
-  }
-  tui::FormOptions fo;
-  fo.mode = tui::FormMode::kFullScreen;
-  fo.input_fd = in_fd;
-  fo.output_fd = gctx.io.out_fd;
-  base::Error run = tui::RunField(base::Context::Background(), select, fo);
-  if (tty_fd >= 0) ::close(tty_fd);
-  if (run) return run;
+  if (base::Error run = RunSelectOnTerminal(base::Context::Background(), gctx, select)) return run;
   return client.PlovetWithOrg(select.GetValue(), OrgInfo(org));
 }
 

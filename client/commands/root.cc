@@ -19,7 +19,10 @@
 #include "client/commands/exec.h"
 #include "client/commands/exec_http_post.h"
 #include "client/commands/file.h"
+#include "client/commands/keyring.h"
 #include "client/commands/list.h"
+#include "client/commands/login.h"
+#include "client/commands/org.h"
 #include "client/commands/proxy.h"
 #include "client/commands/sessions.h"
 #include "client/commands/upgrade.h"
@@ -101,6 +104,8 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
 
   // First-level commands in their fixed order; the others join as they are built.
   SetExecHTTPPostRunner(RunExecHTTPPost);
+  root->AddCommand(NewCmdLogin(gctx));
+  root->AddCommand(NewCmdLogout(gctx));
   root->AddCommand(NewCmdExec(gctx));
   root->AddCommand(NewCmdAttach(gctx));
   root->AddCommand(NewCmdSessions(gctx));
@@ -111,6 +116,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   root->AddCommand(NewCmdDestroy(gctx));
   root->AddCommand(NewCmdUse(gctx));
   root->AddCommand(NewCmdList(gctx));
+  root->AddCommand(NewCmdOrg(gctx));
   root->AddCommand(NewCmdAuth(gctx));
   root->AddCommand(NewCmdProxy(gctx));
   root->AddCommand(NewCmdApi(gctx));
@@ -118,6 +124,7 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
   root->AddCommand(NewCmdConfig(gctx));
   root->AddCommand(NewCmdInfo(gctx));
   root->AddCommand(NewCmdUrl(gctx));
+  root->AddCommand(NewCmdKeyring(gctx));
   root->AddCommand(NewCmdFile(gctx));
   root->AddCommand(NewCmdCompletion(gctx));
   root->AddCommand(NewCmdHelp(gctx));

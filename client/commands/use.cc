@@ -1,8 +1,5 @@
 // `plovet use`: binds the working directory to a plovet by writing its .plovet file, or removes
 // that file with --unset.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <ostream>
 
 #include <fmt/format.h>
@@ -14,7 +11,6 @@
 #include "client/config/plovet_file.h"
 #include "client/format/format.h"
 #include "lib/base/atomicfile.h"
-#include "lib/base/term.h"
 #include "lib/tui/form.h"
 #include "lib/tui/visible.h"
 
@@ -45,21 +41,7 @@ base::Result<std::string> SelectPlovet(const base::Context& ctx, GlobalContext& 
   }
   tui::Select select;
   select.Title("Select a plovet").Height(15).Options(std::move(options));
-  // Keys come from the terminal, never from piped standard input.
-  int in_fd = gctx.io.in_fd;
-  int tty_fd = -1;
-  if (!base::IsTerminal(in_fd)) {
-    tty_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (tty_fd < 0) return base::Wrap(base::FromErrno(errno), "open /dev/tty");
-    in_fd = tty_fd;
-  }
-  tui::FormOptions form;
-  form.mode = tui::FormMode::kFullScreen;
-  form.input_fd = in_fd;
-  form.output_fd = gctx.io.out_fd;
-  base::Error run = tui::RunField(ctx, select, form);
-  if (tty_fd >= 0) ::close(tty_fd);
-  if (run) return run;
+  if (base::Error run = RunSelectOnTerminal(ctx, gctx, select)) return run;
   return select.GetValue();
 }
 

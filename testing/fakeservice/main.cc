@@ -65,6 +65,8 @@ standard output, then one line per request on standard error, and runs until int
                            this user on this machine (default: answer them with a note and
                            exit status 126)
   --no-sandbox             run commands without the mount namespace
+  --platform-require-visit keep CLI sessions of the stand-in platform open until their
+                           auth_url is visited (as a browser opener does)
   --plovet-address ADDR    the loopback address a plovet's "localhost" stands for in
                            proxied streams (default 127.0.0.2)
   --plovet-version V       send "Plovet-Version: V" on every answer
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
   std::string secret_file;
   auto grace = std::chrono::milliseconds(std::chrono::minutes(10));
   bool run_commands = false;
+  bool platform_require_visit = false;
   bool sandbox = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -172,6 +175,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--run-commands") {
       run_commands = true;
+    } else if (arg == "--platform-require-visit") {
+      platform_require_visit = true;
     } else if (arg == "--no-sandbox") {
       sandbox = false;
     } else if (arg == "--tls") {
@@ -253,6 +258,7 @@ int main(int argc, char** argv) {
   plovets->Registry().SetDetachGrace(grace);
   fsv::RegisterPlovetRoutes(service, plovets);
   fsv::PlatformStandIn platform(service);
+  if (platform_require_visit) platform.SetScript(fsv::PlatformScript{.require_visit = true});
   auto exec_settings = std::make_shared<fsv::ExecScriptSettings>();
   fsv::InstallExecRoute(
       service, fsv::ExecRouteOptions{

@@ -36,6 +36,7 @@ PlatformStandIn::PlatformStandIn(FakeService& service) : service_(service) {
                   [this](const Request& r) { return Start(r); });
   service_.Handle("GET", p + "/api/v1/cli_sessions/*",
                   [this](const Request& r) { return Poll(r); });
+  service_.Handle("GET", p + "/app/auth/cli/*", [this](const Request& r) { return Visit(r); });
   service_.Handle("POST", p + "/graphql", [this](const Request& r) { return Viewer(r); });
   service_.Handle("GET", p + "/v1/tokens/current",
                   [this](const Request& r) { return Introspect(r); });
@@ -80,8 +81,19 @@ Response PlatformStandIn::Poll(const Request& req) {
                          "scripted failure");
   }
   nlohmann::json out = {{"id", it->first}};
-  if (n - failing >= script_.pending_polls) out["access_token"] = script_.approved_token;
+  const bool approved = !script_.require_visit || it->second.visited;
+  if (approved && n - failing >= script_.pending_polls) {
+    out["access_token"] = script_.approved_token;
+  }
   return JsonReply(200, out);
+}
+
+Response PlatformStandIn::Visit(const Request& req) {
+  std::lock_guard lock(mu_);
+  auto it = sessions_.find(req.wildcards.at(0));
+  if (it == sessions_.end()) return ErrorResponse(404, "not_found", "no such session");
+  it->second.visited = true;
+  return JsonReply(200, {{"id", it->first}, {"approved", true}});
 }
 
 Response PlatformStandIn::Viewer(const Request& req) {

@@ -39,6 +39,8 @@ struct PlatformScript {
   StartMode start_mode = StartMode::kCreated;
   /// Polls of a session answered 200 without a token before it is approved.
   int pending_polls = 0;
+  /// Sessions stay open (polls answer without a token) until their auth_url was visited.
+  bool require_visit = false;
   /// Answered in place of the first polls (before the pending ones), e.g. 404 or 500.
   std::vector<int> failing_polls{};
   /// The platform token an approved session gives.
@@ -63,6 +65,7 @@ struct PlatformScript {
 ///                                      the token's tags call for ("ZamV1 " for a "qz7" or
 ///                                      "qz6r" piece, else "Bearer ")
 ///   GET  /v1/tokens/current         -> {"tokens":[...]}; 401 without Authorization
+///   GET  /app/auth/cli/<id>         -> the "user" approves the session in the browser
 /// Thread-safe. The routes keep a pointer to this object: it must outlive the service's run.
 class PlatformStandIn {
  public:
@@ -79,9 +82,11 @@ class PlatformStandIn {
  private:
   struct Session {
     int polls = 0;
+    bool visited = false;
   };
   Response Start(const Request& req);
   Response Poll(const Request& req);
+  Response Visit(const Request& req);
   Response Viewer(const Request& req);
   Response Introspect(const Request& req);
 

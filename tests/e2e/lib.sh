@@ -180,3 +180,38 @@ create_plovet() {
 admin_get() {
   curl -sS -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")" "$PLOVET_URL$1"
 }
+
+# with_secret_service "$@": the first line of a test that needs a real keyring. Runs the script
+# again inside a private D-Bus session with an unlocked Secret Service of its own
+# (client/keyring/testdata/with-secret-service.sh); the caller's keyring is never touched.
+with_secret_service() {
+  if [ -z "${E2E_IN_SECRET_SERVICE:-}" ]; then
+    export E2E_IN_SECRET_SERVICE=1
+    exec "$(dirname "${BASH_SOURCE[0]}")/../../client/keyring/testdata/with-secret-service.sh" \
+      bash "$0" "$@"
+  fi
+}
+
+# use_visiting_opener: the xdg-open stub also "visits" the URL it is given, the way a person
+# approves a login in the browser (the stand-in's --platform-require-visit waits for that).
+use_visiting_opener() {
+  cat >"$WORK/stubs/xdg-open" <<STUB
+#!/bin/sh
+printf '%s\n' "\$*" >>"$WORK/xdg-open.log"
+curl -s -o /dev/null "\$1"
+STUB
+  chmod +x "$WORK/stubs/xdg-open"
+}
+
+# start_platform: the stand-in with its login platform, sessions approved once visited; a test
+# build of plovet talks to that platform.
+start_platform() {
+  start_fake --admin-secret-file "$WORK/admin-secret" --platform-require-visit "$@"
+  export PLOVET_TEST_PLATFORM_URL="$FAKE_URL/_platform"
+  use_visiting_opener
+}
+
+# secret_lookup SERVICE KEY: the secret the Secret Service holds, empty when none.
+secret_lookup() {
+  secret-tool lookup service "$1" username "$2" 2>/dev/null || true
+}

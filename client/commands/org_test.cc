@@ -1,0 +1,137 @@
+// `org list`, `org set-default`, `org logout` and `org keyring` over a real configuration.
+#include "client/commands/org.h"
+
+#include <gtest/gtest.h>
+
+#include "client/commands/commands_fixture.h"
+
+namespace plovet::commands {
+namespace {
+
+class OrgTest : public testing::CommandsTest {
+ protected:
+  base::Error List(std::string api) {
+    OrgListOptions opts{
+        .config_mgr = mgr.get(), .api = std::move(api), .socket_path = home + "/no-socket"};
+    return RunOrgList(base::Context::Background(), gctx, opts);
+  }
+};
+
+TEST_F(OrgTest, ListGroupsByNormalizedURLAndShowsTheSelectedOne) {
+  AddOrg("zeta", "https://a.example/");
+  AddOrg("alpha", " https://a.example");
+  AddOrg("other", "https://b.example");
+  ASSERT_FALSE(mgr->AddOrgWithUser("mine", "user-token-123456", "https://a.example", "u1",
+                                   "u1@example.test"));
+  ASSERT_FALSE(mgr->SetURLAlias("prod", "https://a.example/"));
+  ASSERT_FALSE(mgr->SetURLAlias("main", "https://a.example"));
+  backend->SetFail(false);
+  // The token of "alpha" cannot be read any more.
+  ASSERT_FALSE(mgr->Keyring().Delete(
+      "plovets-cli:manual-tokens", "plovets:org:" + std::string(" https://a.example") + ":alpha"));
+  ASSERT_FALSE(mgr->SetCurrentSelection("https://b.example", "other"));
+  ASSERT_FALSE(List("prod"));
+  EXPECT_EQ(out_stream.str(),
+            "API endpoints:\n"
+            "  - https://a.example (aliases: main, prod) (selected) (3 orgs)\n"
+            "  - https://b.example (1 orgs)\n"
+            "\nOrganizations for https://a.example:\n"
+            "  1. alpha (via manual token) (token not accessible in keyring)\n"
+            "  2. mine (via Zamrix login: u1@example.test)\n"
+            "  3. zeta (via manual token)\n"
+            "\nCurrently selected org: other\n");
+}
+
+TEST_F(OrgTest, ListOfAURLWithoutOrganizationsAndAnUnknownAlias) {
+  AddOrg("acme", "https://a.example");
+  ASSERT_FALSE(List("https://new.example/"));
+  EXPECT_NE(out_stream.str().find("  - https://new.example (selected) (0 orgs)\n"),
+            std::string::npos);
+  EXPECT_NE(out_stream.str().find("\nNo organizations configured for https://new.example.\n"
+                                  "Run 'plovet org auth <api-url|alias>' to add one.\n"),
+            std::string::npos);
+
+  out_stream.str("");
+  base::Error err = List("nosuch");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Message(), "unknown alias 'nosuch'\nRun 'plovet org auth nosuch' to configure it");
+  EXPECT_EQ(out_stream.str(), "");
+}
+
+TEST_F(OrgTest, SetDefaultByNameAndBehindAnAlias) {
+  AddOrg("b:c", "https://a.example");
+  AddOrg("acme", "https://b.example");
+  ASSERT_FALSE(mgr->SetURLAlias("a", "https://a.example"));
+
+  OrgSetDefaultOptions opts{.config_mgr = mgr.get(), .tracker = gctx.tracker, .org_spec = "a:b:c"};
+  ASSERT_FALSE(RunOrgSetDefault(gctx, opts));
+  EXPECT_EQ(out_stream.str(), "✓ Set default organization to b:c\n");
+  EXPECT_EQ(mgr->GetCurrentSelection()->org, "b:c");
+
+  opts.org_spec = "acme";
+  ASSERT_FALSE(RunOrgSetDefault(gctx, opts));
+  EXPECT_EQ(mgr->GetCurrentSelection()->url, "https://b.example");
+  std::string tracked_default;
+  ASSERT_FALSE(gctx.tracker->View(
+      [&](const plovettrack::KnownPlovets& k) { tracked_default = k.GetDefaultOrg(); }));
+  EXPECT_EQ(tracked_default, "acme");
+
+  struct Case {
+    std::string spec;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"x:acme", "unknown alias 'x'\nRun 'plovet org auth -o x:acme' to configure this alias"},
+           {"a:acme", "organization 'acme' not found under URL https://a.example"},
+           {"nope",
+            "organization 'nope' not found\nRun 'plovet org list' to see available "
+            "organizations"}}) {
+    SCOPED_TRACE(c.spec);
+    opts.org_spec = c.spec;
+    base::Error err = RunOrgSetDefault(gctx, opts);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.Message(), c.error);
+  }
+}
+
+TEST_F(OrgTest, LogoutRemovesUserAndHandMadeOrganizationsWithTheirTokens) {
+  OrgLogoutOptions opts{.config_mgr = mgr.get(), .force = true};
+  ASSERT_FALSE(RunOrgLogout(gctx, opts));
+  EXPECT_EQ(out_stream.str(), "No API tokens to remove.\n");
+
+  AddOrg("acme", "https://a.example");
+  ASSERT_FALSE(mgr->AddOrgWithUser("acme", "user-token-123456", "https://a.example", "u1",
+                                   "u1@example.test"));
+  ASSERT_FALSE(mgr->AddOrgWithUser("beta", "user-token-654321", "https://a.example", "u1",
+                                   "u1@example.test"));
+  out_stream.str("");
+  ASSERT_FALSE(RunOrgLogout(gctx, opts));
+  EXPECT_EQ(out_stream.str(), "✓ Removed all API tokens.\n");
+  EXPECT_TRUE(mgr->GetOrgs().empty());
+  EXPECT_TRUE(mgr->GetManualOrgs().empty());
+  EXPECT_FALSE(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://a.example:acme"));
+  EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://a.example:acme"));
+  EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://a.example:beta"));
+  EXPECT_FALSE(mgr->GetCurrentSelection().has_value());
+}
+
+TEST_F(OrgTest, KeyringSettingIsSavedOnlyWhenItChanges) {
+  ASSERT_FALSE(OrgKeyringEnableCommand(gctx, *mgr));
+  EXPECT_EQ(out_stream.str(), "Keyring usage is already enabled.\n");
+  EXPECT_FALSE(std::filesystem::exists(config_dir + "/plovets.json"));
+
+  ASSERT_FALSE(OrgKeyringDisableCommand(gctx, *mgr));
+  EXPECT_TRUE(mgr->IsKeyringDisabled());
+  out_stream.str("");
+  ASSERT_FALSE(OrgKeyringStatusCommand(gctx, *mgr));
+  EXPECT_EQ(out_stream.str().substr(0, 24), "Keyring usage: DISABLED\n");
+  EXPECT_EQ(out_stream.str().find("config.json"), std::string::npos);
+  out_stream.str("");
+  ASSERT_FALSE(OrgKeyringDisableCommand(gctx, *mgr));
+  EXPECT_EQ(out_stream.str(), "Keyring usage is already disabled.\n");
+  ASSERT_FALSE(OrgKeyringEnableCommand(gctx, *mgr));
+  EXPECT_FALSE(mgr->IsKeyringDisabled());
+}
+
+}  // namespace
+}  // namespace plovet::commands
