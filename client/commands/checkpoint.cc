@@ -26,10 +26,6 @@
 namespace plovet::commands {
 namespace {
 
-format::Output OutputOf(const GlobalContext& gctx) {
-  return format::Output{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
-}
-
 // What every checkpoint command acts on.
 struct Target {
   std::shared_ptr<config::Organization> org{};

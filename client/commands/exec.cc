@@ -48,15 +48,6 @@ ExecHTTPPostFunc& HTTPPostRunner() {
   return run;
 }
 
-void WriteFd(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int err_fd) {
   const plovets::PlovetFS fs =
       opts.Plovet->FilesystemAt(opts.WorkingDir.empty() ? "/" : opts.WorkingDir);
@@ -77,8 +68,8 @@ base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int e
           return base::Wrapf(err, "uploading to {}", f.dest);
         }
         const std::lock_guard lock(print_mu);
-        WriteFd(err_fd,
-                fmt::format("Uploaded {} -> {} ({} bytes)\n", f.source, f.dest, data->size()));
+        base::WriteAllOrGiveUp(
+            err_fd, fmt::format("Uploaded {} -> {} ({} bytes)\n", f.source, f.dest, data->size()));
       }
       return {};
     });
@@ -159,7 +150,7 @@ struct Driver {
   }
 
   [[nodiscard]] base::Error Detached() const {
-    WriteFd(OutFd(), terminal::kDetachedMessage);
+    base::WriteAllOrGiveUp(OutFd(), terminal::kDetachedMessage);
     return {};
   }
 
@@ -211,7 +202,7 @@ struct Driver {
       if (const auto* api = base::As<plovets::APIError>(start_err);
           api != nullptr && api->StatusCode == 429) {
         const format::Output out{.env = &gctx.io.Env(), .fd = gctx.io.err_fd};
-        WriteFd(gctx.io.err_fd, format::FormatRateLimitError(*api, out) + "\n");
+        base::WriteAllOrGiveUp(gctx.io.err_fd, format::FormatRateLimitError(*api, out) + "\n");
         release_input();
         (void)format::PromptUpgradeIfAvailable(
             api, OpenBrowser,

@@ -21,7 +21,7 @@
 namespace plovet::commands {
 namespace {
 
-namespace fs = fakeservice;
+namespace stand_in = fakeservice;
 
 // Counts the log lines that say the reconnection waits for a key.
 class WaitCounter final : public base::LogSink {
@@ -44,14 +44,14 @@ class WaitCounter final : public base::LogSink {
 };
 
 // What one attach connection does once accepted.
-using Script = std::function<void(fs::WsConnection& c)>;
+using Script = std::function<void(stand_in::WsConnection& c)>;
 
 class Reconnect : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(svc.Start());
     svc.SetPlovetVersion("v1.2.3");
-    auto handle = [this](fs::WsConnection& c) {
+    auto handle = [this](stand_in::WsConnection& c) {
       Script script;
       {
         const std::lock_guard lock(mu);
@@ -88,12 +88,12 @@ class Reconnect : public ::testing::Test {
     scripts.push_back(std::move(s));
   }
   // Reads input until `want` bytes came; gives them.
-  static std::string ReadInput(fs::WsConnection& c, std::size_t want) {
+  static std::string ReadInput(stand_in::WsConnection& c, std::size_t want) {
     std::string got;
     while (got.size() < want) {
       auto m = c.ReadMessage();
       if (!m.ok()) break;
-      if (m->kind == fs::WsMessage::Kind::kBinary) got += m->data;
+      if (m->kind == stand_in::WsMessage::Kind::kBinary) got += m->data;
     }
     return got;
   }
@@ -110,7 +110,7 @@ class Reconnect : public ::testing::Test {
     ASSERT_FALSE(chunks->Send(base::Context::Background(), keys));
   }
 
-  fs::FakeService svc;
+  stand_in::FakeService svc;
   std::mutex mu;
   std::deque<Script> scripts;
   std::shared_ptr<terminal::ChunkQueue> chunks = std::make_shared<terminal::ChunkQueue>(64);
@@ -125,7 +125,7 @@ class Reconnect : public ::testing::Test {
 
 TEST_F(Reconnect, TheTriggeringKeyAndThoseAfterItArriveInOrderThenTheRemoteStatusEnds) {
   std::string received;
-  AddScript([&](fs::WsConnection& c) {
+  AddScript([&](stand_in::WsConnection& c) {
     received = ReadInput(c, 3);
     (void)c.WriteBinary("listing");
     (void)c.WriteText(R"({"type":"exit","exit_code":7})");
@@ -147,11 +147,11 @@ TEST_F(Reconnect, TheTriggeringKeyAndThoseAfterItArriveInOrderThenTheRemoteStatu
 
 TEST_F(Reconnect, ALostConnectionWaitsForTheNextKeyAndTheSessionsEndIsSuccess) {
   std::string first, second;
-  AddScript([&](fs::WsConnection& c) {
+  AddScript([&](stand_in::WsConnection& c) {
     first = ReadInput(c, 1);
     c.Drop();
   });
-  AddScript([&](fs::WsConnection& c) {
+  AddScript([&](stand_in::WsConnection& c) {
     second = ReadInput(c, 2);
     (void)c.WriteText(R"({"type":"exit","exit_code":0})");
     (void)c.Close(1000);
@@ -170,9 +170,9 @@ TEST_F(Reconnect, ALostConnectionWaitsForTheNextKeyAndTheSessionsEndIsSuccess) {
 
 TEST_F(Reconnect, APassingRefusalKeepsTheKeysForTheNextAttempt) {
   svc.PushUpgradeResponse("/v1/plovets/box/**",
-                          fs::ErrorResponse(503, "unavailable", "upstream timeout"));
+                          stand_in::ErrorResponse(503, "unavailable", "upstream timeout"));
   std::string received;
-  AddScript([&](fs::WsConnection& c) {
+  AddScript([&](stand_in::WsConnection& c) {
     received = ReadInput(c, 2);
     (void)c.WriteText(R"({"type":"exit","exit_code":3})");
     (void)c.Close(1000);
@@ -191,7 +191,7 @@ TEST_F(Reconnect, APassingRefusalKeepsTheKeysForTheNextAttempt) {
 
 TEST_F(Reconnect, AnEndedSessionEndsWithOneAfterSayingSo) {
   svc.PushUpgradeResponse("/v1/plovets/box/**",
-                          fs::ErrorResponse(410, "gone", "session has ended"));
+                          stand_in::ErrorResponse(410, "gone", "session has ended"));
   Start();
   Type("x");
   const base::Error r = Finish();

@@ -14,20 +14,12 @@
 #include "client/terminal/title.h"
 #include "lib/base/child_process.h"
 #include "lib/base/log.h"
+#include "lib/base/term.h"
 #include "lib/base/trim.h"
 #include "lib/base/url.h"
 
 namespace plovet::commands {
 namespace {
-
-void WriteFd(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 bool HasControl(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -91,9 +83,9 @@ terminal::OSCHandler MakeBrowserOSCHandler(BrowserHandlerOptions opts) {
       base::LogDebug("Browser opener still running, dropping request", {{"url", url}});
       return;
     }
-    WriteFd(err_fd, fmt::format("Opening in browser: {}\r\n", url));
+    base::WriteAllOrGiveUp(err_fd, fmt::format("Opening in browser: {}\r\n", url));
     if (base::Error err = run(url)) {
-      WriteFd(err_fd, fmt::format("Failed to open browser: {}\n", err.Message()));
+      base::WriteAllOrGiveUp(err_fd, fmt::format("Failed to open browser: {}\n", err.Message()));
     }
     OpenerBusy().store(false);
   };

@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "client/format/format.h"
+
 namespace plovet::commands {
 
 std::ostream& IOStreams::Out() const {
@@ -11,6 +13,10 @@ std::ostream& IOStreams::Out() const {
 
 std::ostream& IOStreams::Err() const {
   return err != nullptr ? *err : std::cerr;
+}
+
+format::Output OutputOf(const GlobalContext& gctx) {
+  return format::Output{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
 }
 
 }  // namespace plovet::commands

@@ -24,6 +24,10 @@ class Client;
 class Plovet;
 }  // namespace plovet::plovets
 
+namespace plovet::format {
+struct Output;
+}  // namespace plovet::format
+
 namespace plovet::commands {
 
 struct GlobalContext;
@@ -114,5 +118,8 @@ struct GlobalContext {
 
   [[nodiscard]] bool IsDebugEnabled() const { return !debug.empty(); }
 };
+
+/// The command's standard output as the format helpers describe it (its fd and environment).
+format::Output OutputOf(const GlobalContext& gctx);
 
 }  // namespace plovet::commands

@@ -33,10 +33,6 @@ std::string Normalize(std::string_view url) {
   return s;
 }
 
-format::Output OutOf(const GlobalContext& gctx) {
-  return format::Output{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
-}
-
 std::vector<std::string> SocketOrgs(const base::Context& ctx, const OrgListOptions& opts) {
   if (!localsock::IsAvailable(opts.socket_path)) return {};
   base::LogDebug("Querying local socket for orgs", {{"socket", opts.socket_path}});
@@ -120,7 +116,7 @@ base::Error RunOrgList(const base::Context& ctx, GlobalContext& gctx, OrgListOpt
   config::Manager& mgr = *opts.config_mgr;
   std::ostream& out = gctx.io.Out();
   const base::Env& env = gctx.io.Env();
-  const format::Output fo = OutOf(gctx);
+  const format::Output fo = OutputOf(gctx);
 
   const std::vector<std::string> socket_orgs = SocketOrgs(ctx, opts);
   auto orgs = mgr.GetOrgs();
@@ -267,7 +263,7 @@ base::Error RunOrgSetDefault(GlobalContext& gctx, OrgSetDefaultOptions& opts) {
       base::LogDebug("Failed to save plovet tracking", {{"error", err.Message()}});
     }
   }
-  const format::Output fo = OutOf(gctx);
+  const format::Output fo = OutputOf(gctx);
   gctx.io.Out() << fmt::format("{} Set default organization to {}\n", format::Success("✓", fo),
                                format::Org(format::GetOrgDisplayName(org.name, url), fo));
   return {};
@@ -337,7 +333,7 @@ base::Error RunOrgLogout(GlobalContext& gctx, OrgLogoutOptions& opts) {
                      {{"org", org.name}, {"error", del.Message()}});
     }
   }
-  out << format::Success("✓ Removed all API tokens.", OutOf(gctx)) << "\n";
+  out << format::Success("✓ Removed all API tokens.", OutputOf(gctx)) << "\n";
   return {};
 }
 

@@ -32,10 +32,6 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-format::Output OutOf(const GlobalContext& gctx) {
-  return format::Output{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
-}
-
 }  // namespace
 
 base::Result<ResolvedAPIURL> ResolveAPIURLOrAlias(config::Manager& mgr, const std::string& arg,
@@ -120,7 +116,7 @@ base::Result<config::Organization> RunOrgAuthFlow(const base::Context& ctx, Glob
                                                   const std::string& api_url_in) {
   const base::Env& env = gctx.io.Env();
   std::ostream& out = gctx.io.Out();
-  const format::Output fo = OutOf(gctx);
+  const format::Output fo = OutputOf(gctx);
 
   std::string token = opts.platform_token;
   if (token.empty()) token = env.Get("ZAM_ACCESS_TOKEN");

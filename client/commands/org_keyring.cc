@@ -16,15 +16,11 @@ namespace {
 constexpr const char* kWhereTokensAre =
     "System keyring (or ~/.plovets/keyring/ when no system keyring is available)";
 
-format::Output OutOf(const GlobalContext& gctx) {
-  return format::Output{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
-}
-
 }  // namespace
 
 base::Error OrgKeyringStatusCommand(GlobalContext& gctx, config::Manager& mgr) {
   std::ostream& out = gctx.io.Out();
-  const format::Output fo = OutOf(gctx);
+  const format::Output fo = OutputOf(gctx);
   if (mgr.IsKeyringDisabled()) {
     out << fmt::format("Keyring usage: {}\n", format::Error("DISABLED", fo))
         << fmt::format("Tokens are stored in: {}\n", format::Info(kWhereTokensAre, fo))
@@ -47,7 +43,7 @@ base::Error OrgKeyringEnableCommand(GlobalContext& gctx, config::Manager& mgr) {
   if (base::Error err = mgr.SetKeyringDisabled(false)) {
     return base::Wrap(err, "failed to enable keyring");
   }
-  const format::Output fo = OutOf(gctx);
+  const format::Output fo = OutputOf(gctx);
   out << fmt::format("{} Keyring usage enabled.\n", format::Success("✓", fo))
       << "'plovet org list' checks again that each token can be read from the keyring.\n";
   return {};
@@ -62,7 +58,7 @@ base::Error OrgKeyringDisableCommand(GlobalContext& gctx, config::Manager& mgr) 
   if (base::Error err = mgr.SetKeyringDisabled(true)) {
     return base::Wrap(err, "failed to disable keyring");
   }
-  const format::Output fo = OutOf(gctx);
+  const format::Output fo = OutputOf(gctx);
   out << fmt::format("{} Keyring usage disabled.\n", format::Success("✓", fo))
       << "'plovet org list' no longer checks whether tokens can be read from the keyring.\n"
       << fmt::format("{} Note: Tokens are still stored in the keyring; nothing was moved.\n",

@@ -31,15 +31,6 @@
 namespace plovet::commands {
 namespace {
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // The only reader of standard input while attached with a terminal: every read goes to the
 // chunk queue, and a read holding the detach key detaches (nothing of it is forwarded).
 class AttachPump {
@@ -192,7 +183,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
       if (!sig) continue;
       cancel.Cancel();
       if (*sig == SIGQUIT) {
-        WriteAll(out, detached);
+        base::WriteAllOrGiveUp(out, detached);
         return {};
       }
       return NewExitError(130);
@@ -219,7 +210,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
       if (!sig) continue;
       if (*sig == SIGQUIT) {
         cell.Restore();
-        WriteAll(out, detached);
+        base::WriteAllOrGiveUp(out, detached);
         return {};
       }
       if (tty) {

@@ -11,6 +11,7 @@
 #include "client/format/api_messages.h"
 #include "client/format/format.h"
 #include "client/httpclient/httpclient.h"
+#include "lib/base/term.h"
 #include "lib/base/trim.h"
 #include "lib/net/http_client.h"
 #include "lib/tui/key_source.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr auto kRefreshTimeout = std::chrono::seconds(10);
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 int TableWidthOf(int fd) {
   auto size = tui::GetWindowSize(fd);
   return GetTableWidth(size.ok() ? size->width : 0);
@@ -42,8 +34,8 @@ int TableWidthOf(int fd) {
 }  // namespace
 
 void ListSessionsNonInteractive(GlobalContext& gctx, const std::vector<SessionItem>& items) {
-  WriteAll(gctx.io.out_fd, RenderSessionsPlain(items, TableWidthOf(gctx.io.out_fd),
-                                               std::chrono::system_clock::now()));
+  base::WriteAllOrGiveUp(gctx.io.out_fd, RenderSessionsPlain(items, TableWidthOf(gctx.io.out_fd),
+                                                             std::chrono::system_clock::now()));
 }
 
 base::Error PerformSessionKill(const base::Context& ctx, GlobalContext& gctx,
@@ -77,22 +69,23 @@ base::Result<std::string> RunSessionSelector(const base::Context& ctx, GlobalCon
   auto green = [color](std::string_view s) {
     return color ? fmt::format("\033[92m{}\033[0m", s) : std::string(s);
   };
-  WriteAll(out, "\n");
+  base::WriteAllOrGiveUp(out, "\n");
   if (!plovet->Name().empty()) {
     const std::string name = tui::StripControls(plovet->Name());
     // The organisation of a token from the environment has no name to show.
     if (org.name != "env" && !org.name.empty()) {
       const std::string shown = tui::StripControls(format::GetOrgDisplayName(org.name, org.url));
-      WriteAll(out, fmt::format("Connected to {} plovet {}\n",
-                                color ? "\033[96m" + shown + "\033[0m" : shown, green(name)));
+      base::WriteAllOrGiveUp(
+          out, fmt::format("Connected to {} plovet {}\n",
+                           color ? "\033[96m" + shown + "\033[0m" : shown, green(name)));
     } else {
-      WriteAll(out, fmt::format("Connected to plovet {}\n", green(name)));
+      base::WriteAllOrGiveUp(out, fmt::format("Connected to plovet {}\n", green(name)));
     }
-    WriteAll(out, "\n");
+    base::WriteAllOrGiveUp(out, "\n");
   }
   for (;;) {
     if (items.empty()) {
-      WriteAll(out, kNoSessionsText);
+      base::WriteAllOrGiveUp(out, kNoSessionsText);
       return base::New("no sessions available");
     }
     SortSessionItemsByID(items);
@@ -109,28 +102,29 @@ base::Result<std::string> RunSessionSelector(const base::Context& ctx, GlobalCon
     }
     if (model.selected()) {
       const std::string id = model.selected()->ID;
-      WriteAll(out, fmt::format("\nAttaching to session {}...\n", green(tui::StripControls(id))));
+      base::WriteAllOrGiveUp(
+          out, fmt::format("\nAttaching to session {}...\n", green(tui::StripControls(id))));
       return id;
     }
     if (!model.kill_target()) {
-      WriteAll(out, "\n");
+      base::WriteAllOrGiveUp(out, "\n");
       return base::New("no session selected");
     }
     const std::string id = model.kill_target()->ID;
     const std::string shown = green(tui::StripControls(id));
-    WriteAll(out, fmt::format("\nKilling session {}...\n", shown));
+    base::WriteAllOrGiveUp(out, fmt::format("\nKilling session {}...\n", shown));
     if (base::Error e = PerformSessionKill(ctx, gctx, org, plovet->Name(), id)) {
-      WriteAll(err, fmt::format("Error killing session: {}\n", e.Message()));
+      base::WriteAllOrGiveUp(err, fmt::format("Error killing session: {}\n", e.Message()));
     } else {
-      WriteAll(out, fmt::format("Session {} killed.\n", shown));
+      base::WriteAllOrGiveUp(out, fmt::format("Session {} killed.\n", shown));
     }
-    WriteAll(out, "\n");
+    base::WriteAllOrGiveUp(out, "\n");
     auto [rctx, cancel] = base::WithTimeout(ctx, kRefreshTimeout);
     auto fresh = plovet->Client()->ListSessions(rctx, plovet->Name());
     cancel.Cancel();
     if (!fresh.ok()) {
-      WriteAll(err,
-               fmt::format("Warning: Failed to refresh sessions: {}\n", fresh.error().Message()));
+      base::WriteAllOrGiveUp(
+          err, fmt::format("Warning: Failed to refresh sessions: {}\n", fresh.error().Message()));
       std::erase_if(items, [&id](const SessionItem& s) { return s.ID == id; });
     } else {
       items = SessionItemsFrom(*fresh);

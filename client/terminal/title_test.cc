@@ -96,13 +96,13 @@ TEST(OSCTitleFilterWriter, AnUnterminatedTitlePassesOnPastTheBound) {
   EXPECT_EQ(out->Contents(), junk + "tail\x1b]0;P: T\x1b\\");
 }
 
-class FailingWriter final : public plovets::Writer {
+class FailingTitleWriter final : public plovets::Writer {
  public:
   base::Error Write(std::string_view) override { return base::Errorf("disk on fire"); }
 };
 
 TEST(OSCTitleFilterWriter, ReportsTheUnderlyingFailure) {
-  OSCTitleFilterWriter f(std::make_shared<FailingWriter>(), "P");
+  OSCTitleFilterWriter f(std::make_shared<FailingTitleWriter>(), "P");
   auto err = f.Write("x");
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Message(), "disk on fire");
