@@ -2,6 +2,7 @@
 // connection, release, attach, idle knobs and refusal.
 #include "testing/fakeservice/control_route.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,15 +276,25 @@ TEST_F(ControlRouteTest, IdleConnectionsGetKeepalivesAndCanBeDroppedOrRefused) {
 
   EXPECT_EQ(route->Accepted(), 3);
   EXPECT_TRUE(route->WaitForOpen(2));
+  // Connections register from their own handlers, so two dialled in a row may be listed in
+  // either order: tell them apart by what happened on them.
   const auto conns = route->Connections();
   ASSERT_EQ(conns.size(), 3u);
-  EXPECT_FALSE(conns[0].open);
-  ASSERT_EQ(conns[0].idle_messages.size(), 2u);
-  EXPECT_EQ(conns[0].idle_messages[0].data, "chatter");
-  EXPECT_EQ(conns[0].idle_messages[1].data, kRelease);
-  EXPECT_FALSE(conns[1].idle);
-  EXPECT_EQ(conns[1].operations, 1);
-  EXPECT_TRUE(conns[2].idle);
+  const auto find = [&](auto pred) {
+    return std::find_if(conns.begin(), conns.end(), pred);
+  };
+  const auto dropped = find([](const auto& c) { return !c.idle_messages.empty(); });
+  ASSERT_NE(dropped, conns.end());
+  EXPECT_FALSE(dropped->open);
+  ASSERT_EQ(dropped->idle_messages.size(), 2u);
+  EXPECT_EQ(dropped->idle_messages[0].data, "chatter");
+  EXPECT_EQ(dropped->idle_messages[1].data, kRelease);
+  const auto used = find([](const auto& c) { return c.operations == 1; });
+  ASSERT_NE(used, conns.end());
+  EXPECT_FALSE(used->idle);
+  EXPECT_EQ(std::count_if(conns.begin(), conns.end(),
+                          [](const auto& c) { return c.idle && c.open && c.operations == 0; }),
+            1);
 }
 
 }  // namespace

@@ -118,5 +118,8 @@ set +e
 printf 'yes\n' | "$PLOVET" attach -s box sleep >"$OUT_FILE" 2>"$ERR_FILE"
 set -e
 ERR=$(cat "$ERR_FILE")
-[[ "$ERR" == "No active sessions found."*"[Y/n]: "?* ]] || fail "the console was not opened: $ERR"
+[[ "$ERR" == "No active sessions found."*"[Y/n]: "* ]] || fail "no console offer: $ERR"
+# "yes" opens the console: its window title names the plovet and the console program.
+grep -qF $'\e]0;box: /.plovet/bin/plovet-console' "$OUT_FILE" ||
+  fail "the console was not opened: $(cat "$OUT_FILE")"
 echo PASS
