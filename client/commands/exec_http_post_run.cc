@@ -30,15 +30,6 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 32768;
 
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 bool IsChunked(const net::Response& res) {
   std::string te = res.headers.Get("Transfer-Encoding");
   for (char& c : te)
@@ -80,16 +71,16 @@ class FrameSink {
   void Write(int fd, std::string_view data) {
     if (data.empty()) return;
     if (data.size() >= 2 && data[data.size() - 2] == '\x03') {
-      WriteAll(fd, data.substr(0, data.size() - 2));
+      base::WriteAllOrGiveUp(fd, data.substr(0, data.size() - 2));
       held_ = std::string(data.substr(data.size() - 2));
       held_fd_ = fd;
       return;
     }
-    WriteAll(fd, data);
+    base::WriteAllOrGiveUp(fd, data);
   }
   void Flush() {
     if (held_.empty()) return;
-    WriteAll(held_fd_, held_);
+    base::WriteAllOrGiveUp(held_fd_, held_);
     held_.clear();
   }
 
@@ -143,7 +134,7 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
     }
     auto api = plovets::ParseAPIError(*res, body_text);
     if (api && api->StatusCode == 429) {
-      WriteAll(err_fd, format::FormatRateLimitError(*api) + "\n");
+      base::WriteAllOrGiveUp(err_fd, format::FormatRateLimitError(*api) + "\n");
       out.err = base::Error(api);
       return out;
     }

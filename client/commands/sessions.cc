@@ -18,6 +18,7 @@
 #include "client/config/config.h"
 #include "client/format/api_messages.h"
 #include "client/httpclient/httpclient.h"
+#include "lib/base/term.h"
 #include "lib/base/trim.h"
 #include "lib/base/url.h"
 #include "lib/net/http_client.h"
@@ -29,15 +30,6 @@
 
 namespace plovet::commands {
 namespace {
-
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 // One line of standard input, without its line end; the end of input gives what was read.
 std::string ReadLine(int fd) {
@@ -136,6 +128,18 @@ base::Error RunSessionsList(const base::Context& ctx, GlobalContext& gctx,
                                                  .Plovet = opts.Plovet});
 }
 
+base::Result<std::string> PostSessionKill(const base::Context& ctx, const std::string& token,
+                                          const std::string& url) {
+  net::Request req{.method = "POST", .url = url};
+  req.headers.Set("Authorization", "Bearer " + token);
+  auto res = httpclient::DefaultClient()->Do(ctx, std::move(req));
+  if (!res.ok()) return base::Wrap(res.error(), "request failed");
+  if (res->status != 200) {
+    return base::Errorf("kill failed (status {}): {}", res->status, base::TrimSpace(res->body));
+  }
+  return std::move(res->body);
+}
+
 base::Error RunSessionsKill(const base::Context& ctx, GlobalContext& gctx,
                             const SessionsKillOptions& opts) {
   auto token = opts.Org->GetToken(gctx.io.Env());
@@ -143,15 +147,10 @@ base::Error RunSessionsKill(const base::Context& ctx, GlobalContext& gctx,
   auto url = SessionKillURL(format::GetPlovetsAPIURL(opts.Org.get(), gctx.io.Env()),
                             opts.Plovet->Name(), opts.SessionID, opts.Signal, opts.Timeout);
   if (!url.ok()) return url.error();
-  net::Request req{.method = "POST", .url = *url};
-  req.headers.Set("Authorization", "Bearer " + *token);
-  auto res = httpclient::DefaultClient()->Do(ctx, std::move(req));
-  if (!res.ok()) return base::Wrap(res.error(), "request failed");
-  if (res->status != 200) {
-    return base::Errorf("kill failed (status {}): {}", res->status, base::TrimSpace(res->body));
-  }
+  auto body = PostSessionKill(ctx, *token, *url);
+  if (!body.ok()) return body.error();
   TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
-  WriteAll(gctx.io.out_fd, res->body);
+  base::WriteAllOrGiveUp(gctx.io.out_fd, *body);
   return {};
 }
 
@@ -171,7 +170,7 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
   const int out = gctx.io.out_fd;
   const int err = gctx.io.err_fd;
   if (items.empty()) {
-    WriteAll(err, "No active sessions found.\nStart a new console session? [Y/n]: ");
+    base::WriteAllOrGiveUp(err, "No active sessions found.\nStart a new console session? [Y/n]: ");
     const std::string line = ReadLine(gctx.io.in_fd);
     const std::string trimmed(base::TrimSpace(line));
     const std::string answer = Lower(trimmed.substr(0, trimmed.find_first_of(" \t")));
@@ -184,20 +183,24 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
   const SessionItem* chosen =
       ChooseSession(items, opts.Target, std::chrono::system_clock::now(), &matches);
   if (chosen == nullptr) {
-    WriteAll(err, fmt::format("Error: No session found with ID or command matching '{}'\n\n",
-                              opts.Target));
-    WriteAll(err, "Available sessions:\n");
+    base::WriteAllOrGiveUp(
+        err,
+        fmt::format("Error: No session found with ID or command matching '{}'\n\n", opts.Target));
+    base::WriteAllOrGiveUp(err, "Available sessions:\n");
     ListSessionsNonInteractive(gctx, items);
     return {};
   }
   if (matches == 0) {
-    WriteAll(out, fmt::format("Attaching to session {}...\n", tui::StripControls(opts.Target)));
+    base::WriteAllOrGiveUp(
+        out, fmt::format("Attaching to session {}...\n", tui::StripControls(opts.Target)));
   } else if (matches == 1) {
-    WriteAll(out, fmt::format("Attaching to session {} (command: {})...\n",
-                              tui::StripControls(chosen->ID), tui::StripControls(chosen->Command)));
+    base::WriteAllOrGiveUp(
+        out, fmt::format("Attaching to session {} (command: {})...\n",
+                         tui::StripControls(chosen->ID), tui::StripControls(chosen->Command)));
   } else {
-    WriteAll(out, fmt::format("Found {} sessions matching '{}', attaching to oldest (ID: {})\n",
-                              matches, opts.Target, tui::StripControls(chosen->ID)));
+    base::WriteAllOrGiveUp(
+        out, fmt::format("Found {} sessions matching '{}', attaching to oldest (ID: {})\n", matches,
+                         opts.Target, tui::StripControls(chosen->ID)));
   }
   return RunSessionsAttach(ctx, gctx,
                            SessionsAttachOptions{.Logger = opts.Logger,

@@ -85,6 +85,10 @@ const SessionItem* ChooseSession(const std::vector<SessionItem>& sessions,
 base::Result<std::string> SessionKillURL(std::string_view base_url, std::string_view plovet_name,
                                          std::string_view session_id, std::string_view signal,
                                          std::string_view timeout);
+/// Sends a kill request to `url` (from SessionKillURL) with the organisation's `token`; the
+/// service's answer body when it answers 200.
+base::Result<std::string> PostSessionKill(const base::Context& ctx, const std::string& token,
+                                          const std::string& url);
 
 base::Error RunSessionsList(const base::Context& ctx, GlobalContext& gctx,
                             const SessionsListOptions& opts);

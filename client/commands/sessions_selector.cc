@@ -10,7 +10,6 @@
 #include "client/config/config.h"
 #include "client/format/api_messages.h"
 #include "client/format/format.h"
-#include "client/httpclient/httpclient.h"
 #include "lib/base/term.h"
 #include "lib/base/trim.h"
 #include "lib/net/http_client.h"
@@ -48,14 +47,8 @@ base::Error PerformSessionKill(const base::Context& ctx, GlobalContext& gctx,
   auto url = SessionKillURL(format::GetPlovetsAPIURL(&org, gctx.io.Env()), plovet_name, session_id,
                             "TERM", "10s");
   if (!url.ok()) return base::Wrap(url.error(), "failed to create request");
-  net::Request req{.method = "POST", .url = *url};
-  req.headers.Set("Authorization", "Bearer " + *token);
-  auto res = httpclient::DefaultClient()->Do(ctx, std::move(req));
-  if (!res.ok()) return base::Wrap(res.error(), "request failed");
-  if (res->status != 200) {
-    return base::Errorf("kill failed (status {}): {}", res->status, base::TrimSpace(res->body));
-  }
-  return {};
+  auto body = PostSessionKill(ctx, *token, *url);
+  return body.ok() ? base::Error{} : body.error();
 }
 
 base::Result<std::string> RunSessionSelector(const base::Context& ctx, GlobalContext& gctx,

@@ -12,19 +12,11 @@
 #include "lib/base/process_exit.h"
 #include "lib/base/signals.h"
 #include "lib/base/tasks.h"
+#include "lib/base/term.h"
 #include "sdk/cmd.h"
 
 namespace plovet::terminal {
 namespace {
-
-void WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 bool IsTerminalFd(int fd) {
   termios t{};
@@ -45,14 +37,14 @@ base::Result<SavedState> ClaimTerminal(TermFds fds) {
   }
   // Each mode change is a write of its own, as terminals parse them one by one.
   for (std::string_view seq : {"\x1b[?1004s", "\x1b[?2004s", "\x1b[>u"})
-    WriteAll(fds.out, seq);
+    base::WriteAllOrGiveUp(fds.out, seq);
   return saved;
 }
 
 void CleanupTerminalState(const SavedState* state, TermFds fds) {
   for (std::string_view seq : {"\x1b[<u", "\x1b[?1004l", "\x1b[?1004r", "\x1b[?2004l",
                                "\x1b[?2004r", "\x1b[0m", "\x1b[0 q", "\x1b[?25h", "\r\n"})
-    WriteAll(fds.out, seq);
+    base::WriteAllOrGiveUp(fds.out, seq);
   if (state != nullptr && IsTerminalFd(fds.in)) (void)::tcsetattr(fds.in, TCSANOW, &state->attrs);
 }
 
@@ -132,7 +124,7 @@ void ResizeWatcher::OnResize() {
 void ExitOnDetach(TerminalCell& cell, std::string_view message) {
   auto state = cell.Take();
   CleanupTerminalState(state ? &*state : nullptr, cell.Fds());
-  WriteAll(cell.Fds().out, message);
+  base::WriteAllOrGiveUp(cell.Fds().out, message);
   base::ExitProcess(0);
 }
 
