@@ -128,8 +128,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).close(ignored);
-      // Without a read loop nothing else notices the end.
-      if (!self->reading_) self->MarkEnded("websocket dropped");
+      // The session ends here, whatever is pending: a read that crossed a close of ours can be
+      // left suspended on that close inside the WebSocket stream, waiting on no socket, and
+      // would never report the end.
+      self->MarkEnded("websocket dropped");
     });
     WaitEnded(kIoWait);
   }
@@ -328,6 +330,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       return;
     }
     {
+      base::Error end_error;
       const std::lock_guard lock(mu_);
       if (close_started_) {
         // Our close and the peer's crossed: the handshake is done both ways.
@@ -338,7 +341,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
                              std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
                              peer_close_code_});
         }
-        end_error_ = base::Wrap(base::kClosed, "websocket closed");
+        end_error = base::Wrap(base::kClosed, "websocket closed");
       } else if (close_received_ || ec == websocket::error::closed) {
         if (!close_received_) {
           close_received_ = true;
@@ -347,12 +350,14 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
                              std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
                              peer_close_code_});
         }
-        end_error_ = base::Wrap(base::kClosed,
-                                fmt::format("websocket closed by peer ({})", peer_close_code_));
+        end_error = base::Wrap(base::kClosed,
+                               fmt::format("websocket closed by peer ({})", peer_close_code_));
       } else {
         events_.push_back({WsEvent::Kind::kDropped, ec.message(), 0});
-        end_error_ = base::Wrap(base::kClosed, "websocket connection ended: " + ec.message());
+        end_error = base::Wrap(base::kClosed, "websocket connection ended: " + ec.message());
       }
+      // A Drop may have ended the session first; its reason stands.
+      if (!ended_) end_error_ = std::move(end_error);
       ended_ = true;
     }
     cv_.notify_all();
