@@ -4,6 +4,7 @@ target_compile_features(plovet_settings INTERFACE cxx_std_20)
 
 option(PLOVET_WERROR "Treat warnings as errors" ON)
 set(PLOVET_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address,undefined' or 'thread'")
+set(PLOVET_SANITIZE_EXCLUDE "" CACHE STRING "Checks of PLOVET_SANITIZE left out, e.g. 'null,vptr'")
 
 target_compile_options(plovet_settings INTERFACE
   -Wall -Wextra -Wpedantic
@@ -12,6 +13,10 @@ target_compile_options(plovet_settings INTERFACE
   -Wimplicit-fallthrough -Wformat=2
   $<$<BOOL:${PLOVET_WERROR}>:-Werror>
   $<$<CONFIG:Debug>:-D_GLIBCXX_ASSERTIONS>)
+
+# Asio and Beast are compiled once, in lib/asio, instead of in every source that includes them.
+target_compile_definitions(plovet_settings INTERFACE
+  BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
 
 # Every target is compiled as threaded code (_REENTRANT), not only those whose dependencies bring
 # -pthread, so that a precompiled header fits all of them.
@@ -22,6 +27,12 @@ if(PLOVET_SANITIZE)
   target_compile_options(plovet_settings INTERFACE
     -fsanitize=${PLOVET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(plovet_settings INTERFACE -fsanitize=${PLOVET_SANITIZE})
+  # The asan preset leaves out UBSan's null, alignment and vptr checks: with GCC at -O0 they
+  # instrument every pointer use and make the Asio/Beast sources take up to twice as long to
+  # compile. ASan reports a null dereference itself, and the fuzz tree keeps the whole set.
+  if(PLOVET_SANITIZE_EXCLUDE)
+    target_compile_options(plovet_settings INTERFACE -fno-sanitize=${PLOVET_SANITIZE_EXCLUDE})
+  endif()
   if(PLOVET_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 warns that Asio's atomic_thread_fence is invisible to TSan.
     target_compile_options(plovet_settings INTERFACE -Wno-tsan)
