@@ -282,7 +282,8 @@ class StdioProxyTest : public ::testing::Test {
         if (n <= 0) break;
         received.append(buf, static_cast<std::size_t>(n));
       }
-      (void)::write(c, answer.data(), answer.size());
+      // A short or failed write shows in the client's view of the answer, which the test checks.
+      [[maybe_unused]] const ssize_t sent = ::write(c, answer.data(), answer.size());
       ::close(c);
     });
   }

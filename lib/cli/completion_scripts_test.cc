@@ -246,7 +246,8 @@ TEST(BashCompletion, KeepsColonsAndBlanksInARealInteractiveShell) {
     // The server goes on every way out of the case.
     const std::unique_ptr<const std::string, void (*)(const std::string*)> stop(
         &tmux, [](const std::string* t) {
-          (void)std::system((*t + "kill-server >/dev/null 2>&1").c_str());
+          // Its status does not matter: the server may have gone already.
+          [[maybe_unused]] const int rc = std::system((*t + "kill-server >/dev/null 2>&1").c_str());
         });
     auto screen = [&] {
       return Capture(tmux + "capture-pane -p -t t");

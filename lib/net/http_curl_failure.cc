@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include "lib/base/hostport.h"
+#include "lib/net/curl_api.h"
 #include "lib/net/http_error.h"
 #include "lib/net/http_header.h"
 
@@ -180,8 +181,12 @@ base::Error MapCurlFailure(const CurlFailure& f) {
     default:
       break;
   }
-  std::string text =
-      f.message.empty() ? curl_easy_strerror(static_cast<CURLcode>(f.code)) : f.message;
+  std::string text = f.message;
+  if (text.empty()) {
+    auto api = curl::Load();
+    text = api.ok() ? (*api)->easy_strerror(static_cast<CURLcode>(f.code))
+                    : "curl error " + std::to_string(f.code);
+  }
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
     text.pop_back();
   }

@@ -18,6 +18,7 @@
 
 #include "lib/base/log.h"
 #include "lib/base/quote.h"
+#include "lib/net/curl_api.h"
 #include "lib/net/http_client.h"
 #include "lib/net/http_curl_failure.h"
 #include "lib/net/http_error.h"
@@ -43,11 +44,6 @@ constexpr std::size_t kMaxIdleMultis = 8;
 using CurlLong = long;  // NOLINT(google-runtime-int)
 constexpr CurlLong kMaxConnectsPerMulti = 8;
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 CurlLong Millis(Clock::duration d) {
   return static_cast<CurlLong>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
@@ -60,14 +56,13 @@ CurlLong Seconds(Clock::duration d) {
 // The share of DNS and TLS-session caches, and the idle multi handles of one transport.
 class Pool {
  public:
-  Pool() {
-    GlobalInit();
-    share_ = curl_share_init();
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Pool::Lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Pool::Unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  explicit Pool(const curl::Api& c) : c_(c) {
+    share_ = c_.share_init();
+    c_.share_setopt(share_, CURLSHOPT_LOCKFUNC, &Pool::Lock);
+    c_.share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Pool::Unlock);
+    c_.share_setopt(share_, CURLSHOPT_USERDATA, this);
+    c_.share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    c_.share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -75,11 +70,12 @@ class Pool {
   Pool& operator=(Pool&&) = delete;
   ~Pool() {
     for (CURLM* m : idle_) {
-      curl_multi_cleanup(m);
+      c_.multi_cleanup(m);
     }
-    curl_share_cleanup(share_);
+    c_.share_cleanup(share_);
   }
 
+  [[nodiscard]] const curl::Api& api() const { return c_; }
   [[nodiscard]] CURLSH* share() const { return share_; }
 
   CURLM* Acquire() {
@@ -91,10 +87,10 @@ class Pool {
         return m;
       }
     }
-    CURLM* m = curl_multi_init();
+    CURLM* m = c_.multi_init();
     // One transfer per connection: a connection is never used by two threads.
-    curl_multi_setopt(m, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
-    curl_multi_setopt(m, CURLMOPT_MAXCONNECTS, kMaxConnectsPerMulti);
+    c_.multi_setopt(m, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
+    c_.multi_setopt(m, CURLMOPT_MAXCONNECTS, kMaxConnectsPerMulti);
     return m;
   }
 
@@ -106,7 +102,7 @@ class Pool {
         return;
       }
     }
-    curl_multi_cleanup(m);
+    c_.multi_cleanup(m);
   }
 
  private:
@@ -117,6 +113,7 @@ class Pool {
     static_cast<Pool*>(user)->locks_.at(static_cast<std::size_t>(data)).unlock();
   }
 
+  const curl::Api& c_;
   CURLSH* share_ = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_{};
   std::mutex mu_;
@@ -127,10 +124,10 @@ class Pool {
 // a context may end on another thread at any time.
 class Waker {
  public:
-  explicit Waker(CURLM* m) : multi_(m) {}
+  Waker(const curl::Api& c, CURLM* m) : c_(c), multi_(m) {}
   void Wake() {
     const std::lock_guard lock(mu_);
-    if (multi_ != nullptr) curl_multi_wakeup(multi_);
+    if (multi_ != nullptr) c_.multi_wakeup(multi_);
   }
   void Disarm() {
     const std::lock_guard lock(mu_);
@@ -138,6 +135,7 @@ class Waker {
   }
 
  private:
+  const curl::Api& c_;
   std::mutex mu_;
   CURLM* multi_;
 };
@@ -154,9 +152,9 @@ bool ValidMethod(std::string_view m) {
 }
 
 // The names of the peer's certificate, for the text of a host-name mismatch.
-void ReadCertNames(CURL* easy, detail::CurlFailure& f) {
+void ReadCertNames(const curl::Api& c, CURL* easy, detail::CurlFailure& f) {
   curl_certinfo* ci = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_CERTINFO, &ci) != CURLE_OK || ci == nullptr ||
+  if (c.easy_getinfo(easy, CURLINFO_CERTINFO, &ci) != CURLE_OK || ci == nullptr ||
       ci->num_of_certs <= 0) {
     return;
   }
@@ -194,7 +192,7 @@ bool LookupIsTemporary(const std::string& name) {
 class Transfer {
  public:
   Transfer(std::shared_ptr<Pool> pool, const PooledTransportOptions& opts, bool stream)
-      : pool_(std::move(pool)), opts_(opts), stream_(stream) {}
+      : pool_(std::move(pool)), c_(pool_->api()), opts_(opts), stream_(stream) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   Transfer(Transfer&&) = delete;
@@ -235,6 +233,7 @@ class Transfer {
   std::optional<Clock::time_point> HandshakeDeadline();
 
   std::shared_ptr<Pool> pool_;
+  const curl::Api& c_;
   PooledTransportOptions opts_;
   bool stream_ = false;
   CURLM* multi_ = nullptr;
@@ -269,96 +268,96 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   parts_ = url;
   url_ = req.url;
   multi_ = pool_->Acquire();
-  easy_ = curl_easy_init();
+  easy_ = c_.easy_init();
   if (easy_ == nullptr) return base::New("net/http: cannot start a transfer");
   CURL* e = easy_;
-  curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(e, CURLOPT_SHARE, pool_->share());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(e, CURLOPT_CERTINFO, 1L);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+  c_.easy_setopt(e, CURLOPT_URL, url_.c_str());
+  c_.easy_setopt(e, CURLOPT_SHARE, pool_->share());
+  c_.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  c_.easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
+  c_.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  c_.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  c_.easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+  c_.easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  c_.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  c_.easy_setopt(e, CURLOPT_HEADERDATA, this);
+  c_.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
+  c_.easy_setopt(e, CURLOPT_WRITEDATA, this);
+  c_.easy_setopt(e, CURLOPT_CERTINFO, 1L);
+  c_.easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
+  c_.easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
   // curl's own connect time-out covers TCP and TLS; the TLS part is watched separately in Pump so
   // that its own error comes first.
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                   Millis(opts_.connect_timeout + opts_.tls_handshake_timeout));
-  curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(e, CURLOPT_TCP_KEEPIDLE, Seconds(opts_.tcp_keepalive));
-  curl_easy_setopt(e, CURLOPT_TCP_KEEPINTVL, Seconds(opts_.tcp_keepalive));
-  curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, Seconds(opts_.idle_conn_timeout));
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
-                   opts_.http1_only ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_2TLS);
+  c_.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                 Millis(opts_.connect_timeout + opts_.tls_handshake_timeout));
+  c_.easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  c_.easy_setopt(e, CURLOPT_TCP_KEEPIDLE, Seconds(opts_.tcp_keepalive));
+  c_.easy_setopt(e, CURLOPT_TCP_KEEPINTVL, Seconds(opts_.tcp_keepalive));
+  c_.easy_setopt(e, CURLOPT_MAXAGE_CONN, Seconds(opts_.idle_conn_timeout));
+  c_.easy_setopt(e, CURLOPT_HTTP_VERSION,
+                 opts_.http1_only ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_2TLS);
   if (opts_.disable_keep_alives) {
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    c_.easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    c_.easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   }
 
   // TLS: peers and host names verified; the CA locations of the environment replace the system's.
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  c_.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  c_.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  c_.easy_setopt(e, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  c_.easy_setopt(e, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
   if (auto f = opts_.env("SSL_CERT_FILE"); f && !f->empty()) {
-    curl_easy_setopt(e, CURLOPT_CAINFO, f->c_str());
-    curl_easy_setopt(e, CURLOPT_PROXY_CAINFO, f->c_str());
+    c_.easy_setopt(e, CURLOPT_CAINFO, f->c_str());
+    c_.easy_setopt(e, CURLOPT_PROXY_CAINFO, f->c_str());
   }
   if (auto d = opts_.env("SSL_CERT_DIR"); d && !d->empty()) {
-    curl_easy_setopt(e, CURLOPT_CAPATH, d->c_str());
-    curl_easy_setopt(e, CURLOPT_PROXY_CAPATH, d->c_str());
+    c_.easy_setopt(e, CURLOPT_CAPATH, d->c_str());
+    c_.easy_setopt(e, CURLOPT_PROXY_CAPATH, d->c_str());
   }
 
   // Proxy: always set, so that curl's own reading of the environment never applies.
   if (!opts_.unix_socket_path.empty()) {
-    curl_easy_setopt(e, CURLOPT_UNIX_SOCKET_PATH, opts_.unix_socket_path.c_str());
+    c_.easy_setopt(e, CURLOPT_UNIX_SOCKET_PATH, opts_.unix_socket_path.c_str());
   } else if (opts_.proxy_from_env) {
     if (auto p = ProxyFromEnvironment(opts_.env, url_)) proxy_ = *p;
   }
-  curl_easy_setopt(e, CURLOPT_PROXY, proxy_.c_str());
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+  c_.easy_setopt(e, CURLOPT_PROXY, proxy_.c_str());
+  c_.easy_setopt(e, CURLOPT_NOPROXY, "");
 
   // Method and body.
   const std::string method = req.method.empty() ? "GET" : req.method;
   const bool wants_length = method == "POST" || method == "PUT" || method == "PATCH";
   bool sends_body = false;
   if (req.raw_transfer_coding || req.body_source) {
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    c_.easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   }
-  if (req.raw_transfer_coding) curl_easy_setopt(e, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
+  if (req.raw_transfer_coding) c_.easy_setopt(e, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
   if (req.body_source && method != "HEAD") {
     source_ = req.body_source;
     sends_body = true;
-    source_waker_ = std::make_shared<Waker>(multi_);
+    source_waker_ = std::make_shared<Waker>(c_, multi_);
     source_->SetWaker([w = source_waker_] { w->Wake(); });
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Transfer::OnRead);
-    curl_easy_setopt(e, CURLOPT_READDATA, this);
-    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    c_.easy_setopt(e, CURLOPT_POST, 1L);
+    c_.easy_setopt(e, CURLOPT_READFUNCTION, &Transfer::OnRead);
+    c_.easy_setopt(e, CURLOPT_READDATA, this);
+    if (method != "POST") c_.easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
     head_ = true;
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    c_.easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else if (!req.body.empty() || wants_length) {
     body_ = req.body;
     sends_body = true;
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body_.c_str());
-    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    c_.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+    c_.easy_setopt(e, CURLOPT_POSTFIELDS, body_.c_str());
+    c_.easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    if (method != "GET") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    c_.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    if (method != "GET") c_.easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
   // Headers, with curl's own defaults that the server must not see switched off.
   auto add = [this](const std::string& line) {
-    headers_list_ = curl_slist_append(headers_list_, line.c_str());
+    headers_list_ = c_.slist_append(headers_list_, line.c_str());
   };
   for (const auto& [name, value] : req.headers.entries()) {
     const std::string canon = CanonicalHeaderKey(name);
@@ -378,15 +377,15 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   // curl would label a body as a form.
   if (sends_body && !req.headers.Has("Content-Type")) add("Content-Type:");
   if (opts_.disable_keep_alives && !req.headers.Has("Connection")) add("Connection: close");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_list_);
+  c_.easy_setopt(e, CURLOPT_HTTPHEADER, headers_list_);
   if (!req.headers.Has("Accept-Encoding") && !req.headers.Has("Range") && method != "HEAD" &&
       !req.raw_transfer_coding) {
     // Ask for gzip and undo it here, as the caller did not ask for an encoding itself.
     auto_gzip_ = true;
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+    c_.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
   }
 
-  if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
+  if (c_.multi_add_handle(multi_, easy_) != CURLM_OK) {
     return base::New("net/http: cannot start a transfer");
   }
   return {};
@@ -477,7 +476,7 @@ std::size_t Transfer::OnRead(char* data, std::size_t size, std::size_t n, void* 
 void Transfer::ResumeUpload() {
   if (upload_paused_ && easy_ != nullptr) {
     upload_paused_ = false;
-    curl_easy_pause(easy_, PauseMask());
+    c_.easy_pause(easy_, PauseMask());
   }
 }
 
@@ -504,13 +503,13 @@ bool Transfer::TcpConnected() {
 void Transfer::ResumeIfPaused() {
   if (paused_ && data_.size() < kMaxBuffered && easy_ != nullptr) {
     paused_ = false;
-    curl_easy_pause(easy_, PauseMask());
+    c_.easy_pause(easy_, PauseMask());
   }
 }
 
 void Transfer::CollectDone() {
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+  while (CURLMsg* msg = c_.multi_info_read(multi_, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
       finished_ = true;
       result_ = msg->data.result;
@@ -521,7 +520,7 @@ void Transfer::CollectDone() {
 std::optional<Clock::time_point> Transfer::HandshakeDeadline() {
   if (parts_.scheme != "https" || headers_done_) return std::nullopt;
   curl_off_t app = 0;
-  curl_easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &app);
+  c_.easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &app);
   if (app > 0) return std::nullopt;
   if (!TcpConnected()) return std::nullopt;
   return *tcp_connected_at_ + opts_.tls_handshake_timeout;
@@ -530,7 +529,7 @@ std::optional<Clock::time_point> Transfer::HandshakeDeadline() {
 Error Transfer::Pump(std::initializer_list<const Context*> ctxs,
                      const std::function<bool()>& until) {
   if (easy_ == nullptr) return base::kClosed;
-  auto waker = std::make_shared<Waker>(multi_);
+  auto waker = std::make_shared<Waker>(c_, multi_);
   std::vector<base::Registration> regs;
   for (const Context* c : ctxs) {
     regs.push_back(c->OnDone([waker] { waker->Wake(); }));
@@ -546,9 +545,9 @@ Error Transfer::Pump(std::initializer_list<const Context*> ctxs,
     }
     if (err) break;
     int running = 0;
-    const CURLMcode mc = curl_multi_perform(multi_, &running);
+    const CURLMcode mc = c_.multi_perform(multi_, &running);
     if (mc != CURLM_OK) {
-      err = base::Errorf("net/http: {}", curl_multi_strerror(mc));
+      err = base::Errorf("net/http: {}", c_.multi_strerror(mc));
       break;
     }
     CollectDone();
@@ -568,7 +567,7 @@ Error Transfer::Pump(std::initializer_list<const Context*> ctxs,
       }
       limit(*hs);
     }
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    c_.multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
   }
   regs.clear();
   waker->Disarm();
@@ -580,7 +579,7 @@ Error Transfer::Failure() {
   detail::CurlFailure f;
   f.code = static_cast<int>(result_);
   f.message = errbuf_;
-  if (f.message.empty()) f.message = curl_easy_strerror(result_);
+  if (f.message.empty()) f.message = c_.easy_strerror(result_);
   f.host = parts_.host;
   f.https = Lower(parts_.scheme) == "https";
   f.port = !parts_.port.empty() ? parts_.port : f.https ? "443" : "80";
@@ -594,30 +593,30 @@ Error Transfer::Failure() {
     }
   }
   CurlLong v = 0;
-  curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &v);
+  c_.easy_getinfo(easy_, CURLINFO_OS_ERRNO, &v);
   f.os_errno = static_cast<int>(v);
   auto info_long = [this](CURLINFO what) {
     CurlLong out = 0;
-    curl_easy_getinfo(easy_, what, &out);
+    c_.easy_getinfo(easy_, what, &out);
     return static_cast<std::int64_t>(out);
   };
   char* ip = nullptr;
-  if (curl_easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr) {
+  if (c_.easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr) {
     f.primary_ip = ip;
   }
   f.primary_port = info_long(CURLINFO_PRIMARY_PORT);
-  if (curl_easy_getinfo(easy_, CURLINFO_LOCAL_IP, &ip) == CURLE_OK && ip != nullptr) {
+  if (c_.easy_getinfo(easy_, CURLINFO_LOCAL_IP, &ip) == CURLE_OK && ip != nullptr) {
     f.local_ip = ip;
   }
   f.local_port = info_long(CURLINFO_LOCAL_PORT);
   curl_off_t tcp = 0;
-  curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &tcp);
+  c_.easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &tcp);
   f.tcp_connected = tcp > 0 || tcp_connected_at_.has_value() ||
                     f.message.find("SSL connection timeout") != std::string::npos;
   f.verify_result = info_long(CURLINFO_SSL_VERIFYRESULT);
   f.connect_code = info_long(CURLINFO_HTTP_CONNECTCODE);
   f.headers_done = headers_done_;
-  if (result_ == CURLE_PEER_FAILED_VERIFICATION) ReadCertNames(easy_, f);
+  if (result_ == CURLE_PEER_FAILED_VERIFICATION) ReadCertNames(c_, easy_, f);
   if (result_ == CURLE_COULDNT_RESOLVE_HOST) f.dns_temporary = LookupIsTemporary(f.host);
   if (result_ == CURLE_COULDNT_RESOLVE_PROXY) f.dns_temporary = LookupIsTemporary(f.proxy_host);
   return detail::MapCurlFailure(f);
@@ -645,12 +644,12 @@ void Transfer::Finish() {
     source_.reset();
   }
   if (easy_ != nullptr) {
-    curl_multi_remove_handle(multi_, easy_);
-    curl_easy_cleanup(easy_);
+    c_.multi_remove_handle(multi_, easy_);
+    c_.easy_cleanup(easy_);
     easy_ = nullptr;
   }
   if (headers_list_ != nullptr) {
-    curl_slist_free_all(headers_list_);
+    c_.slist_free_all(headers_list_);
     headers_list_ = nullptr;
   }
   if (multi_ != nullptr) {
@@ -703,14 +702,17 @@ class StreamBody final : public BodyReader {
 
 class CurlTransport final : public Transport {
  public:
-  explicit CurlTransport(PooledTransportOptions opts)
-      : opts_(std::move(opts)), pool_(std::make_shared<Pool>()) {}
+  explicit CurlTransport(PooledTransportOptions opts) : opts_(std::move(opts)) {}
 
   Result<Response> RoundTrip(const Context& ctx, Request& req) override {
     const std::string method = req.method.empty() ? "GET" : req.method;
     if (!ValidMethod(method)) {
       return base::New("net/http: invalid method " + base::Quote(method));
     }
+    // The library is loaded by the first request, not when a transport is made.
+    auto api = curl::Load();
+    if (!api.ok()) return api.error();
+    std::call_once(pool_once_, [&] { pool_ = std::make_shared<Pool>(**api); });
     auto url = SplitURL(req.url);
     if (!url) return base::New("invalid URL " + base::Quote(RedactURL(req.url)));
     const std::string scheme = Lower(url->scheme);
@@ -761,7 +763,8 @@ class CurlTransport final : public Transport {
 
  private:
   PooledTransportOptions opts_;
-  std::shared_ptr<Pool> pool_;
+  std::once_flag pool_once_;
+  std::shared_ptr<Pool> pool_;  // set once, by the first request
 };
 
 }  // namespace

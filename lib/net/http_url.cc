@@ -5,29 +5,46 @@
 
 #include <curl/curl.h>
 
+#include "lib/net/curl_api.h"
+
 namespace plovet::net {
 namespace {
 
+// The loaded library, or null when it cannot be loaded: then no URL parses, and a request says
+// why on its own path.
+const curl::Api* Curl() {
+  auto api = curl::Load();
+  return api.ok() ? *api : nullptr;
+}
+
+// Only ever holds a handle made by a loaded library.
 struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  void operator()(CURLU* u) const { Curl()->url_cleanup(u); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
 constexpr unsigned int kParseFlags = CURLU_NON_SUPPORT_SCHEME;
 
 UrlHandle Parse(std::string_view url) {
-  UrlHandle h(curl_url());
+  const curl::Api* c = Curl();
+  if (c == nullptr) return nullptr;
+  UrlHandle h(c->url());
   if (!h) return nullptr;
   const std::string text(url);
-  if (curl_url_set(h.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK) return nullptr;
+  if (c->url_set(h.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK) return nullptr;
   return h;
 }
 
+bool Set(CURLU* h, CURLUPart what, const std::string& value, unsigned int flags) {
+  return Curl()->url_set(h, what, value.c_str(), flags) == CURLUE_OK;
+}
+
 std::string Part(CURLU* h, CURLUPart what) {
+  const curl::Api* c = Curl();
   char* value = nullptr;
-  if (curl_url_get(h, what, &value, 0) != CURLUE_OK || value == nullptr) return {};
+  if (c->url_get(h, what, &value, 0) != CURLUE_OK || value == nullptr) return {};
   std::string out(value);
-  curl_free(value);
+  c->free(value);
   return out;
 }
 
@@ -53,10 +70,7 @@ std::optional<UrlParts> SplitURL(std::string_view url) {
 std::optional<std::string> ResolveReference(std::string_view base, std::string_view ref) {
   auto h = Parse(base);
   if (!h) return std::nullopt;
-  const std::string text(ref);
-  if (curl_url_set(h.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK) {
-    return std::nullopt;
-  }
+  if (!Set(h.get(), CURLUPART_URL, std::string(ref), kParseFlags)) return std::nullopt;
   std::string out = Part(h.get(), CURLUPART_URL);
   if (out.empty()) return std::nullopt;
   return out;
@@ -66,8 +80,7 @@ std::optional<std::string> WithPort(std::string_view url, std::string_view port)
   auto h = Parse(url);
   if (!h) return std::nullopt;
   if (!Part(h.get(), CURLUPART_PORT).empty()) return std::string(url);
-  const std::string p(port);
-  if (curl_url_set(h.get(), CURLUPART_PORT, p.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  if (!Set(h.get(), CURLUPART_PORT, std::string(port), 0)) return std::nullopt;
   std::string out = Part(h.get(), CURLUPART_URL);
   if (out.empty()) return std::nullopt;
   return out;
