@@ -59,7 +59,7 @@ bool ConnSet::WaitStop(std::chrono::milliseconds d) const {
   return cv_.wait_for(lock, d, [&] { return stopping_; });
 }
 
-void ConnSet::StopAll() {
+void ConnSet::BeginStop() {
   {
     const std::lock_guard lock(mu_);
     stopping_ = true;
@@ -67,6 +67,10 @@ void ConnSet::StopAll() {
       ::shutdown(fd, SHUT_RDWR);
   }
   cv_.notify_all();
+}
+
+void ConnSet::StopAll() {
+  BeginStop();
   while (true) {
     std::map<std::uint64_t, std::thread> threads;
     {

@@ -32,8 +32,11 @@ class ConnSet {
   [[nodiscard]] bool Stopping() const;
   /// Waits for `d` or until StopAll; true when stopping.
   bool WaitStop(std::chrono::milliseconds d) const;
-  /// Shuts down every registered descriptor, then joins every thread (also those that start
-  /// meanwhile). Idempotent; safe to call from one of the threads (that one is detached).
+  /// Marks the set stopping (Stopping, WaitStop and Track see it from here on) and shuts down
+  /// every registered descriptor. Idempotent.
+  void BeginStop();
+  /// BeginStop, then joins every thread (also those that start meanwhile). Idempotent; safe to
+  /// call from one of the threads (that one is detached).
   void StopAll();
 
  private:

@@ -848,6 +848,9 @@ struct FakeService::Impl {
       if (stopped) return;
       stopped = true;
     }
+    // Stopping is marked before the sessions are listed: a WebSocket that registers after the
+    // list was taken then sees it and drops itself, so none is left out.
+    conns.BeginStop();
     std::vector<std::shared_ptr<WsSessionBase>> live;
     {
       const std::lock_guard lock(mu);
