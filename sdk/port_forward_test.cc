@@ -713,7 +713,9 @@ TEST(ProxyPorts, UsesPooledControlConnectionsWhenThePlovetAcceptsThem) {
   EXPECT_EQ(ReadToEnd(bad.Get()), "");
   EXPECT_THAT(env.lines->Line("Pooled proxy initialization failed"),
               HasSubstr(R"(plovet=p1 error="invalid port in address \":0\": must be 1-65535")"));
-  EXPECT_TRUE(route->WaitForTexts(3));
+  // Each forwarded connection sent its start and its release; the second release may still be
+  // on its way when the bad port's answer is in.
+  EXPECT_TRUE(route->WaitForTexts(4));
   EXPECT_GE(Count(route->Texts(), R"({"type":"release"})"), 2);
   for (const auto& req : env.svc.Requests())
     EXPECT_EQ(req.Path().find("/proxy"), std::string::npos) << req.Path();
