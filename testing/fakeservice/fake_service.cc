@@ -128,10 +128,11 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
       beast::error_code ignored;
       beast::get_lowest_layer(self->ws_).close(ignored);
-      // The session ends here, whatever is pending: a read that crossed a close of ours can be
-      // left suspended on that close inside the WebSocket stream, waiting on no socket, and
-      // would never report the end.
-      self->MarkEnded("websocket dropped");
+      // The session ends after what closing the socket completed (a read that had just seen
+      // the peer's close keeps its reason), whatever is still pending: a read that crossed a
+      // close of ours can be left suspended on that close inside the WebSocket stream, waiting
+      // on no socket, and would never report the end.
+      asio::post(self->ws_.get_executor(), [self] { self->MarkEnded("websocket dropped"); });
     });
     WaitEnded(kIoWait);
   }
