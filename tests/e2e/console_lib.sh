@@ -83,6 +83,8 @@ reconnect_waits() {
   n=$(grep -c 'Waiting for input to reconnect' "$WORK/debug.log" 2>/dev/null) || true
   echo "${n:-0}"
 }
+# waits_above N: true once the reconnection has waited for a key more than N times.
+waits_above() { [ "$(reconnect_waits)" -gt "$1" ]; }
 # drop_and_wait: drops the live exec connection and waits until plovet waits for a key once more,
 # so that what is typed next goes to the reconnection and not to the lost connection.
 drop_and_wait() {
@@ -90,6 +92,6 @@ drop_and_wait() {
   before=$(reconnect_waits)
   dropped=$(admin -X POST "$PLOVET_URL/_stand-in/exec/drop" | jq .dropped)
   [ "$dropped" = 1 ] || fail "dropped $dropped connections"
-  for _ in $(seq 1 400); do [ "$(reconnect_waits)" -gt "$before" ] && return 0; sleep 0.05; done
+  for _ in $(seq 1 400); do waits_above "$before" && return 0; sleep 0.05; done
   fail "plovet did not notice the lost connection; screen: $(screen)"
 }

@@ -50,7 +50,7 @@ admin -X POST -d '{"path": "/v1/plovets/box/**", "action": "refuse", "status": 5
   "$PLOVET_URL/_stand-in/upgrades" >/dev/null
 before=$(reconnect_waits)
 tmx send-keys -t t -l 'echo "retr'
-wait_until test "$(reconnect_waits)" -gt "$before"
+wait_until waits_above "$before"
 type_line 'ied-$((1 + 1))"'
 wait_screen 'retried-2'
 screen_has 'Session ended' && fail "a passing refusal ended the session"
