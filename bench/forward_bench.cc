@@ -424,8 +424,17 @@ int main(int argc, char** argv) {
                              {"forwarded port", plain.sink, {}},
                              {"forwarded port, TLS", tls.sink, {}}};
   if (ssh) paths.push_back({"ssh -L", ssh->SinkPort(), {}});
+  // PLOVET_BENCH_ONLY=N transfers on path N alone (0 direct, 1 forwarded, 2 TLS, 3 ssh), for
+  // profiles; the ratios then compare with nothing.
+  const char* only = std::getenv("PLOVET_BENCH_ONLY");
+  if (only != nullptr && *only == '\0') only = nullptr;
   for (int i = 0; i < reps; ++i) {
-    for (auto& p : paths) {
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      auto& p = paths[k];
+      if (only != nullptr && std::to_string(k) != only) {
+        p.figures.seconds.push_back(1);
+        continue;
+      }
       const double s = TransferSeconds(p.port, payload, digest);
       if (s < 0) {
         std::fprintf(stderr, "%s: transfer failed\n", p.name);
@@ -450,6 +459,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\n");
+  if (only != nullptr) return 0;
   const double rt_direct = RoundTripMicros(echo.Port(), rounds);
   const double rt_forwarded = RoundTripMicros(plain.echo, rounds);
   const double rt_tls = RoundTripMicros(tls.echo, rounds);

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -26,7 +29,7 @@ namespace plovet::plovets {
 namespace {
 
 // Per direction and connection; large enough that a fast stream moves in few messages.
-constexpr std::size_t kCopyBuffer = std::size_t{64} << 10;
+constexpr std::size_t kCopyBuffer = std::size_t{128} << 10;
 // Pause after a failed accept, doubling while accepts keep failing (out of descriptors, say),
 // so that a lasting failure does not spin a core.
 constexpr auto kAcceptBackoffFirst = std::chrono::milliseconds(5);
@@ -43,15 +46,57 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-// Until the local side ends or the stream refuses a write.
+// Pieces of local input on their way to the stream at once. Reading the next piece overlaps
+// sending the earlier ones, instead of each read waiting until its piece has gone out.
+constexpr std::size_t kPiecesInFlight = 4;
+
+// The pieces of one copy; shared with the completions of the writes, which may run after the
+// copier has given up.
+struct CopyWindow {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::unique_ptr<char[]>> pieces;
+  std::vector<std::size_t> idle;  // indexes into pieces
+  bool failed = false;
+};
+
+// Until the local side ends or the stream refuses a write. Returns once every piece read has
+// gone out or failed, so that closing the stream next cuts nothing off.
 void CopyLocalToStream(int fd, NetConn& stream) {
-  const auto buf = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
-  for (;;) {
-    const ssize_t n = ::read(fd, buf.get(), kCopyBuffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    if (!stream.Write({buf.get(), static_cast<std::size_t>(n)}).ok()) return;
+  auto w = std::make_shared<CopyWindow>();
+  for (std::size_t i = 0; i < kPiecesInFlight; ++i) {
+    w->pieces.push_back(std::make_unique_for_overwrite<char[]>(kCopyBuffer));
+    w->idle.push_back(i);
   }
+  std::unique_lock lock(w->mu);
+  for (;;) {
+    w->cv.wait(lock, [&] { return w->failed || !w->idle.empty(); });
+    if (w->failed) break;
+    const std::size_t piece = w->idle.back();
+    w->idle.pop_back();
+    lock.unlock();
+    char* const buf = w->pieces[piece].get();
+    ssize_t n = 0;
+    do {
+      n = ::read(fd, buf, kCopyBuffer);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      stream.PostWrite({buf, static_cast<std::size_t>(n)}, w, [w, piece](base::Error err) {
+        {
+          const std::lock_guard done(w->mu);
+          if (err) w->failed = true;
+          w->idle.push_back(piece);
+        }
+        w->cv.notify_all();
+      });
+    }
+    lock.lock();
+    if (n <= 0) {
+      w->idle.push_back(piece);
+      break;
+    }
+  }
+  w->cv.wait(lock, [&] { return w->idle.size() == kPiecesInFlight; });
 }
 
 // Until the stream ends or fails, or the local side stops taking bytes.

@@ -26,6 +26,22 @@ constexpr std::size_t kProxyBuffer = std::size_t{1} << 20;
 // How long our close frame may take to go out before the socket is closed regardless.
 constexpr auto kCloseWriteWait = std::chrono::seconds(1);
 
+// The writes of one stream going out now, for the control form's Close to wait on. Shared with
+// the completions of posted writes, which may run after the stream is gone.
+struct WriteGate {
+  std::mutex mu;
+  std::condition_variable cv;
+  int writing = 0;
+
+  void Leave() {
+    {
+      const std::lock_guard lock(mu);
+      --writing;
+    }
+    cv.notify_all();
+  }
+};
+
 struct ProxyResponseMessage {
   static constexpr std::string_view kJsonType = "plovets.ProxyResponseMessage";
   std::string Status{};
@@ -148,19 +164,33 @@ class ProxyConn : public NetConn {
 
   base::Result<std::size_t> Write(std::string_view bytes) override {
     const std::lock_guard lock(write_mu_);
-    {
-      const std::lock_guard gate(gate_mu_);
-      if (WriteRefused()) return base::kNetClosed;
-      writing_ = true;
-    }
+    if (!EnterWrite()) return base::kNetClosed;
     const base::Error err = SendBinary(bytes);
-    {
-      const std::lock_guard gate(gate_mu_);
-      writing_ = false;
-    }
-    gate_cv_.notify_all();
+    gate_->Leave();
     if (err) return err;
     return bytes.size();
+  }
+
+  void PostWrite(std::string_view bytes, std::shared_ptr<const void> keep,
+                 std::function<void(base::Error)> done) override {
+    // A write deadline needs the blocking write's bound.
+    if (WriteDeadline()) {
+      NetConn::PostWrite(bytes, std::move(keep), std::move(done));
+      return;
+    }
+    {
+      const std::lock_guard lock(write_mu_);
+      if (EnterWrite()) {
+        conn_->PostMessage(net::MessageType::kBinary, bytes, std::move(keep),
+                           base::Context::Background(),
+                           [gate = gate_, done = std::move(done)](base::Error err) {
+                             gate->Leave();
+                             done(std::move(err));
+                           });
+        return;
+      }
+    }
+    done(base::kNetClosed);
   }
 
   base::Error Close() override {
@@ -198,14 +228,19 @@ class ProxyConn : public NetConn {
   std::atomic<bool> closed_{false};  // the one-time guard of Close
   std::mutex read_mu_;
   std::mutex write_mu_;
-  // Whether a write is going out, for the control form's Close to wait on.
-  std::mutex gate_mu_;
-  std::condition_variable gate_cv_;
-  bool writing_ = false;
+  const std::shared_ptr<WriteGate> gate_ = std::make_shared<WriteGate>();
 
   [[nodiscard]] const std::shared_ptr<MessageSource>& Source() const { return source_; }
 
  private:
+  // Counts a write in unless writes are refused by now.
+  bool EnterWrite() {
+    const std::lock_guard gate(gate_->mu);
+    if (WriteRefused()) return false;
+    ++gate_->writing;
+    return true;
+  }
+
   // One binary message, bounded by the write deadline when there is one.
   base::Error SendBinary(std::string_view bytes) {
     base::Error err;
@@ -262,8 +297,8 @@ class ControlProxyConn final : public ProxyConn {
     // Writes look at closed_ under the gate, so none starts after this wait.
     bool quiet = false;
     {
-      std::unique_lock gate(gate_mu_);
-      quiet = gate_cv_.wait_for(gate, kCloseWriteWait, [&] { return !writing_; });
+      std::unique_lock gate(gate_->mu);
+      quiet = gate_->cv.wait_for(gate, kCloseWriteWait, [&] { return gate_->writing == 0; });
     }
     if (quiet) (void)control_->SendRelease();
     // What the target sent before the service took the release may still be on its way, and
@@ -345,6 +380,12 @@ bool AllDigits(std::string_view s) {
 }
 
 }  // namespace
+
+void NetConn::PostWrite(std::string_view bytes, std::shared_ptr<const void> /*keep*/,
+                        std::function<void(base::Error)> done) {
+  auto n = Write(bytes);
+  done(n.ok() ? base::Error{} : n.error());
+}
 
 base::Result<ProxyTarget> ParseProxyAddr(std::string_view address) {
   auto hp = base::SplitHostPort(address);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,12 @@ class NetConn {
   virtual base::Result<std::size_t> Read(char* buf, std::size_t n) = 0;
   /// Sends all of `bytes`; gives their count or the failure.
   virtual base::Result<std::size_t> Write(std::string_view bytes) = 0;
+  /// Starts sending `bytes` as Write does and returns without waiting for them to go out, so a
+  /// copier can read its next piece meanwhile. Writes go out in call order, these and Write's
+  /// alike. `done` gets the outcome exactly once, on another thread or within this call; it must
+  /// not block. `keep` holds `bytes` valid until then. This default writes at once.
+  virtual void PostWrite(std::string_view bytes, std::shared_ptr<const void> keep,
+                         std::function<void(base::Error)> done);
   /// Ends the stream; only the first call acts, later ones give success.
   virtual base::Error Close() = 0;
   /// Proxied streams have no local address: nullopt.

@@ -361,7 +361,7 @@ struct WriteOp {
   // The caller's bytes: a blocking caller waits until the op has finished; a posted message
   // gives them to `owned`.
   std::string_view data{};
-  std::shared_ptr<const std::string> owned{};
+  std::shared_ptr<const void> owned{};
   int code = 0;
   std::optional<Clock::time_point> deadline{};
   // A blocking caller waits on `done`; a posted message is told through `on_done`.
@@ -479,12 +479,12 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     return op->done->Wait();
   }
 
-  void Post(OpKind kind, std::shared_ptr<const std::string> data, const base::Context& drop_if_done,
-            std::function<void(Error)> done) {
+  void Post(OpKind kind, std::string_view data, std::shared_ptr<const void> keep,
+            const base::Context& drop_if_done, std::function<void(Error)> done) {
     auto op = std::make_shared<WriteOp>();
     op->kind = kind;
-    op->data = *data;
-    op->owned = std::move(data);
+    op->data = data;
+    op->owned = std::move(keep);
     op->on_done = std::move(done);
     op->drop_if_done = drop_if_done;
     asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
@@ -1368,7 +1368,12 @@ Error WsConn::WriteBinary(const base::Context& ctx, std::string_view data) {
 }
 void WsConn::PostMessage(MessageType type, std::shared_ptr<const std::string> data,
                          const base::Context& drop_if_done, std::function<void(Error)> done) {
-  impl_->Post(type == MessageType::kText ? OpKind::kText : OpKind::kBinary, std::move(data),
+  const std::string_view view = *data;
+  PostMessage(type, view, std::move(data), drop_if_done, std::move(done));
+}
+void WsConn::PostMessage(MessageType type, std::string_view data, std::shared_ptr<const void> keep,
+                         const base::Context& drop_if_done, std::function<void(Error)> done) {
+  impl_->Post(type == MessageType::kText ? OpKind::kText : OpKind::kBinary, data, std::move(keep),
               drop_if_done, std::move(done));
 }
 Error WsConn::WritePing(std::string_view payload, Clock::duration write_deadline) {

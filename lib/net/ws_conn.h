@@ -163,6 +163,9 @@ class WsConn {
   /// then.
   void PostMessage(MessageType type, std::shared_ptr<const std::string> data,
                    const base::Context& drop_if_done, std::function<void(base::Error)> done);
+  /// As above, for bytes that `keep` holds valid until `done` (a buffer the caller reuses).
+  void PostMessage(MessageType type, std::string_view data, std::shared_ptr<const void> keep,
+                   const base::Context& drop_if_done, std::function<void(base::Error)> done);
 
   /// Sends a ping or pong (payload at most 125 bytes), ahead of data messages still waiting but
   /// never inside one. If it cannot start before `write_deadline` it is dropped with the
