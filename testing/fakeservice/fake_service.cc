@@ -99,8 +99,14 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     std::unique_lock lock(mu_);
     cv_.wait_for(lock, timeout, [&] { return !inbox_.empty() || ended_; });
     if (!inbox_.empty()) {
-      WsMessage m = std::move(inbox_.front());
+      Inbound in = std::move(inbox_.front());
       inbox_.pop_front();
+      // The copy out of the read buffer is the reader's work, so the io thread reads on.
+      lock.unlock();
+      WsMessage m{.kind = in.kind, .data = beast::buffers_to_string(in.body.data())};
+      in.body.clear();
+      lock.lock();
+      if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(in.body));
       return m;
     }
     if (ended_) return end_error_;
@@ -313,13 +319,15 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
 
   void OnRead(const beast::error_code& ec) {
     if (!ec) {
-      WsMessage m;
-      m.kind = ws_.got_text() ? WsMessage::Kind::kText : WsMessage::Kind::kBinary;
-      m.data = beast::buffers_to_string(read_buf_.data());
-      read_buf_.consume(read_buf_.size());
       {
         const std::lock_guard lock(mu_);
-        inbox_.push_back(std::move(m));
+        inbox_.push_back({.kind = ws_.got_text() ? WsMessage::Kind::kText : WsMessage::Kind::kBinary,
+                          .body = std::move(read_buf_)});
+        read_buf_ = beast::flat_buffer();
+        if (!spare_.empty()) {
+          read_buf_ = std::move(spare_.back());
+          spare_.pop_back();
+        }
       }
       cv_.notify_all();
       ReadNext();
@@ -378,7 +386,15 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   const Request upgrade_;
   mutable std::mutex mu_;
   std::condition_variable cv_;
-  std::deque<WsMessage> inbox_;
+  // What was read and not yet taken, each message in the buffer it was read into; emptied
+  // buffers go back to the read loop through spare_, so a busy stream reuses a few buffers.
+  struct Inbound {
+    WsMessage::Kind kind = WsMessage::Kind::kText;
+    beast::flat_buffer body;
+  };
+  static constexpr std::size_t kSpareBuffers = 4;
+  std::deque<Inbound> inbox_;
+  std::vector<beast::flat_buffer> spare_;
   std::vector<WsEvent> events_;
   bool close_received_ = false;
   int peer_close_code_ = 0;
@@ -722,6 +738,9 @@ struct FakeService::Impl {
   void RunWebSocket(Stream& stream, const http::request<http::string_body>& msg, const Request& req,
                     WsUpgrade up, const WsHandler& handler, internal::Tracked& tracked) {
     websocket::stream<Stream> ws(std::move(stream));
+    // Each message goes out as one frame in one write, as the client's own do; split into
+    // frames of the default write buffer (4 KiB) a fast stream would cost a write per 4 KiB.
+    ws.auto_fragment(false);
     std::string version;
     {
       const std::lock_guard lock(mu);

@@ -65,6 +65,8 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+constexpr int kPipeSize = 1 << 18;
+
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -75,18 +77,33 @@ void CloseFd(int& fd) {
 // Writes the client's input to the command on a thread of its own, so that a command that does
 // not read never holds up the client's messages (its release among them). The queue is not
 // bounded: it holds what the client sent and the command has not read yet, which the
-// connection's inbox would hold otherwise.
+// connection's inbox would hold otherwise. With `direct`, input that the command's pipe takes at
+// once is written by the caller itself, which spares a hand-over to the thread on every message
+// of an interactive exchange; the rest goes through the queue, behind which later input waits.
 class Session::InputWriter {
  public:
   /// `close_fd`: Close ends the input by closing `fd` (pipes); otherwise `fd` is only written.
-  InputWriter(int fd, bool close_fd) : fd_(fd), close_fd_(close_fd) {
+  /// `direct` makes `fd` non-blocking, so it must be a descriptor of its own (a pipe's end).
+  InputWriter(int fd, bool close_fd, bool direct) : fd_(fd), close_fd_(close_fd), direct_(direct) {
+    if (direct_) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     thread_ = std::thread([this] { Run(); });
   }
   InputWriter(const InputWriter&) = delete;
   InputWriter& operator=(const InputWriter&) = delete;
   ~InputWriter() { Stop(); }
 
-  void Write(std::string_view data) { Push(Item{std::string(data), false}); }
+  void Write(std::string_view data) {
+    {
+      const std::lock_guard lock(mu_);
+      if (stopping_ || ended_) return;
+      if (direct_ && queue_.empty() && !busy_) {
+        if (broken_) return;
+        data.remove_prefix(WriteNow(data));
+        if (data.empty() || broken_) return;
+      }
+    }
+    Push(Item{std::string(data), false});
+  }
   void Close() { Push(Item{{}, true}); }
   /// Drops what is left and joins. A write still blocked ends once the command is gone.
   void Stop() {
@@ -96,6 +113,7 @@ class Session::InputWriter {
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
+    const std::lock_guard lock(mu_);
     if (close_fd_) CloseFd(fd_);
   }
 
@@ -115,32 +133,71 @@ class Session::InputWriter {
     cv_.notify_all();
   }
 
+  // What of `data` the command's pipe took without waiting; under mu_. A command that stopped
+  // reading marks the input broken: writing to a pipe without a reader must fail with EPIPE
+  // here, not end the whole process with SIGPIPE.
+  std::size_t WriteNow(std::string_view data) {
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigset_t old;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) break;
+      if (n <= 0) {
+        if (errno == EPIPE) {
+          const timespec none{};
+          (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+        }
+        broken_ = true;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return done;
+  }
+
   void Run() {
-    // A command that stopped reading leaves a pipe without a reader: writing to it must fail
-    // with EPIPE on this thread, not end the whole process with SIGPIPE.
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    bool broken = false;
     while (true) {
       Item item;
       {
         std::unique_lock lock(mu_);
+        busy_ = false;
         cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
         item = std::move(queue_.front());
         queue_.pop_front();
+        busy_ = true;
       }
       if (item.end) {
-        // Only this thread writes, so closing here cannot race a write.
+        // Writes end with the input, so closing here cannot race one.
+        const std::lock_guard lock(mu_);
         if (close_fd_) CloseFd(fd_);
         return;
       }
       std::string_view data = item.data;
+      bool broken = false;
+      {
+        const std::lock_guard lock(mu_);
+        broken = broken_;
+      }
       while (!broken && !data.empty()) {
         const ssize_t n = ::write(fd_, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+          // A full pipe: wait until the command reads (or goes, which POLLERR reports).
+          pollfd p{fd_, POLLOUT, 0};
+          (void)::poll(&p, 1, -1);
+          continue;
+        }
         if (n <= 0) {
           if (errno == EPIPE) {
             // Takes the pending signal back so that it is never delivered.
@@ -148,6 +205,8 @@ class Session::InputWriter {
             (void)::sigtimedwait(&pipe_signal, nullptr, &none);
           }
           broken = true;  // the command no longer reads; later input is dropped
+          const std::lock_guard lock(mu_);
+          broken_ = true;
           break;
         }
         data.remove_prefix(static_cast<std::size_t>(n));
@@ -157,11 +216,15 @@ class Session::InputWriter {
 
   int fd_ = -1;
   const bool close_fd_;
+  const bool direct_;
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<Item> queue_;
   bool stopping_ = false;
   bool ended_ = false;
+  // The thread holds an item taken from the queue (which direct writes must not overtake).
+  bool busy_ = false;
+  bool broken_ = false;
   std::thread thread_;
 };
 
@@ -219,6 +282,10 @@ base::Result<std::shared_ptr<Session>> Session::Start(const SpawnPlan& plan, Ses
         ::close(fd);
       return base::Wrap(base::FromErrno(err), "pipe");
     }
+    // Pipes as deep as a socket's buffers, so a fast command moves its data in large pieces
+    // (the default 64 KiB makes a round of wake-ups per 64 KiB); a failure leaves the default.
+    for (const int fd : {in[1], o[0], e[0]})
+      (void)::fcntl(fd, F_SETPIPE_SZ, kPipeSize);
     child_fds[0] = in[0];
     child_fds[1] = o[1];
     child_fds[2] = e[1];
@@ -246,9 +313,9 @@ base::Result<std::shared_ptr<Session>> Session::Start(const SpawnPlan& plan, Ses
   }
   s->pid_ = pid;
   if (plan.tty) {
-    s->input_ = std::make_unique<InputWriter>(s->master_, /*close_fd=*/false);
+    s->input_ = std::make_unique<InputWriter>(s->master_, /*close_fd=*/false, /*direct=*/false);
   } else {
-    s->input_ = std::make_unique<InputWriter>(in_w, /*close_fd=*/true);
+    s->input_ = std::make_unique<InputWriter>(in_w, /*close_fd=*/true, /*direct=*/true);
   }
   s->runner_ = std::thread([raw = s.get()] { raw->Run(); });
   return s;
@@ -277,10 +344,13 @@ std::string Session::IDText() const {
 // The runner thread: copies output until the command's side is closed, then reaps it and
 // reports the exit right after the last output.
 void Session::Run() {
-  char buf[32768];
+  // As large as the pipes, so a fast command's output goes out in few messages.
+  constexpr std::size_t kOutputRead = kPipeSize;
+  const auto storage = std::make_unique_for_overwrite<char[]>(kOutputRead);
+  char* const buf = storage.get();
   if (master_ >= 0) {
     for (;;) {
-      const ssize_t n = ::read(master_, buf, sizeof buf);
+      const ssize_t n = ::read(master_, buf, kOutputRead);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // EIO once the terminal's last user closed it
       Deliver(0, std::string_view(buf, static_cast<std::size_t>(n)));
@@ -295,7 +365,7 @@ void Session::Run() {
       }
       for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+        const ssize_t n = ::read(fds[i].fd, buf, kOutputRead);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           ::close(fds[i].fd);

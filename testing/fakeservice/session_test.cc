@@ -88,6 +88,36 @@ TEST_F(ExecWorldTest, DroppedTerminalSessionsLiveForTheirGraceAndPipedOnesEndAtO
   EXPECT_TRUE(world_->Registry().Running("box").empty());
 }
 
+TEST_F(ExecWorldTest, InputReachesASlowReaderWholeAndInOrder) {
+  // The command reads only after a while: the first input fills its pipe and the rest waits in
+  // the service's queue, and input that comes once it reads must not overtake what waits there.
+  testing::WsClient c;
+  ASSERT_TRUE(c.Dial(svc_.Port(),
+                     "/v1/plovets/box/exec?cmd=sh&cmd=-c&cmd=sleep+0.1%3Bexec+cat&path=sh&"
+                     "stdin=true"));
+  ASSERT_FALSE(SessionID(c).empty());
+  std::string sent;
+  for (std::size_t i = 0; sent.size() < (std::size_t{3} << 20); ++i) {
+    // Pieces of many sizes, each byte telling its place in the whole stream.
+    std::string frame(1 + 1 + (i * 7919) % 70000, '\0');
+    for (std::size_t k = 1; k < frame.size(); ++k)
+      frame[k] = static_cast<char>((sent.size() + k) * 131 % 251);
+    ASSERT_TRUE(c.Binary(frame));
+    sent.append(frame, 1);
+    // Spread over the time before and after the command starts reading.
+    if (i % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(c.Binary(std::string(1, '\x04')));
+  std::string got;
+  for (;;) {
+    const std::string m = c.Read();
+    if (c.ec || c.GotText() || m.empty() || m[0] != '\x01') break;
+    got.append(m, 1);
+  }
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent) << "the output differs from the input";
+}
+
 TEST_F(ExecWorldTest, AttachRefusesUnknownPlovetsAndSessionsAndEndedOnes) {
   world_->Registry().SetIDStyle(/*text=*/true, 1000000);
   testing::WsClient c;
