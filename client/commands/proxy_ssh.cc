@@ -27,12 +27,9 @@
 #include <random>
 #include <thread>
 
-#include <libssh/callbacks.h>
-#include <libssh/libssh.h>
-#include <libssh/server.h>
-
 #include "client/commands/proxy_hostkey.h"
 #include "client/commands/resolve.h"
+#include "client/commands/ssh_api.h"
 #include "client/config/config.h"
 #include "lib/base/log.h"
 #include "sdk/cmd.h"
@@ -457,51 +454,51 @@ class Server {
     }
     tasks_.JoinAll();
     channels_.clear();
-    if (event_ != nullptr) ssh_event_free(event_);
+    if (event_ != nullptr) ssh::Fn().ssh_event_free(event_);
     if (session_ != nullptr) {
-      ssh_disconnect(session_);
-      ssh_free(session_);
+      ssh::Fn().ssh_disconnect(session_);
+      ssh::Fn().ssh_free(session_);
     }
-    if (bind_ != nullptr) ssh_bind_free(bind_);
+    if (bind_ != nullptr) ssh::Fn().ssh_bind_free(bind_);
   }
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
   base::Error Handshake(const std::vector<ProxyHostKey>& keys, int fd) {
-    bind_ = ssh_bind_new();
-    session_ = ssh_new();
+    bind_ = ssh::Fn().ssh_bind_new();
+    session_ = ssh::Fn().ssh_new();
     if (bind_ == nullptr || session_ == nullptr) return base::New("out of memory");
     bool no_config = false;
-    ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_PROCESS_CONFIG, &no_config);
+    ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_PROCESS_CONFIG, &no_config);
     for (const auto& k : keys) {
       ssh_key key = nullptr;
-      if (ssh_pki_import_privkey_base64(k.private_key.c_str(), nullptr, nullptr, nullptr, &key) !=
+      if (ssh::Fn().ssh_pki_import_privkey_base64(k.private_key.c_str(), nullptr, nullptr, nullptr, &key) !=
           SSH_OK) {
         return base::Errorf("cannot load the {} host key", k.type);
       }
       // The bind takes the key over.
-      if (ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_IMPORT_KEY, key) != SSH_OK) {
-        ssh_key_free(key);
-        return base::New(ssh_get_error(bind_));
+      if (ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_IMPORT_KEY, key) != SSH_OK) {
+        ssh::Fn().ssh_key_free(key);
+        return base::New(ssh::Fn().ssh_get_error(bind_));
       }
     }
-    if (ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK) return base::New(ssh_get_error(bind_));
+    if (ssh::Fn().ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK) return base::New(ssh::Fn().ssh_get_error(bind_));
     server_cb_.userdata = this;
     server_cb_.auth_pubkey_function = &Server::OnAuthPubkey;
     server_cb_.channel_open_request_session_function = &Server::OnOpenSession;
     ssh_callbacks_init(&server_cb_);
-    ssh_set_server_callbacks(session_, &server_cb_);
-    ssh_set_auth_methods(session_, SSH_AUTH_METHOD_PUBLICKEY);
-    ssh_set_message_callback(session_, &Server::OnMessage, this);
-    if (ssh_handle_key_exchange(session_) != SSH_OK) return base::New(ssh_get_error(session_));
+    ssh::Fn().ssh_set_server_callbacks(session_, &server_cb_);
+    ssh::Fn().ssh_set_auth_methods(session_, SSH_AUTH_METHOD_PUBLICKEY);
+    ssh::Fn().ssh_set_message_callback(session_, &Server::OnMessage, this);
+    if (ssh::Fn().ssh_handle_key_exchange(session_) != SSH_OK) return base::New(ssh::Fn().ssh_get_error(session_));
     return {};
   }
 
   void Serve() {
-    ssh_set_blocking(session_, 0);
-    event_ = ssh_event_new();
-    ssh_event_add_session(event_, session_);
-    ssh_event_add_fd(event_, waker_.fd(), POLLIN, &Server::OnWake, this);
+    ssh::Fn().ssh_set_blocking(session_, 0);
+    event_ = ssh::Fn().ssh_event_new();
+    ssh::Fn().ssh_event_add_session(event_, session_);
+    ssh::Fn().ssh_event_add_fd(event_, waker_.fd(), POLLIN, &Server::OnWake, this);
     auto hook = ctx_.OnDone([this] { waker_.Wake(); });
     while (!ctx_.Done()) {
       // A libssh call for one channel also takes in packets for the others (data, window
@@ -515,8 +512,8 @@ class Server {
           Pump(*channels_[i]);
         if (!again_) break;
       }
-      if ((ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
-      if (ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
+      if ((ssh::Fn().ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
+      if (ssh::Fn().ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
     }
   }
 
@@ -536,7 +533,7 @@ class Server {
 
   static ssh_channel OnOpenSession(ssh_session session, void* user) {
     auto* self = static_cast<Server*>(user);
-    ssh_channel ch = ssh_channel_new(session);
+    ssh_channel ch = ssh::Fn().ssh_channel_new(session);
     if (ch == nullptr) return nullptr;
     auto rec = std::make_unique<ChannelRec>();
     rec->server = self;
@@ -555,7 +552,7 @@ class Server {
     cb.channel_signal_function = &Server::OnSignal;
     cb.channel_close_function = &Server::OnClose;
     ssh_callbacks_init(&cb);
-    ssh_set_channel_callbacks(ch, &cb);
+    ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
     self->channels_.push_back(std::move(rec));
     return ch;
   }
@@ -630,14 +627,14 @@ class Server {
   // frees the message when this returns); others get libssh's default refusal.
   static int OnMessage(ssh_session, ssh_message msg, void* user) {
     auto* self = static_cast<Server*>(user);
-    const int type = ssh_message_type(msg);
-    if (type == SSH_REQUEST_CHANNEL_OPEN && ssh_message_subtype(msg) == SSH_CHANNEL_DIRECT_TCPIP) {
+    const int type = ssh::Fn().ssh_message_type(msg);
+    if (type == SSH_REQUEST_CHANNEL_OPEN && ssh::Fn().ssh_message_subtype(msg) == SSH_CHANNEL_DIRECT_TCPIP) {
       self->OpenDirectTCPIP(msg);
       return 0;
     }
     if (type == SSH_REQUEST_GLOBAL) {
       base::Log(base::LogLevel::kDebug, "Failed to handle connection request",
-                {{"type", ssh_message_subtype(msg)}, {"error", ErrUnexpectedRequest.text}});
+                {{"type", ssh::Fn().ssh_message_subtype(msg)}, {"error", ErrUnexpectedRequest.text}});
     }
     return 1;
   }
@@ -646,14 +643,14 @@ class Server {
   // channel for the WebSocket handshake. A failed dial closes the channel; the client's early
   // bytes wait in the channel's bounded buffer meanwhile.
   void OpenDirectTCPIP(ssh_message msg) {
-    const char* host = ssh_message_channel_request_open_destination(msg);
-    const int port = ssh_message_channel_request_open_destination_port(msg);
+    const char* host = ssh::Fn().ssh_message_channel_request_open_destination(msg);
+    const int port = ssh::Fn().ssh_message_channel_request_open_destination_port(msg);
     const std::string addr =
         JoinHostPort(host != nullptr ? host : "", static_cast<unsigned>(std::max(port, 0)));
-    ssh_channel ch = ssh_message_channel_request_open_reply_accept(msg);
+    ssh_channel ch = ssh::Fn().ssh_message_channel_request_open_reply_accept(msg);
     if (ch == nullptr) {
       base::Log(base::LogLevel::kError, "Failed to accept direct-tcpip channel",
-                {{"error", ssh_get_error(session_)}});
+                {{"error", ssh::Fn().ssh_get_error(session_)}});
       return;
     }
     auto rec = std::make_unique<ChannelRec>();
@@ -665,7 +662,7 @@ class Server {
     SetNoticeCallbacks(cb);
     cb.channel_close_function = &Server::OnClose;
     ssh_callbacks_init(&cb);
-    ssh_set_channel_callbacks(ch, &cb);
+    ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
     std::shared_ptr<ChannelIO> io = rec->io;
     channels_.push_back(std::move(rec));
     tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); });
@@ -726,7 +723,7 @@ class Server {
       if (!io.closed) changed = true;
       io.closed = true;
     };
-    if (ssh_channel_is_closed(rec.ch) != 0) mark_closed();
+    if (ssh::Fn().ssh_channel_is_closed(rec.ch) != 0) mark_closed();
 
     char buf[kChunk];
     for (;;) {
@@ -736,7 +733,7 @@ class Server {
         if (io.closed || io.in_eof || io.in.size() >= kChannelBuffer) break;
         room = std::min(kChunk, kChannelBuffer - io.in.size());
       }
-      const int n = ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
+      const int n = ssh::Fn().ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
       if (n > 0) {
         const std::lock_guard lock(io.mu);
         io.in.append(buf, static_cast<std::size_t>(n));
@@ -745,7 +742,7 @@ class Server {
       }
       if (n == SSH_ERROR) {
         mark_closed();
-      } else if (n == SSH_EOF || ssh_channel_is_eof(rec.ch) != 0) {
+      } else if (n == SSH_EOF || ssh::Fn().ssh_channel_is_eof(rec.ch) != 0) {
         const std::lock_guard lock(io.mu);
         io.in_eof = true;
         changed = true;
@@ -766,13 +763,13 @@ class Server {
         const std::lock_guard lock(io.mu);
         if (io.closed) break;
       }
-      const std::uint32_t window = ssh_channel_window_size(rec.ch);
+      const std::uint32_t window = ssh::Fn().ssh_channel_window_size(rec.ch);
       if (window == 0) break;
       const char* p = rec.sending.data() + rec.sending_off;
       const auto k = static_cast<std::uint32_t>(
           std::min<std::size_t>({rec.sending.size() - rec.sending_off, window, kChunk}));
-      const int rc = rec.sending_stream == 0 ? ssh_channel_write(rec.ch, p, k)
-                                             : ssh_channel_write_stderr(rec.ch, p, k);
+      const int rc = rec.sending_stream == 0 ? ssh::Fn().ssh_channel_write(rec.ch, p, k)
+                                             : ssh::Fn().ssh_channel_write_stderr(rec.ch, p, k);
       if (rc == SSH_ERROR) {
         mark_closed();
         break;
@@ -808,15 +805,15 @@ class Server {
         io.out_bytes = 0;
       }
     }
-    if (send_exit) ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
+    if (send_exit) ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
     if (send_close) {
-      ssh_channel_send_eof(rec.ch);
-      ssh_channel_close(rec.ch);
+      ssh::Fn().ssh_channel_send_eof(rec.ch);
+      ssh::Fn().ssh_channel_close(rec.ch);
       rec.close_sent = true;
     }
     if (closed) {
       // Closed by the client, or broken: our side of the close still has to be sent.
-      if (!rec.close_sent) ssh_channel_close(rec.ch);
+      if (!rec.close_sent) ssh::Fn().ssh_channel_close(rec.ch);
       rec.close_sent = true;
       rec.sending.clear();
       rec.sending_off = 0;
@@ -910,7 +907,10 @@ base::Error RunProxySSH(const base::Context& ctx, ProxyOptions& opts) {
   if (!keys.ok()) return keys.error();
   TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
 
-  ssh_init();
+  if (auto loaded = ssh::Load(); !loaded.ok()) {
+    return base::Wrap(loaded.error(), "failed to establish SSH connection");
+  }
+  ssh::Fn().ssh_init();
   StdioBridge bridge;
   if (base::Error err = bridge.Start(opts.io->in_fd, opts.io->out_fd)) {
     return base::Wrap(err, "failed to establish SSH connection");

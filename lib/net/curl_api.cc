@@ -1,13 +1,12 @@
 // Loading libcurl on first use.
 #include "lib/net/curl_api.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
+#include "lib/base/dynlib.h"
 #include "lib/base/log.h"
 
 namespace plovet::net::curl {
@@ -25,47 +24,34 @@ std::string LibraryName() {
   return kLibrary;
 }
 
-template <typename Fn>
-bool Resolve(void* handle, const char* name, Fn& fn, std::string& why) {
-  ::dlerror();
-  void* sym = ::dlsym(handle, name);
-  if (sym == nullptr) {
-    const char* text = ::dlerror();
-    why = text != nullptr ? text : std::string("no symbol ") + name;
-    return false;
-  }
-  fn = reinterpret_cast<Fn>(sym);
-  return true;
-}
-
 bool ResolveAll(void* handle, Api& api, std::string& why) {
-  return Resolve(handle, "curl_global_init", api.global_init, why) &&
-         Resolve(handle, "curl_easy_init", api.easy_init, why) &&
-         Resolve(handle, "curl_easy_cleanup", api.easy_cleanup, why) &&
-         Resolve(handle, "curl_easy_setopt", api.easy_setopt, why) &&
-         Resolve(handle, "curl_easy_getinfo", api.easy_getinfo, why) &&
-         Resolve(handle, "curl_easy_pause", api.easy_pause, why) &&
-         Resolve(handle, "curl_easy_strerror", api.easy_strerror, why) &&
-         Resolve(handle, "curl_multi_init", api.multi_init, why) &&
-         Resolve(handle, "curl_multi_cleanup", api.multi_cleanup, why) &&
-         Resolve(handle, "curl_multi_setopt", api.multi_setopt, why) &&
-         Resolve(handle, "curl_multi_add_handle", api.multi_add_handle, why) &&
-         Resolve(handle, "curl_multi_remove_handle", api.multi_remove_handle, why) &&
-         Resolve(handle, "curl_multi_perform", api.multi_perform, why) &&
-         Resolve(handle, "curl_multi_poll", api.multi_poll, why) &&
-         Resolve(handle, "curl_multi_wakeup", api.multi_wakeup, why) &&
-         Resolve(handle, "curl_multi_info_read", api.multi_info_read, why) &&
-         Resolve(handle, "curl_multi_strerror", api.multi_strerror, why) &&
-         Resolve(handle, "curl_share_init", api.share_init, why) &&
-         Resolve(handle, "curl_share_cleanup", api.share_cleanup, why) &&
-         Resolve(handle, "curl_share_setopt", api.share_setopt, why) &&
-         Resolve(handle, "curl_slist_append", api.slist_append, why) &&
-         Resolve(handle, "curl_slist_free_all", api.slist_free_all, why) &&
-         Resolve(handle, "curl_url", api.url, why) &&
-         Resolve(handle, "curl_url_cleanup", api.url_cleanup, why) &&
-         Resolve(handle, "curl_url_set", api.url_set, why) &&
-         Resolve(handle, "curl_url_get", api.url_get, why) &&
-         Resolve(handle, "curl_free", api.free, why);
+  return base::ResolveInto(handle, "curl_global_init", api.global_init, why) &&
+         base::ResolveInto(handle, "curl_easy_init", api.easy_init, why) &&
+         base::ResolveInto(handle, "curl_easy_cleanup", api.easy_cleanup, why) &&
+         base::ResolveInto(handle, "curl_easy_setopt", api.easy_setopt, why) &&
+         base::ResolveInto(handle, "curl_easy_getinfo", api.easy_getinfo, why) &&
+         base::ResolveInto(handle, "curl_easy_pause", api.easy_pause, why) &&
+         base::ResolveInto(handle, "curl_easy_strerror", api.easy_strerror, why) &&
+         base::ResolveInto(handle, "curl_multi_init", api.multi_init, why) &&
+         base::ResolveInto(handle, "curl_multi_cleanup", api.multi_cleanup, why) &&
+         base::ResolveInto(handle, "curl_multi_setopt", api.multi_setopt, why) &&
+         base::ResolveInto(handle, "curl_multi_add_handle", api.multi_add_handle, why) &&
+         base::ResolveInto(handle, "curl_multi_remove_handle", api.multi_remove_handle, why) &&
+         base::ResolveInto(handle, "curl_multi_perform", api.multi_perform, why) &&
+         base::ResolveInto(handle, "curl_multi_poll", api.multi_poll, why) &&
+         base::ResolveInto(handle, "curl_multi_wakeup", api.multi_wakeup, why) &&
+         base::ResolveInto(handle, "curl_multi_info_read", api.multi_info_read, why) &&
+         base::ResolveInto(handle, "curl_multi_strerror", api.multi_strerror, why) &&
+         base::ResolveInto(handle, "curl_share_init", api.share_init, why) &&
+         base::ResolveInto(handle, "curl_share_cleanup", api.share_cleanup, why) &&
+         base::ResolveInto(handle, "curl_share_setopt", api.share_setopt, why) &&
+         base::ResolveInto(handle, "curl_slist_append", api.slist_append, why) &&
+         base::ResolveInto(handle, "curl_slist_free_all", api.slist_free_all, why) &&
+         base::ResolveInto(handle, "curl_url", api.url, why) &&
+         base::ResolveInto(handle, "curl_url_cleanup", api.url_cleanup, why) &&
+         base::ResolveInto(handle, "curl_url_set", api.url_set, why) &&
+         base::ResolveInto(handle, "curl_url_get", api.url_get, why) &&
+         base::ResolveInto(handle, "curl_free", api.free, why);
 }
 
 }  // namespace
@@ -77,12 +63,12 @@ base::Result<const Api*> Load() {
   std::call_once(once, [] {
     const std::string name = LibraryName();
     // Never closed: handles and connections of other threads may live until the process exits.
-    void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* why = ::dlerror();
-      error = base::Errorf("HTTP library not available: {}", why != nullptr ? why : name);
+    auto opened = base::OpenLibrary(name);
+    if (!opened.ok()) {
+      error = base::Wrap(opened.error(), "HTTP library not available");
       return;
     }
+    void* handle = *opened;
     std::string why;
     if (!ResolveAll(handle, api, why)) {
       error = base::Errorf("HTTP library not available: {}", why);

@@ -11,6 +11,17 @@ use_token "acme/org-123/tok-1/secret"
 create_plovet box
 ssh-keygen -q -t ed25519 -N '' -f "$WORK/id"
 
+# The SSH library is loaded when the proxy starts: other commands start without mapping it, and
+# without it the proxy fails with the loader's reason.
+LD_DEBUG=libs "$PLOVET" --version 2>"$WORK/libs.log" >/dev/null
+grep -q 'calling init: .*libc\.so' "$WORK/libs.log" || fail "no loader trace"
+! grep -q 'libssh' "$WORK/libs.log" || fail "the SSH library was mapped at start-up"
+missing=libplovet-no-such-ssh.so.4
+PLOVET_TEST_SSH_LIBRARY=$missing run_plovet proxy --ssh -s box
+expect_status 1
+grep -q "SSH library not available: $missing: cannot open shared object file" <<<"$ERR" ||
+  fail "no error naming the library: $ERR"
+
 sshp() {
   ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
     -o UserKnownHostsFile="${KNOWN_HOSTS:-$WORK/known_hosts}" -o StrictHostKeyChecking=accept-new \

@@ -1,0 +1,37 @@
+#include "lib/base/dynlib.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace plovet::base {
+namespace {
+
+// dlerror's text belongs to the thread but is overwritten by any loader call of it; the lock
+// keeps the call and its text together when two loaders run at once.
+std::mutex loader_mu;
+
+}  // namespace
+
+Result<void*> OpenLibrary(const std::string& name) {
+  const std::lock_guard lock(loader_mu);
+  void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    return New(why != nullptr ? why : name + ": cannot be opened");
+  }
+  return handle;
+}
+
+Result<void*> LibrarySymbol(void* handle, const char* symbol) {
+  const std::lock_guard lock(loader_mu);
+  ::dlerror();
+  void* sym = ::dlsym(handle, symbol);
+  if (sym == nullptr) {
+    const char* why = ::dlerror();
+    return New(why != nullptr ? why : std::string("undefined symbol: ") + symbol);
+  }
+  return sym;
+}
+
+}  // namespace plovet::base

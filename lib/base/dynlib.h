@@ -1,0 +1,33 @@
+// Shared libraries opened on first use instead of linked, so that commands which never need one
+// neither map it (and what it depends on) nor resolve its symbols at start-up.
+#pragma once
+
+#include <string>
+
+#include "lib/base/error.h"
+
+namespace plovet::base {
+
+/// Opens `name` (a soname or a path) with every symbol bound at once and kept local to it: the
+/// handle, or the loader's reason (e.g. "libfoo.so.1: cannot open shared object file: No such
+/// file or directory"). Handles are never closed: threads may still be inside the library until
+/// the process exits.
+Result<void*> OpenLibrary(const std::string& name);
+
+/// The address of `symbol` in `handle` (or the libraries it depends on), or the loader's reason.
+Result<void*> LibrarySymbol(void* handle, const char* symbol);
+
+/// Sets `fn` to `symbol` of `handle`; on failure leaves the reason in `why` and gives false, so
+/// that a table of functions resolves in one chain of calls.
+template <typename Fn>
+bool ResolveInto(void* handle, const char* symbol, Fn& fn, std::string& why) {
+  auto sym = LibrarySymbol(handle, symbol);
+  if (!sym.ok()) {
+    why = sym.error().Message();
+    return false;
+  }
+  fn = reinterpret_cast<Fn>(*sym);
+  return true;
+}
+
+}  // namespace plovet::base
