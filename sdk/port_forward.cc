@@ -29,7 +29,7 @@ namespace plovet::plovets {
 namespace {
 
 // Per direction and connection; large enough that a fast stream moves in few messages.
-constexpr std::size_t kCopyBuffer = std::size_t{128} << 10;
+constexpr std::size_t kCopyBuffer = std::size_t{256} << 10;
 // Pause after a failed accept, doubling while accepts keep failing (out of descriptors, say),
 // so that a lasting failure does not spin a core.
 constexpr auto kAcceptBackoffFirst = std::chrono::milliseconds(5);
