@@ -472,8 +472,8 @@ class Server {
     ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_PROCESS_CONFIG, &no_config);
     for (const auto& k : keys) {
       ssh_key key = nullptr;
-      if (ssh::Fn().ssh_pki_import_privkey_base64(k.private_key.c_str(), nullptr, nullptr, nullptr, &key) !=
-          SSH_OK) {
+      if (ssh::Fn().ssh_pki_import_privkey_base64(k.private_key.c_str(), nullptr, nullptr, nullptr,
+                                                  &key) != SSH_OK) {
         return base::Errorf("cannot load the {} host key", k.type);
       }
       // The bind takes the key over.
@@ -482,7 +482,8 @@ class Server {
         return base::New(ssh::Fn().ssh_get_error(bind_));
       }
     }
-    if (ssh::Fn().ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK) return base::New(ssh::Fn().ssh_get_error(bind_));
+    if (ssh::Fn().ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK)
+      return base::New(ssh::Fn().ssh_get_error(bind_));
     server_cb_.userdata = this;
     server_cb_.auth_pubkey_function = &Server::OnAuthPubkey;
     server_cb_.channel_open_request_session_function = &Server::OnOpenSession;
@@ -490,7 +491,8 @@ class Server {
     ssh::Fn().ssh_set_server_callbacks(session_, &server_cb_);
     ssh::Fn().ssh_set_auth_methods(session_, SSH_AUTH_METHOD_PUBLICKEY);
     ssh::Fn().ssh_set_message_callback(session_, &Server::OnMessage, this);
-    if (ssh::Fn().ssh_handle_key_exchange(session_) != SSH_OK) return base::New(ssh::Fn().ssh_get_error(session_));
+    if (ssh::Fn().ssh_handle_key_exchange(session_) != SSH_OK)
+      return base::New(ssh::Fn().ssh_get_error(session_));
     return {};
   }
 
@@ -628,13 +630,15 @@ class Server {
   static int OnMessage(ssh_session, ssh_message msg, void* user) {
     auto* self = static_cast<Server*>(user);
     const int type = ssh::Fn().ssh_message_type(msg);
-    if (type == SSH_REQUEST_CHANNEL_OPEN && ssh::Fn().ssh_message_subtype(msg) == SSH_CHANNEL_DIRECT_TCPIP) {
+    if (type == SSH_REQUEST_CHANNEL_OPEN &&
+        ssh::Fn().ssh_message_subtype(msg) == SSH_CHANNEL_DIRECT_TCPIP) {
       self->OpenDirectTCPIP(msg);
       return 0;
     }
     if (type == SSH_REQUEST_GLOBAL) {
-      base::Log(base::LogLevel::kDebug, "Failed to handle connection request",
-                {{"type", ssh::Fn().ssh_message_subtype(msg)}, {"error", ErrUnexpectedRequest.text}});
+      base::Log(
+          base::LogLevel::kDebug, "Failed to handle connection request",
+          {{"type", ssh::Fn().ssh_message_subtype(msg)}, {"error", ErrUnexpectedRequest.text}});
     }
     return 1;
   }
@@ -733,7 +737,8 @@ class Server {
         if (io.closed || io.in_eof || io.in.size() >= kChannelBuffer) break;
         room = std::min(kChunk, kChannelBuffer - io.in.size());
       }
-      const int n = ssh::Fn().ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
+      const int n =
+          ssh::Fn().ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
       if (n > 0) {
         const std::lock_guard lock(io.mu);
         io.in.append(buf, static_cast<std::size_t>(n));
@@ -805,7 +810,8 @@ class Server {
         io.out_bytes = 0;
       }
     }
-    if (send_exit) ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
+    if (send_exit)
+      ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
     if (send_close) {
       ssh::Fn().ssh_channel_send_eof(rec.ch);
       ssh::Fn().ssh_channel_close(rec.ch);

@@ -32,8 +32,10 @@ bool ResolveAll(void* handle, std::string& why) {
          base::ResolveInto(handle, "ssh_channel_is_closed", api.ssh_channel_is_closed, why) &&
          base::ResolveInto(handle, "ssh_channel_is_eof", api.ssh_channel_is_eof, why) &&
          base::ResolveInto(handle, "ssh_channel_new", api.ssh_channel_new, why) &&
-         base::ResolveInto(handle, "ssh_channel_read_nonblocking", api.ssh_channel_read_nonblocking, why) &&
-         base::ResolveInto(handle, "ssh_channel_request_send_exit_status", api.ssh_channel_request_send_exit_status, why) &&
+         base::ResolveInto(handle, "ssh_channel_read_nonblocking", api.ssh_channel_read_nonblocking,
+                           why) &&
+         base::ResolveInto(handle, "ssh_channel_request_send_exit_status",
+                           api.ssh_channel_request_send_exit_status, why) &&
          base::ResolveInto(handle, "ssh_channel_send_eof", api.ssh_channel_send_eof, why) &&
          base::ResolveInto(handle, "ssh_channel_window_size", api.ssh_channel_window_size, why) &&
          base::ResolveInto(handle, "ssh_channel_write", api.ssh_channel_write, why) &&
@@ -50,16 +52,21 @@ bool ResolveAll(void* handle, std::string& why) {
          base::ResolveInto(handle, "ssh_handle_key_exchange", api.ssh_handle_key_exchange, why) &&
          base::ResolveInto(handle, "ssh_init", api.ssh_init, why) &&
          base::ResolveInto(handle, "ssh_key_free", api.ssh_key_free, why) &&
-         base::ResolveInto(handle, "ssh_message_channel_request_open_destination", api.ssh_message_channel_request_open_destination, why) &&
-         base::ResolveInto(handle, "ssh_message_channel_request_open_destination_port", api.ssh_message_channel_request_open_destination_port, why) &&
-         base::ResolveInto(handle, "ssh_message_channel_request_open_reply_accept", api.ssh_message_channel_request_open_reply_accept, why) &&
+         base::ResolveInto(handle, "ssh_message_channel_request_open_destination",
+                           api.ssh_message_channel_request_open_destination, why) &&
+         base::ResolveInto(handle, "ssh_message_channel_request_open_destination_port",
+                           api.ssh_message_channel_request_open_destination_port, why) &&
+         base::ResolveInto(handle, "ssh_message_channel_request_open_reply_accept",
+                           api.ssh_message_channel_request_open_reply_accept, why) &&
          base::ResolveInto(handle, "ssh_message_subtype", api.ssh_message_subtype, why) &&
          base::ResolveInto(handle, "ssh_message_type", api.ssh_message_type, why) &&
          base::ResolveInto(handle, "ssh_new", api.ssh_new, why) &&
-         base::ResolveInto(handle, "ssh_pki_import_privkey_base64", api.ssh_pki_import_privkey_base64, why) &&
+         base::ResolveInto(handle, "ssh_pki_import_privkey_base64",
+                           api.ssh_pki_import_privkey_base64, why) &&
          base::ResolveInto(handle, "ssh_set_auth_methods", api.ssh_set_auth_methods, why) &&
          base::ResolveInto(handle, "ssh_set_blocking", api.ssh_set_blocking, why) &&
-         base::ResolveInto(handle, "ssh_set_channel_callbacks", api.ssh_set_channel_callbacks, why) &&
+         base::ResolveInto(handle, "ssh_set_channel_callbacks", api.ssh_set_channel_callbacks,
+                           why) &&
          base::ResolveInto(handle, "ssh_set_message_callback", api.ssh_set_message_callback, why) &&
          base::ResolveInto(handle, "ssh_set_server_callbacks", api.ssh_set_server_callbacks, why);
 }

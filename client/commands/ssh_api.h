@@ -42,9 +42,12 @@ struct Api {
   decltype(&::ssh_handle_key_exchange) ssh_handle_key_exchange = nullptr;
   decltype(&::ssh_init) ssh_init = nullptr;
   decltype(&::ssh_key_free) ssh_key_free = nullptr;
-  decltype(&::ssh_message_channel_request_open_destination) ssh_message_channel_request_open_destination = nullptr;
-  decltype(&::ssh_message_channel_request_open_destination_port) ssh_message_channel_request_open_destination_port = nullptr;
-  decltype(&::ssh_message_channel_request_open_reply_accept) ssh_message_channel_request_open_reply_accept = nullptr;
+  decltype(&::ssh_message_channel_request_open_destination)
+      ssh_message_channel_request_open_destination = nullptr;
+  decltype(&::ssh_message_channel_request_open_destination_port)
+      ssh_message_channel_request_open_destination_port = nullptr;
+  decltype(&::ssh_message_channel_request_open_reply_accept)
+      ssh_message_channel_request_open_reply_accept = nullptr;
   decltype(&::ssh_message_subtype) ssh_message_subtype = nullptr;
   decltype(&::ssh_message_type) ssh_message_type = nullptr;
   decltype(&::ssh_new) ssh_new = nullptr;

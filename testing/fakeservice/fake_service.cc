@@ -321,8 +321,9 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     if (!ec) {
       {
         const std::lock_guard lock(mu_);
-        inbox_.push_back({.kind = ws_.got_text() ? WsMessage::Kind::kText : WsMessage::Kind::kBinary,
-                          .body = std::move(read_buf_)});
+        inbox_.push_back(
+            {.kind = ws_.got_text() ? WsMessage::Kind::kText : WsMessage::Kind::kBinary,
+             .body = std::move(read_buf_)});
         read_buf_ = beast::flat_buffer();
         if (!spare_.empty()) {
           read_buf_ = std::move(spare_.back());
