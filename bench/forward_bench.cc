@@ -425,16 +425,13 @@ int main(int argc, char** argv) {
                              {"forwarded port, TLS", tls.sink, {}}};
   if (ssh) paths.push_back({"ssh -L", ssh->SinkPort(), {}});
   // PLOVET_BENCH_ONLY=N transfers on path N alone (0 direct, 1 forwarded, 2 TLS, 3 ssh), for
-  // profiles; the ratios then compare with nothing.
+  // profiles, and prints its figure without ratios or round trips.
   const char* only = std::getenv("PLOVET_BENCH_ONLY");
   if (only != nullptr && *only == '\0') only = nullptr;
   for (int i = 0; i < reps; ++i) {
     for (std::size_t k = 0; k < paths.size(); ++k) {
       auto& p = paths[k];
-      if (only != nullptr && std::to_string(k) != only) {
-        p.figures.seconds.push_back(1);
-        continue;
-      }
+      if (only != nullptr && std::to_string(k) != only) continue;
       const double s = TransferSeconds(p.port, payload, digest);
       if (s < 0) {
         std::fprintf(stderr, "%s: transfer failed\n", p.name);
@@ -446,8 +443,12 @@ int main(int argc, char** argv) {
   const auto mbps = [&](double s) {
     return s > 0 ? static_cast<double>(mib) / s : 0.0;
   };
-  for (const auto& p : paths)
-    std::printf("%-22s %10.1f MiB/s\n", p.name, mbps(p.figures.Median()));
+  for (const auto& p : paths) {
+    if (!p.figures.seconds.empty())
+      std::printf("%-22s %10.1f MiB/s\n", p.name, mbps(p.figures.Median()));
+  }
+  // One path alone has nothing to compare with.
+  if (only != nullptr) return 0;
   const double direct = paths[0].figures.Median();
   const double forwarded = paths[1].figures.Median();
   const double forwarded_tls = paths[2].figures.Median();
@@ -459,7 +460,6 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\n");
-  if (only != nullptr) return 0;
   const double rt_direct = RoundTripMicros(echo.Port(), rounds);
   const double rt_forwarded = RoundTripMicros(plain.echo, rounds);
   const double rt_tls = RoundTripMicros(tls.echo, rounds);

@@ -79,14 +79,9 @@ base::Result<const Api*> Load() {
   std::call_once(once, [] {
     const std::string name = LibraryName();
     // Never closed: the library is in use until the process ends.
-    auto opened = base::OpenLibrary(name);
-    if (!opened.ok()) {
-      error = base::Wrap(opened.error(), "SSH library not available");
-      return;
-    }
-    std::string why;
-    if (!ResolveAll(*opened, why)) {
-      error = base::Errorf("SSH library not available: {}", why);
+    auto table = base::LoadLibraryTable(name, "SSH library", ResolveAll);
+    if (!table.ok()) {
+      error = table.error();
       return;
     }
     base::LogDebug("Loaded SSH library", {{"library", name}});

@@ -15,32 +15,30 @@ namespace {
 constexpr const char* kLibrary = "libsecret-1.so.0";
 
 std::atomic<bool> loaded{false};
+Api api;
+
+// A symbol may come from a library it depends on (GLib, GIO), which dlsym also searches.
+bool ResolveAll(void* handle, std::string& why) {
+  return base::ResolveInto(handle, "secret_password_store_sync", api.password_store_sync, why) &&
+         base::ResolveInto(handle, "secret_password_lookup_sync", api.password_lookup_sync, why) &&
+         base::ResolveInto(handle, "secret_password_clear_sync", api.password_clear_sync, why) &&
+         base::ResolveInto(handle, "secret_password_free", api.password_free, why) &&
+         base::ResolveInto(handle, "g_cancellable_new", api.cancellable_new, why) &&
+         base::ResolveInto(handle, "g_cancellable_cancel", api.cancellable_cancel, why) &&
+         base::ResolveInto(handle, "g_object_unref", api.object_unref, why) &&
+         base::ResolveInto(handle, "g_error_free", api.error_free, why);
+}
 
 }  // namespace
 
 base::Result<const Api*> Load() {
   static std::once_flag once;
-  static Api api;
   static base::Error error;
   std::call_once(once, [] {
     // Never closed: worker threads of abandoned calls may still run inside it.
-    auto opened = base::OpenLibrary(kLibrary);
-    if (!opened.ok()) {
-      error = base::Wrap(opened.error(), "system keyring library not available");
-      return;
-    }
-    void* handle = *opened;
-    // A symbol may come from a library it depends on (GLib, GIO), which dlsym also searches.
-    std::string why;
-    if (!base::ResolveInto(handle, "secret_password_store_sync", api.password_store_sync, why) ||
-        !base::ResolveInto(handle, "secret_password_lookup_sync", api.password_lookup_sync, why) ||
-        !base::ResolveInto(handle, "secret_password_clear_sync", api.password_clear_sync, why) ||
-        !base::ResolveInto(handle, "secret_password_free", api.password_free, why) ||
-        !base::ResolveInto(handle, "g_cancellable_new", api.cancellable_new, why) ||
-        !base::ResolveInto(handle, "g_cancellable_cancel", api.cancellable_cancel, why) ||
-        !base::ResolveInto(handle, "g_object_unref", api.object_unref, why) ||
-        !base::ResolveInto(handle, "g_error_free", api.error_free, why)) {
-      error = base::Errorf("system keyring library not available: {}", why);
+    auto table = base::LoadLibraryTable(kLibrary, "system keyring library", ResolveAll);
+    if (!table.ok()) {
+      error = table.error();
       return;
     }
     loaded.store(true);

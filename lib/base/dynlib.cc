@@ -34,4 +34,13 @@ Result<void*> LibrarySymbol(void* handle, const char* symbol) {
   return sym;
 }
 
+Result<void*> LoadLibraryTable(const std::string& name, std::string_view what,
+                               const std::function<bool(void* handle, std::string& why)>& resolve) {
+  auto opened = OpenLibrary(name);
+  if (!opened.ok()) return Wrapf(opened.error(), "{} not available", what);
+  std::string why;
+  if (!resolve(*opened, why)) return Errorf("{} not available: {}", what, why);
+  return *opened;
+}
+
 }  // namespace plovet::base

@@ -2,7 +2,9 @@
 // neither map it (and what it depends on) nor resolve its symbols at start-up.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "lib/base/error.h"
 
@@ -16,6 +18,11 @@ Result<void*> OpenLibrary(const std::string& name);
 
 /// The address of `symbol` in `handle` (or the libraries it depends on), or the loader's reason.
 Result<void*> LibrarySymbol(void* handle, const char* symbol);
+
+/// Opens `name` and has `resolve` fill its table of functions from the handle (false with the
+/// reason in `why`). Errors read "<what> not available: <reason>", for either step.
+Result<void*> LoadLibraryTable(const std::string& name, std::string_view what,
+                               const std::function<bool(void* handle, std::string& why)>& resolve);
 
 /// Sets `fn` to `symbol` of `handle`; on failure leaves the reason in `why` and gives false, so
 /// that a table of functions resolves in one chain of calls.

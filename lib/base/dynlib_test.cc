@@ -28,5 +28,28 @@ TEST(DynLib, ResolvesFunctionsAndGivesTheLoadersReasonOtherwise) {
   EXPECT_NE(why.find("undefined symbol: plovet_no_such_symbol"), std::string::npos) << why;
 }
 
+TEST(DynLib, ALoadedTableNamesWhatIsMissingEitherWay) {
+  const auto none = [](void*, std::string&) {
+    return true;
+  };
+  auto missing = LoadLibraryTable("libplovet-no-such-library.so.1", "Test library", none);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().Message(),
+            "Test library not available: libplovet-no-such-library.so.1: cannot open shared "
+            "object file: No such file or directory");
+
+  auto lacking = LoadLibraryTable("libc.so.6", "Test library", [](void* handle, std::string& why) {
+    decltype(&std::strlen) fn = nullptr;
+    return ResolveInto(handle, "plovet_no_such_symbol", fn, why);
+  });
+  ASSERT_FALSE(lacking.ok());
+  EXPECT_TRUE(lacking.error().Message().starts_with("Test library not available: "))
+      << lacking.error().Message();
+  EXPECT_NE(lacking.error().Message().find("undefined symbol: plovet_no_such_symbol"),
+            std::string::npos);
+
+  EXPECT_TRUE(LoadLibraryTable("libc.so.6", "Test library", none).ok());
+}
+
 }  // namespace
 }  // namespace plovet::base

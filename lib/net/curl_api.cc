@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kLibrary = "libcurl.so.4";
 
 std::atomic<bool> loaded{false};
+Api api;
 
 std::string LibraryName() {
 #if PLOVET_TEST_HOOKS
@@ -24,7 +25,7 @@ std::string LibraryName() {
   return kLibrary;
 }
 
-bool ResolveAll(void* handle, Api& api, std::string& why) {
+bool ResolveAll(void* handle, std::string& why) {
   return base::ResolveInto(handle, "curl_global_init", api.global_init, why) &&
          base::ResolveInto(handle, "curl_easy_init", api.easy_init, why) &&
          base::ResolveInto(handle, "curl_easy_cleanup", api.easy_cleanup, why) &&
@@ -58,20 +59,13 @@ bool ResolveAll(void* handle, Api& api, std::string& why) {
 
 base::Result<const Api*> Load() {
   static std::once_flag once;
-  static Api api;
   static base::Error error;
   std::call_once(once, [] {
     const std::string name = LibraryName();
     // Never closed: handles and connections of other threads may live until the process exits.
-    auto opened = base::OpenLibrary(name);
-    if (!opened.ok()) {
-      error = base::Wrap(opened.error(), "HTTP library not available");
-      return;
-    }
-    void* handle = *opened;
-    std::string why;
-    if (!ResolveAll(handle, api, why)) {
-      error = base::Errorf("HTTP library not available: {}", why);
+    auto table = base::LoadLibraryTable(name, "HTTP library", ResolveAll);
+    if (!table.ok()) {
+      error = table.error();
       return;
     }
     // Before any other call of the library, and once: it is not safe to run beside other threads.
