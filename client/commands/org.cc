@@ -319,13 +319,20 @@ base::Error RunOrgLogout(GlobalContext& gctx, OrgLogoutOptions& opts) {
   std::stable_sort(
       all.begin(), all.end(),
       [](const config::Organization& a, const config::Organization& b) { return a.name < b.name; });
+  // RemoveOrg takes a name out of the user's file at every URL at once; a name the user holds at
+  // two URLs is removed by its first entry, and the second has only its token left to delete.
+  std::set<std::string> removed_from_user;
   for (const config::Organization& org : all) {
     const std::string service = org.KeyringService();
     const std::string key = org.KeyringKey().empty()
                                 ? config::CanonicalKeyringKey(org.ConfigURL(), org.name)
                                 : org.KeyringKey();
-    base::Error err =
-        org.token_source == "manual" ? RemoveGlobalOrg(mgr, org) : mgr.RemoveOrg(org.name);
+    base::Error err;
+    if (org.token_source == "manual") {
+      err = RemoveGlobalOrg(mgr, org);
+    } else if (removed_from_user.insert(org.name).second) {
+      err = mgr.RemoveOrg(org.name);
+    }
     if (err) return base::Wrap(err, "failed to remove token");
     // The configuration no longer names the token; it must not stay behind in the keyring.
     if (base::Error del = mgr.Keyring().Delete(service, key)) {

@@ -115,6 +115,20 @@ TEST_F(OrgTest, LogoutRemovesUserAndHandMadeOrganizationsWithTheirTokens) {
   EXPECT_FALSE(mgr->GetCurrentSelection().has_value());
 }
 
+TEST_F(OrgTest, LogoutOfOneNameAtTwoURLsRemovesBoth) {
+  ASSERT_FALSE(mgr->AddOrgWithUser("alpha", "user-token-aaaaaa", "https://a.example", "u1",
+                                   "u1@example.test"));
+  ASSERT_FALSE(mgr->AddOrgWithUser("alpha", "user-token-bbbbbb", "https://b.example", "u1",
+                                   "u1@example.test"));
+  OrgLogoutOptions opts{.config_mgr = mgr.get(), .force = true};
+  base::Error err = RunOrgLogout(gctx, opts);
+  ASSERT_FALSE(err) << err.Message();
+  EXPECT_EQ(out_stream.str(), "✓ Removed all API tokens.\n");
+  EXPECT_TRUE(mgr->GetUserOrgs().empty());
+  EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://a.example:alpha"));
+  EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://b.example:alpha"));
+}
+
 TEST_F(OrgTest, KeyringSettingIsSavedOnlyWhenItChanges) {
   ASSERT_FALSE(OrgKeyringEnableCommand(gctx, *mgr));
   EXPECT_EQ(out_stream.str(), "Keyring usage is already enabled.\n");

@@ -53,12 +53,22 @@ expect_out_contains "✓ Keyring usage enabled."
 run_plovet org keyring enable
 expect_out_eq "Keyring usage is already enabled."
 
-# Without a terminal the confirmation cannot be asked; --force removes everything.
+# The same organisation at a second URL (the stand-in under another name).
+other_url="http://localhost:${FAKE_URL##*:}"
+run_plovet --debug="$debug" org auth "$other_url"
+expect_status 0
+[ -n "$(secret_lookup plovets-cli:stand-in-user "plovets:org:$other_url:stand-in-org")" ] ||
+  fail "org auth stored no token for the second URL"
+
+# Without a terminal the confirmation cannot be asked; --force removes everything, the
+# organisation at both of its URLs included.
 run_plovet --debug="$debug" org logout --force
 expect_status 0
 expect_out_eq "✓ Removed all API tokens."
 [ -z "$(secret_lookup plovets-cli:stand-in-user "plovets:org:$FAKE_URL:stand-in-org")" ] ||
   fail "the login's service token is still in the keyring"
+[ -z "$(secret_lookup plovets-cli:stand-in-user "plovets:org:$other_url:stand-in-org")" ] ||
+  fail "the second URL's service token is still in the keyring"
 [ -z "$(secret_lookup plovets-cli:manual-tokens "plovets:org:$FAKE_URL:acme")" ] ||
   fail "the manual token is still in the keyring"
 run_plovet org logout --force
