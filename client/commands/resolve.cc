@@ -101,7 +101,7 @@ base::Result<std::shared_ptr<plovets::Client>> GetClient(config::Organization& o
     options.push_back(plovets::WithClientSignals(DetectedSignals()));
     return plovets::New("", options);
   }
-  auto token = org.GetToken();
+  auto token = org.GetToken(env);
   if (!token.ok()) {
     return base::WithCause("failed to get auth token: " + token.error().Message() +
                                ". Run 'plovet login' to authenticate",

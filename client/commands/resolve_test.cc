@@ -235,6 +235,25 @@ TEST_F(ResolveTest, GetClientNamesTheFailedTokenLookupAndServesTheLocalSocketWit
   EXPECT_EQ((*c)->BaseURL(), "http://localhost/v1/orgs/team");
 }
 
+// The token comes from the environment the command was given, never from the process's own.
+TEST_F(ResolveTest, GetClientReadsPlovetTokenFromTheGivenEnvironment) {
+  AddOrg("acme", kURL);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread of this test reads the environment.
+  ::setenv("PLOVET_TOKEN", "qz7_process_token", 1);
+  auto acme = mgr->FindOrgAtURL(kURL, "acme");
+  ASSERT_TRUE(acme.ok()) << acme.error().Message();
+  auto c = GetClient(*acme, {}, env);
+  config::Organization bare{.name = "ghost", .url = kURL};
+  env.Set("PLOVET_TOKEN", "qz7_given_token");
+  auto given = GetClient(bare, {}, env);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above.
+  ::unsetenv("PLOVET_TOKEN");
+  ASSERT_TRUE(c.ok()) << c.error().Message();
+  EXPECT_EQ((*c)->Token(), "qz7_token_of_acme");
+  ASSERT_TRUE(given.ok()) << given.error().Message();
+  EXPECT_EQ((*given)->Token(), "qz7_given_token");
+}
+
 TEST_F(ResolveTest, SelectPlovetInteractiveRefusesWithoutTrackedPlovets) {
   config::Organization org{.name = "acme", .url = kURL};
   auto client = plovets::New("t", {plovets::WithDisableControl()});
