@@ -93,8 +93,8 @@ cli::Flag& StringVarEnumDescription(cli::Command& cmd, std::string* target, std:
 
 cli::CompletionFunc ValidPlovetNames(plovettrack::KnownPlovetsHandle* tracker,
                                      const config::Organization& org) {
-  return [tracker, name = org.name, url = org.url](cli::Command&, const std::vector<std::string>&,
-                                                   std::string_view to_complete) {
+  return [tracker, name = org.name, url = org.ConfigURL()](
+             cli::Command&, const std::vector<std::string>&, std::string_view to_complete) {
     cli::Completions out{.candidates = {}, .directive = cli::Directive::kNoFileComp};
     if (tracker == nullptr) return out;
     std::vector<std::string> found;

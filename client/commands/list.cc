@@ -223,8 +223,8 @@ base::Error RunList(const base::Context& ctx, ListOptions& opts) {
     std::vector<std::string> names;
     for (const auto& p : result->Plovets)
       names.push_back(p->Name());
-    base::Error err =
-        opts.tracker->Update([&](plovettrack::Tx& tx) { tx.SyncOrg(org.name, org.url, names); });
+    base::Error err = opts.tracker->Update(
+        [&](plovettrack::Tx& tx) { tx.SyncOrg(org.name, org.ConfigURL(), names); });
     if (err) base::LogDebug("Failed to save synced tracking", {{"error", err.Message()}});
   }
   return {};

@@ -42,7 +42,8 @@ void RecordPathHistory(GlobalContext& gctx, const config::Organization& org,
   if (org.stateless || gctx.config_mgr == nullptr) return;
   auto dir = config::WorkingDir();
   if (!dir.ok()) return;
-  if (base::Error err = gctx.config_mgr->SetPathHistory(*dir, org.url, org.name, plovet)) {
+  // Keyed by the configured URL: an environment URL only redirects this run's requests.
+  if (base::Error err = gctx.config_mgr->SetPathHistory(*dir, org.ConfigURL(), org.name, plovet)) {
     base::LogDebug("Failed to save path history", {{"error", err.Message()}});
   }
 }
@@ -219,13 +220,12 @@ base::Result<OrgClientPlovet> GetOrgClientAndPlovet(const base::Context& ctx, Gl
       if (res->resolved) {
         base::LogDebug("Resolved org from plovet tracking",
                        {{"plovet", *name}, {"org", res->organization}, {"source", res->source}});
-        // The record names the organisation at the URL it was used at; by name alone it would be
-        // looked up at the default URL only. An environment URL still overrides the record's.
+        // The record names the organisation at its configured URL; by name alone it would be
+        // looked up at the default URL only. An environment URL still chooses where requests go.
         const base::Env& env = gctx.io.Env();
-        if (gctx.config_mgr != nullptr && env.Get("PLOVET_URL").empty() &&
-            env.Get("PLOVETS_API_URL").empty()) {
+        if (gctx.config_mgr != nullptr) {
           if (auto org = gctx.config_mgr->FindOrgAtURL(res->url, res->organization); org.ok()) {
-            auto shared = Shared(std::move(*org));
+            auto shared = Shared(orgresolve::WithEnvURL(std::move(*org), orgresolve::EnvURL(env)));
             auto client = GetClient(*shared, {plovets::WithDisableControl()}, env);
             if (!client.ok()) return client.error();
             if (plovet_named) RecordPathHistory(gctx, *shared, *name);
@@ -271,7 +271,10 @@ base::Result<OrgClientPlovet> GetOrgClientAndPlovetWithOp(const base::Context& c
                          {{"error", org.error().Message()}});
           return GetOrgClientAndPlovet(ctx, gctx, res->organization, arg);
         }
-        auto shared = Shared(std::move(*org));
+        // The record names the configured URL; an environment URL still chooses where the
+        // requests go.
+        auto shared =
+            Shared(orgresolve::WithEnvURL(std::move(*org), orgresolve::EnvURL(gctx.io.Env())));
         auto client = GetClient(*shared, {plovets::WithDisableControl()}, gctx.io.Env());
         if (!client.ok()) return client.error();
         if (plovet_named) RecordPathHistory(gctx, *shared, *name);
@@ -286,7 +289,7 @@ base::Result<OrgClientPlovet> GetOrgClientAndPlovetWithOp(const base::Context& c
 void TrackPlovetUsage(plovettrack::KnownPlovetsHandle* tracker, const config::Organization& org,
                       const std::string& plovet) {
   if (tracker == nullptr || org.stateless) return;
-  tracker->Go([tracker, name = org.name, url = org.url, plovet] {
+  tracker->Go([tracker, name = org.name, url = org.ConfigURL(), plovet] {
     base::Error err =
         tracker->Update([&](plovettrack::Tx& tx) { tx.RecordUsage(plovet, name, url); });
     if (err) base::LogDebug("Failed to save plovet tracking", {{"error", err.Message()}});
@@ -296,7 +299,7 @@ void TrackPlovetUsage(plovettrack::KnownPlovetsHandle* tracker, const config::Or
 void UntrackPlovet(plovettrack::KnownPlovetsHandle* tracker, const config::Organization& org,
                    const std::string& plovet) {
   if (tracker == nullptr) return;
-  tracker->Go([tracker, name = org.name, url = org.url, plovet] {
+  tracker->Go([tracker, name = org.name, url = org.ConfigURL(), plovet] {
     base::Error err =
         tracker->Update([&](plovettrack::Tx& tx) { tx.RemovePlovetFromOrg(plovet, name, url); });
     if (err) {
@@ -335,7 +338,7 @@ base::Result<std::shared_ptr<plovets::Plovet>> SelectPlovetInteractive(
   base::Error err = gctx.tracker->View([&](const plovettrack::KnownPlovets& known) {
     for (const std::string& name : known.GetAllPlovets()) {
       for (const auto& m : known.FindOrgsForPlovet(name)) {
-        if (m.organization == org.name && m.url == org.url) {
+        if (m.organization == org.name && m.url == org.ConfigURL()) {
           names.push_back(name);
           break;
         }

@@ -122,6 +122,46 @@ TEST_F(ResolveTest, TheOperationFormTellsSameNamedOrganisationsApartByURL) {
   EXPECT_EQ(r->client->BaseURL(), kOtherURL);
 }
 
+// An environment URL redirects requests only: what is stored names the configured URL, so a
+// later run without the variable finds the organisation again.
+TEST_F(ResolveTest, AnEnvironmentURLIsNeverStored) {
+  const std::string env_url = "http://127.0.0.1:9";
+  AddOrg("acme", kOtherURL);
+  env.Set("PLOVET_URL", env_url);
+  auto r = GetOrgClientAndPlovetWithOp(base::Context::Background(), gctx, "acme", "box", "exec");
+  ASSERT_TRUE(r.ok()) << r.error().Message();
+  EXPECT_EQ(r->client->BaseURL(), env_url);
+  TrackPlovetUsage(gctx.tracker, *r->org, "box");
+  tracker->Wait();
+  auto hist = mgr->GetPathHistoryWalkParents(work);
+  ASSERT_TRUE(hist.has_value());
+  EXPECT_EQ(hist->entry.url, kOtherURL);
+  base::Error err = tracker->View([&](const plovettrack::KnownPlovets& k) {
+    auto m = k.FindOrgsForPlovet("box");
+    ASSERT_EQ(m.size(), 1U);
+    EXPECT_EQ(m[0].url, kOtherURL);
+  });
+  EXPECT_FALSE(err);
+  UntrackPlovet(gctx.tracker, *r->org, "box");
+  tracker->Wait();
+  err = tracker->View(
+      [&](const plovettrack::KnownPlovets& k) { EXPECT_TRUE(k.FindOrgsForPlovet("box").empty()); });
+  EXPECT_FALSE(err);
+  TrackPlovetUsage(gctx.tracker, *r->org, "box");
+  tracker->Wait();
+
+  // Found through the tracking file while the variable is set, requests still go to it.
+  auto again = GetOrgClientAndPlovetWithOp(base::Context::Background(), gctx, "", "box", "exec");
+  ASSERT_TRUE(again.ok()) << again.error().Message();
+  EXPECT_EQ(again->client->BaseURL(), env_url);
+
+  env.Unset("PLOVET_URL");
+  auto later = GetOrgClientAndPlovetWithOp(base::Context::Background(), gctx, "", "box", "exec");
+  ASSERT_TRUE(later.ok()) << later.error().Message();
+  EXPECT_EQ(later->org->url, kOtherURL);
+  EXPECT_EQ(later->client->BaseURL(), kOtherURL);
+}
+
 TEST_F(ResolveTest, AStatelessTokenSkipsTrackingAndPathHistory) {
   env.Set("PLOVET_TOKEN", "qz7_env_token");
   env.Set("PLOVET_URL", "http://127.0.0.1:9");

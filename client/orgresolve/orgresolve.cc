@@ -27,14 +27,6 @@ config::Organization SocketOrg(const std::string& name) {
   return config::Organization{.name = name, .url = std::string(localsock::kSocketOrgURL)};
 }
 
-/// A configured organisation pointed at the environment's URL; it keeps its configuration binding
-/// and its configured URL, so that its token is still found under its own keys.
-config::Organization WithEnvURL(config::Organization org, const std::string& env_url) {
-  if (org.config_url.empty()) org.config_url = org.url;
-  org.url = env_url;
-  return org;
-}
-
 /// The first by name among those with `url`, else the first by name of all.
 config::Organization FirstByName(const std::map<std::string, config::Organization>& orgs,
                                  const std::string& url) {
@@ -53,6 +45,18 @@ config::Organization FirstByName(const std::map<std::string, config::Organizatio
 }
 
 }  // namespace
+
+std::string EnvURL(const base::Env& env) {
+  std::string url = env.Get("PLOVET_URL");
+  return url.empty() ? env.Get("PLOVETS_API_URL") : url;
+}
+
+config::Organization WithEnvURL(config::Organization org, const std::string& env_url) {
+  if (env_url.empty()) return org;
+  if (org.config_url.empty()) org.config_url = org.url;
+  org.url = env_url;
+  return org;
+}
 
 std::optional<config::Organization> ResolveLocalSocketOrg(const base::Context& ctx,
                                                           const std::string& spec,
@@ -88,8 +92,7 @@ base::Result<config::Organization> ResolveOrg(const base::Context& ctx, config::
                                               const std::string& spec_arg,
                                               const ResolveOptions& options) {
   const base::Env& env = options.env != nullptr ? *options.env : base::RealEnv();
-  std::string env_url = env.Get("PLOVET_URL");
-  if (env_url.empty()) env_url = env.Get("PLOVETS_API_URL");
+  const std::string env_url = EnvURL(env);
   const std::string default_url = plovets::DefaultBaseURL();
 
   // 1. A token in the environment needs no configuration at all.

@@ -32,6 +32,14 @@ base::Result<config::Organization> ResolveOrg(const base::Context& ctx, config::
                                               const std::string& spec,
                                               const ResolveOptions& options = {});
 
+/// The environment URL: PLOVET_URL, else PLOVETS_API_URL; empty when neither is set.
+std::string EnvURL(const base::Env& env);
+
+/// `org` with its requests pointed at `env_url` (unchanged when that is empty). It keeps its
+/// configuration binding and its configured URL (ConfigURL), under which its token is found and
+/// everything about it is stored: the environment URL only chooses where requests go.
+config::Organization WithEnvURL(config::Organization org, const std::string& env_url);
+
 /// The organisation behind the local socket at `socket_path` that `spec` asks for (the part after
 /// its first ":"; the socket's first when `spec` is empty); none when the socket fails, lists
 /// nothing or does not list it. Waits at most 5 seconds.
