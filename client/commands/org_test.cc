@@ -1,9 +1,13 @@
 // `org list`, `org set-default`, `org logout` and `org keyring` over a real configuration.
 #include "client/commands/org.h"
 
+#include <filesystem>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "client/commands/commands_fixture.h"
+#include "lib/base/atomicfile.h"
 
 namespace plovet::commands {
 namespace {
@@ -127,6 +131,61 @@ TEST_F(OrgTest, LogoutOfOneNameAtTwoURLsRemovesBoth) {
   EXPECT_TRUE(mgr->GetUserOrgs().empty());
   EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://a.example:alpha"));
   EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://b.example:alpha"));
+}
+
+// Tokens an older version kept in the configuration files are moved into the keyring where the
+// lookup finds them and where logout deletes them: afterwards no file under the home holds one.
+TEST_F(OrgTest, MigratedTokensAreFoundAndLogoutLeavesNoneOnDisk) {
+  backend->SetFail(true);  // no system keyring: the file store under the home holds the tokens
+  keyring::Keyring disk({.system = backend, .home_dir = [h = home]() -> base::Result<std::string> {
+                           return h;
+                         }});
+  const std::string url = "https://a.example";
+  const std::map<std::string, std::string> tokens = {
+      {"acme", "acme/org_1/tok_1/acme-secret-value"},
+      {"beta", "beta/org_2/tok_2/beta-secret-value"},
+      {"gamma", "gamma/org_3/tok_3/gamma-secret-value"},
+  };
+  auto entry = [&](const std::string& name, const std::string& extra) {
+    return "\"" + name + "\": {\"name\": \"" + name + "\", " + extra + "\"token\": \"" +
+           tokens.at(name) + "\", \"plovets\": {\"" + name + "\": {\"name\": \"" + name + "\"}}}";
+  };
+  // acme has no recorded key, beta the bare name that version-0 files carried; gamma is the
+  // user's.
+  WriteConfig("plovets.json",
+              R"({"version": "1", "current_user": "u1", "users": [{"id": "u1", "email": )"
+              R"("u1@example.test", "config_path": "", "token_path": ""}], "urls": {")" +
+                  url + R"(": {"url": ")" + url + R"(", "orgs": {)" + entry("acme", "") + ", " +
+                  entry("beta", R"("keyring_key": "beta", )") + "}}}}");
+  ASSERT_FALSE(base::MkdirAll(config_dir + "/users", 0700));
+  ASSERT_FALSE(base::WriteFile(UserPath("u1"),
+                               R"({"version": "1", "urls": {")" + url + R"(": {"url": ")" + url +
+                                   R"(", "orgs": {)" + entry("gamma", "") + "}}}}",
+                               0600));
+  auto m =
+      config::Manager::New({.home_dir = [h = home]() -> base::Result<std::string> { return h; },
+                            .keyring = &disk,
+                            .clock = &wall_clock,
+                            .out = &out});
+  ASSERT_TRUE(m.ok()) << m.error().Message();
+  const auto orgs = (*m)->GetOrgs();
+  ASSERT_EQ(orgs.size(), 3U);
+  for (const auto& [name, org] : orgs) {
+    SCOPED_TRACE(name);
+    auto token = org.GetToken(env);
+    EXPECT_EQ(token.ok() ? *token : token.error().Message(), tokens.at(name));
+  }
+
+  gctx.config_mgr = m->get();
+  OrgLogoutOptions opts{.config_mgr = m->get(), .force = true};
+  base::Error err = RunOrgLogout(gctx, opts);
+  ASSERT_FALSE(err) << err.Message();
+  EXPECT_EQ(out_stream.str(), "✓ Removed all API tokens.\n");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home)) {
+    if (!e.is_regular_file()) continue;
+    const std::string text = config::fixture::ReadText(e.path().string());
+    EXPECT_EQ(text.find("-secret-value"), std::string::npos) << e.path() << ": " << text;
+  }
 }
 
 TEST_F(OrgTest, KeyringSettingIsSavedOnlyWhenItChanges) {

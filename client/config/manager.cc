@@ -317,6 +317,10 @@ std::pair<int, base::Error> Manager::MoveTokensLocked(Config& config, const std:
   for (auto& [url, u] : config.urls) {
     for (auto& [name, o] : u.orgs) {
       if (o.token.empty()) continue;
+      // The token goes where the organisation's own token lives today, under the canonical
+      // key, and the entry records that key: the lookup and every removal (logout, org logout,
+      // the keyring browser) then find it there. The user's file holds that user's tokens; the
+      // global file's organisations are hand-made ones.
       std::string service;
       if (user_id != nullptr) {
         base::LogDebug("Found token in user config, migrating to keyring",
@@ -328,10 +332,9 @@ std::pair<int, base::Error> Manager::MoveTokensLocked(Config& config, const std:
                         {"org", name},
                         {"useKeyring", o.use_keyring},
                         {"disableKeyring", config.disable_keyring}});
-        service =
-            o.user_id.empty() ? std::string(kKeyringServiceLegacy) : UserKeyringService(o.user_id);
+        service = std::string(kKeyringServiceManual);
       }
-      std::string key = o.keyring_key.empty() ? name : o.keyring_key;
+      const std::string key = CanonicalKeyringKey(url, name);
       if (base::Error err = keyring_->Set(service, key, o.token)) {
         base::LogWarn(
             "Failed to migrate token to keyring",
@@ -342,6 +345,7 @@ std::pair<int, base::Error> Manager::MoveTokensLocked(Config& config, const std:
         continue;
       }
       o.token.clear();
+      o.keyring_key = key;
       ++moved;
       base::LogInfo("Migrated token to keyring", {{"org", name},
                                                   {"service", service},

@@ -72,9 +72,13 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
   EXPECT_EQ(ReadText(backup), Testdata("v0/plovets.json"));
   EXPECT_EQ(ModeOf(backup), 0600U);
 
-  // Tokens went to the legacy service under their bare names; the file no longer holds them.
-  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
-  EXPECT_EQ(backend->Item("plovets-cli", "beta"), "tok-beta");
+  // Tokens went where hand-made tokens live, under their canonical keys, which the entries now
+  // record; the file no longer holds them.
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://api.example.test:acme"),
+            "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://api.example.test:beta"),
+            "tok-beta");
+  EXPECT_FALSE(backend->Item("plovets-cli", "acme"));
   EXPECT_EQ(ReadText(GlobalPath()), Testdata("v0/saved.json"));
   EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
 }
@@ -94,8 +98,10 @@ TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
   // The next save with a working keyring moves them.
   backend->SetFail(false);
   ASSERT_FALSE(m->Save());
-  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
-  EXPECT_EQ(backend->Item("plovets-cli", "beta"), "tok-beta");
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://api.example.test:acme"),
+            "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://api.example.test:beta"),
+            "tok-beta");
   const std::string saved = ReadText(GlobalPath());
   EXPECT_THAT(saved, ::testing::Not(HasSubstr("token\":")));
   EXPECT_THAT(saved, ::testing::Not(HasSubstr("use_keyring")));
@@ -155,7 +161,8 @@ TEST_F(ManagerTest, LoadReplacesMemoryWithTheFileAndWritesNothingForVersionOne) 
   // An older text is migrated in memory and saved, its tokens moved into the keyring.
   ASSERT_FALSE(base::WriteFile(GlobalPath(), Testdata("v0/plovets.json"), 0600));
   ASSERT_FALSE(m->Load());
-  EXPECT_EQ(backend->Item("plovets-cli", "acme"), "tok-acme");
+  EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://api.example.test:acme"),
+            "tok-acme");
   EXPECT_THAT(ReadText(GlobalPath()), ::testing::Not(HasSubstr("tok-acme")));
 }
 
