@@ -61,7 +61,7 @@ class FakeBackend final : public keyring::Backend {
     calls_.push_back("get " + std::string(s) + " " + std::string(k));
     if (fail_) return base::New("keyring locked");
     auto it = items_.find({std::string(s), std::string(k)});
-    if (it == items_.end()) return base::New("secret not found in keyring");
+    if (it == items_.end()) return keyring::kItemNotFound;
     return it->second;
   }
   base::Error Delete(std::string_view s, std::string_view k) override {

@@ -108,7 +108,7 @@ base::Result<std::string> FileKeyring::Get(std::string_view service, std::string
   if (!path.ok()) return path.error();
   auto data = base::ReadFile(*path);
   if (!data.ok()) {
-    if (base::IsNotExist(data.error())) return base::New("keyring entry not found");
+    if (base::IsNotExist(data.error())) return kNotFound;
     return base::Wrap(data.error(), "failed to read keyring entry");
   }
   return data;

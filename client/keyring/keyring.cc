@@ -60,7 +60,16 @@ base::Error Keyring::System(const std::function<base::Error(Backend&)>& call) {
 
 base::Error Keyring::Set(std::string_view service, std::string_view key, std::string_view secret) {
   base::Error sys = System([&](Backend& b) { return b.Set(service, key, secret); });
-  if (!sys) return {};
+  if (!sys) {
+    // A copy the file store took while the system keyring was unavailable is read before the
+    // system keyring's (see Get): it must not outlive this newer secret.
+    if (const FileKeyring* store = ExistingStore()) {
+      if (base::Error err = store->Delete(service, key)) {
+        return base::Wrap(err, "the file store's older copy could not be removed");
+      }
+    }
+    return {};
+  }
   base::LogDebug("System keyring Set failed, attempting fallback", {{"error", sys.Message()}});
   auto store = Fallback();
   if (!store.ok()) {
@@ -71,6 +80,16 @@ base::Error Keyring::Set(std::string_view service, std::string_view key, std::st
 }
 
 base::Result<std::string> Keyring::Get(std::string_view service, std::string_view key) {
+  // The file store holds an entry only when the latest write went there (a write the system
+  // keyring took removes it), so its entry comes first: a secret written while the system
+  // keyring was unreachable is still the one read once it is back.
+  const FileKeyring* existing = ExistingStore();
+  base::Error store_err;
+  if (existing != nullptr) {
+    auto got = existing->Get(service, key);
+    if (got.ok()) return got;
+    store_err = got.error();
+  }
   std::string secret;
   base::Error sys = System([&](Backend& b) {
     auto got = b.Get(service, key);
@@ -80,11 +99,19 @@ base::Result<std::string> Keyring::Get(std::string_view service, std::string_vie
   });
   if (!sys) return secret;
   base::LogDebug("System keyring Get failed, attempting fallback", {{"error", sys.Message()}});
-  auto store = Fallback();
-  if (!store.ok()) {
-    return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
+  if (existing == nullptr) {
+    auto store = Fallback();
+    if (!store.ok()) {
+      return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
+    }
+    auto got = (*store)->Get(service, key);
+    if (got.ok()) return got;
+    store_err = got.error();
   }
-  return (*store)->Get(service, key);
+  if (!base::Is(store_err, kNotFound)) return store_err;
+  // Certain only when the system keyring answered that it holds no such item, or there is none.
+  if (!options_.system || base::Is(sys, kItemNotFound)) return kNotFound;
+  return base::WithCause(std::string(kNotFound.text), sys);
 }
 
 namespace {

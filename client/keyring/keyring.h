@@ -17,7 +17,7 @@
 namespace plovet::keyring {
 
 /// The system keyring. Real: the desktop Secret Service over D-Bus (NewSecretServiceBackend);
-/// tests substitute fakes. Every failure, a missing item included, is an error.
+/// tests substitute fakes. Every failure is an error; a missing item is kItemNotFound (below).
 /// Implementations must be safe to call from several threads at once.
 class Backend {
  public:
@@ -32,6 +32,16 @@ class Backend {
   virtual base::Result<std::string> Get(std::string_view service, std::string_view key) = 0;
   virtual base::Error Delete(std::string_view service, std::string_view key) = 0;
 };
+
+/// What a Backend returns for an item it does not hold (it was asked and answered). Any other
+/// error of a Backend (no bus, a locked keyring, a time-out) leaves open whether the item exists.
+inline constexpr base::Sentinel kItemNotFound{"secret not found in keyring"};
+
+/// A secret that is stored nowhere, as far as every place could tell: the file store has no
+/// entry and the system keyring answered that it holds none (or there is no system keyring).
+/// Keyring::Get gives an error with the same text but without this identity when the system
+/// keyring could not be asked, since the secret may then be there.
+inline constexpr base::Sentinel kNotFound{"keyring entry not found"};
 
 /// A system keyring call that did not finish in its time. A Keyring whose system keyring gave
 /// it once asks that keyring no more.
@@ -58,8 +68,8 @@ class FileKeyring {
 
   /// Errors: "failed to create service directory: %w", "failed to write keyring entry: %w".
   base::Error Set(std::string_view service, std::string_view key, std::string_view secret) const;
-  /// The secret untrimmed; "keyring entry not found" when there is no entry file, else
-  /// "failed to read keyring entry: %w".
+  /// The secret untrimmed; kNotFound when there is no entry file, else "failed to read keyring
+  /// entry: %w".
   base::Result<std::string> Get(std::string_view service, std::string_view key) const;
   /// A missing entry is success; else "failed to delete keyring entry: %w". Directories stay.
   base::Error Delete(std::string_view service, std::string_view key) const;
@@ -88,11 +98,13 @@ struct KeyringOptions {
 };
 
 /// The system keyring with its file fallback. The fallback is set up lazily, at most once per
-/// Keyring (so once per process for Default()), on the first system failure in Set or Get; its
-/// outcome, a failure included, is kept for the Keyring's life. Every call tries the system
-/// keyring first, until a call of it times out (kSystemTimedOut): from then on the Keyring acts
-/// as if there were no system keyring, so that a stuck daemon costs one time-out per process,
-/// not one per call. Thread-safe.
+/// Keyring (so once per process for Default()), on the first system failure in Set or Get, or
+/// when its directory is found on disk; its outcome, a failure included, is kept for the
+/// Keyring's life. Reads and writes agree on where a secret lives: the file store's entry, which
+/// only a write the system keyring could not take leaves there, wins over the system keyring's
+/// item. Every call asks the system keyring, until a call of it times out (kSystemTimedOut): from
+/// then on the Keyring acts as if there were no system keyring, so that a stuck daemon costs one
+/// time-out per process, not one per call. Thread-safe.
 class Keyring {
  public:
   explicit Keyring(KeyringOptions options);
@@ -102,10 +114,17 @@ class Keyring {
   Keyring& operator=(Keyring&&) = delete;
   ~Keyring() = default;
 
-  /// System keyring; on its failure the file store, after the one-time warning. Error:
-  /// "system keyring unavailable and fallback failed: %w" when the store cannot be set up.
+  /// System keyring, and then the file store's copy, when there is one, is removed; on a
+  /// failure of the system keyring the file store, after the one-time warning. So the file store
+  /// holds an entry only when the latest write went there. Errors: "system keyring unavailable
+  /// and fallback failed: %w" when the store cannot be set up, "the file store's older copy could
+  /// not be removed: %w".
   base::Error Set(std::string_view service, std::string_view key, std::string_view secret);
-  /// System keyring; on any failure there (a missing item included) the file store.
+  /// The latest write, wherever it went: the file store's entry when the store exists and has
+  /// one, else the system keyring's item; on any failure there (a missing item included) the
+  /// file store. A secret found nowhere is kNotFound when the system keyring answered that it
+  /// has no such item; when it could not be asked, the error has the same text but not that
+  /// identity.
   base::Result<std::string> Get(std::string_view service, std::string_view key);
   /// Removes the item from the system keyring and, whenever the file store exists (set up in
   /// this process, or its directory, or the older store's, present on disk), the store's entry

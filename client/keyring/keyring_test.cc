@@ -42,27 +42,30 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-// A working system keyring held in memory.
+// A working system keyring held in memory; `down` makes it unreachable, as a session bus that
+// went away does.
 class MemoryBackend final : public Backend {
  public:
   base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
     std::lock_guard lock(mu_);
+    if (down) return base::New("no bus");
     items_[{std::string(s), std::string(k)}] = std::string(v);
     return {};
   }
   base::Result<std::string> Get(std::string_view s, std::string_view k) override {
     std::lock_guard lock(mu_);
+    if (down) return base::New("no bus");
     auto it = items_.find({std::string(s), std::string(k)});
-    if (it == items_.end()) return base::New("secret not found in keyring");
+    if (it == items_.end()) return kItemNotFound;
     return it->second;
   }
   base::Error Delete(std::string_view s, std::string_view k) override {
     std::lock_guard lock(mu_);
-    if (items_.erase({std::string(s), std::string(k)}) == 0) {
-      return base::New("secret not found in keyring");
-    }
+    if (down) return base::New("no bus");
+    if (items_.erase({std::string(s), std::string(k)}) == 0) return kItemNotFound;
     return {};
   }
+  std::atomic<bool> down{false};
 
  private:
   std::mutex mu_;
@@ -255,6 +258,52 @@ TEST(Keyring, MissingSystemItemSetsUpTheFileStoreWithoutWarning) {
   ASSERT_FALSE(kr.Set("svc", "later", "w"));
   EXPECT_EQ(*system->Get("svc", "later"), "w");
   EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc"));
+}
+
+// A secret written while the system keyring was unreachable stays what reads return when it is
+// back, until the system keyring takes a newer one; no older copy ever comes back.
+TEST(Keyring, ReadsReturnTheLatestWriteWhereverItWent) {
+  TempDir tmp;
+  auto system = std::make_shared<MemoryBackend>();
+  {
+    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+    ASSERT_FALSE(kr.Set("svc", "key", "first"));
+  }
+  system->down = true;
+  {
+    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+    ASSERT_FALSE(kr.Set("svc", "key", "while-down"));
+  }
+  system->down = false;
+  {
+    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+    EXPECT_EQ(*kr.Get("svc", "key"), "while-down");
+    ASSERT_FALSE(kr.Set("svc", "key", "newest"));
+    EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/key"));
+    EXPECT_EQ(*kr.Get("svc", "key"), "newest");
+  }
+  Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+  EXPECT_EQ(*kr.Get("svc", "key"), "newest");
+}
+
+// A missing secret is known to be missing only when every place answered.
+TEST(Keyring, AbsenceIsCertainOnlyWhenTheSystemKeyringAnswered) {
+  TempDir tmp;
+  auto system = std::make_shared<MemoryBackend>();
+  Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+  auto missing = kr.Get("svc", "nope");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_TRUE(base::Is(missing.error(), kNotFound));
+  EXPECT_EQ(missing.error().Message(), "keyring entry not found");
+
+  system->down = true;
+  auto unknown = kr.Get("svc", "nope");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_FALSE(base::Is(unknown.error(), kNotFound));
+  EXPECT_EQ(unknown.error().Message(), "keyring entry not found");
+
+  Keyring files_only({.home_dir = HomeAt(tmp.path)});
+  EXPECT_TRUE(base::Is(files_only.Get("svc", "nope").error(), kNotFound));
 }
 
 TEST(Keyring, FailedSetUpIsKeptAndNeverRetried) {

@@ -54,9 +54,11 @@ struct Call {
   ~Call() { api.object_unref(cancellable); }
 };
 
-base::Error FromGError(const secret::Api& api, GError* error, std::string_view fallback) {
-  if (error == nullptr) return base::New(std::string(fallback));
-  base::Error err = base::New(error->message != nullptr ? error->message : std::string(fallback));
+// The library's error, or `fallback` when it reported none (a lookup or removal that found no
+// item does that).
+base::Error FromGError(const secret::Api& api, GError* error, const base::Sentinel& fallback) {
+  if (error == nullptr) return fallback;
+  base::Error err = error->message != nullptr ? base::New(error->message) : base::Error(fallback);
   api.error_free(error);
   return err;
 }
@@ -80,6 +82,8 @@ Outcome RunBounded(const secret::Api& api, std::chrono::milliseconds timeout,
   }
   return std::move(call->outcome);
 }
+
+constexpr base::Sentinel kStoreFailed{"failed to store secret"};
 
 // Ends the (name, value) attribute lists of the variadic calls.
 constexpr const char* kEnd = nullptr;
@@ -105,7 +109,7 @@ class SecretServiceBackend final : public Backend {
                             Schema(), secret::kCollectionDefault, label.c_str(), v.c_str(), c,
                             &error, "service", s.c_str(), "username", k.c_str(), kEnd);
                         if (!ok) {
-                          return Outcome{.err = FromGError(api, error, "failed to store secret")};
+                          return Outcome{.err = FromGError(api, error, kStoreFailed)};
                         }
                         return Outcome{};
                       })
@@ -122,7 +126,7 @@ class SecretServiceBackend final : public Backend {
           secret::gchar* found = api.password_lookup_sync(Schema(), c, &error, "service", s.c_str(),
                                                           "username", k.c_str(), kEnd);
           if (found == nullptr) {
-            return Outcome{.err = FromGError(api, error, "secret not found in keyring")};
+            return Outcome{.err = FromGError(api, error, kItemNotFound)};
           }
           Outcome result{.value = std::string(found)};
           api.password_free(found);
@@ -136,17 +140,16 @@ class SecretServiceBackend final : public Backend {
     auto loaded = secret::Load();
     if (!loaded.ok()) return loaded.error();
     const secret::Api& api = **loaded;
-    return RunBounded(
-               api, timeout_,
-               [&api, s = std::string(service), k = std::string(key)](GCancellable* c) {
-                 GError* error = nullptr;
-                 secret::gboolean removed = api.password_clear_sync(
-                     Schema(), c, &error, "service", s.c_str(), "username", k.c_str(), kEnd);
-                 if (!removed) {
-                   return Outcome{.err = FromGError(api, error, "secret not found in keyring")};
-                 }
-                 return Outcome{};
-               })
+    return RunBounded(api, timeout_,
+                      [&api, s = std::string(service), k = std::string(key)](GCancellable* c) {
+                        GError* error = nullptr;
+                        secret::gboolean removed = api.password_clear_sync(
+                            Schema(), c, &error, "service", s.c_str(), "username", k.c_str(), kEnd);
+                        if (!removed) {
+                          return Outcome{.err = FromGError(api, error, kItemNotFound)};
+                        }
+                        return Outcome{};
+                      })
         .err;
   }
 
