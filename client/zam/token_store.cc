@@ -200,6 +200,19 @@ base::Result<std::string> TokenStore::ReadKey(std::string_view user_id) const {
 base::Result<std::string> TokenStore::GetOrCreateKey(std::string_view user_id) const {
   auto text = options_.keys->Get(KeyService(user_id), KeyName(user_id));
   if (text.ok() && !text->empty()) return DecodeKey(*text);
+  // A new key replaces the old one only when the old one is known to be gone. A keyring that
+  // could not be asked (no bus, locked, timed out) may hold the key of the stored token, which a
+  // new key would make unreadable; without a stored token there is nothing an unseen key opens.
+  const bool absent = text.ok() || base::Is(text.error(), keyring::kNotFound) ||
+                      base::Is(text.error(), keyring::kItemNotFound);
+  if (!absent) {
+    auto path = TokenFilePath(user_id);
+    struct stat st {};
+    if (!path.ok() || ::lstat(path->c_str(), &st) == 0 || errno != ENOENT) {
+      return base::WithCause("the key of the stored token may be in a keyring that did not answer",
+                             text.error());
+    }
+  }
   std::string key(kKeySize, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(kKeySize)) != 1) {
     return base::New("failed to generate encryption key: no random bytes");

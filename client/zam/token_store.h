@@ -44,11 +44,14 @@ class TokenStore {
  public:
   explicit TokenStore(TokenStoreOptions options = {});
 
-  /// Encrypts the token under the user's key (made and stored in the keyring when the keyring
-  /// has none) and replaces the user's file atomically (mode 0600, directory 0700). Errors:
-  /// "failed to get encryption key: %w", "failed to encrypt token: %w", the path's, "failed to
-  /// write encrypted token: %w"; a user ID containing "/" or NUL, or equal to "." or "..", is
-  /// refused before it names a file.
+  /// Encrypts the token under the user's key and replaces the user's file atomically (mode 0600,
+  /// directory 0700). A key is made and stored only when it is known to be absent: the keyring
+  /// answered that it has none, or it could not be asked but no token of the user is stored that
+  /// its key could open. Otherwise the stored token and its key stay as they are. Errors: "failed
+  /// to get encryption key: %w" (with "the key of the stored token may be in a keyring that did
+  /// not answer" when the keyring could not be asked), "failed to encrypt token: %w", the path's,
+  /// "failed to write encrypted token: %w"; a user ID containing "/" or NUL, or equal to "." or
+  /// "..", is refused before it names a file.
   base::Error Store(std::string_view user_id, std::string_view token) const;
 
   /// The user's token. Never creates or replaces a key: a key that cannot be read is an error

@@ -35,12 +35,12 @@ class FakeKeys final : public keyring::Backend {
     std::lock_guard lock(mu);
     if (fail_get) return base::New("keyring is locked");
     auto it = items.find(Id(service, key));
-    if (it == items.end()) return base::New("secret not found in keyring");
+    if (it == items.end()) return keyring::kItemNotFound;
     return it->second;
   }
   base::Error Delete(std::string_view service, std::string_view key) override {
     std::lock_guard lock(mu);
-    if (items.erase(Id(service, key)) == 0) return base::New("secret not found in keyring");
+    if (items.erase(Id(service, key)) == 0) return keyring::kItemNotFound;
     return {};
   }
   static std::string Id(std::string_view service, std::string_view key) {
@@ -194,6 +194,36 @@ TEST_F(TokenStoreTest, ReadingNeverCreatesOrReplacesTheKey) {
   ASSERT_FALSE(base::WriteFile(FileOf("keyless"), file, 0600));
   EXPECT_FALSE(Store().Read("keyless").ok());
   EXPECT_EQ(keys->sets, sets);
+}
+
+// A keyring that cannot be asked is not one without the key: a store then keeps the stored
+// token and its key, and makes a key only when no token is stored that an existing key could
+// encrypt.
+TEST_F(TokenStoreTest, AKeyIsMadeOnlyWhenKnownToBeAbsent) {
+  ASSERT_FALSE(Store().Store("u", "old-token"));
+  const std::string key = KeyOf("u");
+  const std::string file = Slurp(FileOf("u"));
+  const int sets = keys->sets;
+
+  keys->fail_get = true;
+  base::Error err = Store().Store("u", "new-token");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Message(),
+            "failed to get encryption key: the key of the stored token may be in a keyring that "
+            "did not answer");
+  EXPECT_EQ(keys->sets, sets);
+  EXPECT_EQ(Slurp(FileOf("u")), file);
+  // With no stored token there is nothing an unseen key could open: a key is made.
+  ASSERT_FALSE(Store().Store("fresh", "fresh-token"));
+  keys->fail_get = false;
+  EXPECT_EQ(KeyOf("u"), key);
+  EXPECT_EQ(Text(Store().Read("u")), "old-token");
+  EXPECT_EQ(Text(Store().Read("fresh")), "fresh-token");
+
+  // A key the keyring says it does not have is made anew, even over a stored token.
+  keys->items.erase(FakeKeys::Id("plovets-cli:u", "zam-encryption-key:u"));
+  ASSERT_FALSE(Store().Store("u", "new-token"));
+  EXPECT_EQ(Text(Store().Read("u")), "new-token");
 }
 
 TEST_F(TokenStoreTest, ReadAnyTakesTheFirstFileByNameThatReads) {
