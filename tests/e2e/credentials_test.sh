@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Stored credentials stay usable and go away whole: a login while the system keyring cannot be
+# reached leaves the platform token readable once it is back, and tokens an older version kept
+# in the configuration file are found by later commands and removed by org logout, with the
+# real Secret Service and with the keyring's file store.
+source "$(dirname "$0")/lib.sh"
+with_secret_service "$@"
+e2e_setup
+start_platform
+nobus="unix:path=$WORK/no-bus"
+user_service="plovets-cli:stand-in-user"
+key_name="zam-encryption-key:stand-in-user"
+org_key="plovets:org:$FAKE_URL:stand-in-org"
+
+# nothing_stored: no token file, and no key or service token in the file store or the Secret
+# Service.
+nothing_stored() {
+  local left
+  left=$(find "$HOME/.plovets" -type f \( -name '*.token.enc' -o -path '*/keyring/*' \) 2>/dev/null)
+  [ -z "$left" ] || fail "left on disk: $left"
+  [ -z "$(secret_lookup "$user_service" "$key_name")" ] || fail "the encryption key is still stored"
+  [ -z "$(secret_lookup "$user_service" "$org_key")" ] || fail "the service token is still stored"
+}
+
+# A login, then one without a reachable system keyring, then the Secret Service is back.
+run_plovet login
+expect_status 0
+[ -n "$(secret_lookup "$user_service" "$key_name")" ] || fail "no encryption key in the Secret Service"
+DBUS_SESSION_BUS_ADDRESS="$nobus" run_plovet login
+expect_status 0
+expect_out_contains "Logged in as user@example.test"
+second_login_err=$ERR
+
+run_plovet list
+expect_status 0
+run_plovet org logout --force
+expect_status 0
+expect_out_eq "✓ Removed all API tokens."
+# The platform token still reads: the listing asks the account, which has no tokens left.
+run_plovet org list
+expect_status 0
+expect_out_eq "No organizations found in config. Checking Zamrix account...
+No authenticated organizations found.
+Run 'plovet org auth' to authenticate."
+run_plovet logout
+expect_status 0
+expect_out_contains "✓ Removed user user@example.test and all their tokens"
+nothing_stored
+# The key of the stored token may have been in the keyring the second login could not reach, so
+# that login made no second key and said why.
+[[ "$second_login_err" == *"Warning: Failed to store Zam token: failed to get encryption key: the key of the stored token may be in a keyring that did not answer"* ]] ||
+  fail "the second login did not warn: $second_login_err"
+
+# A configuration written by an older version, its tokens still in the file: acme without a
+# recorded keyring key, beta with the bare name that version-0 files carried.
+for mode in secret-service files; do
+  export HOME="$WORK/home-$mode"
+  mkdir -p "$HOME/.plovets"
+  chmod 700 "$HOME/.plovets"
+  cat >"$HOME/.plovets/plovets.json" <<JSON
+{"version": "1", "urls": {"$FAKE_URL": {"url": "$FAKE_URL", "orgs": {
+  "acme": {"name": "acme", "token": "acme/org_1/tok_1/acme-secret-value",
+           "plovets": {"acme": {"name": "acme"}}},
+  "beta": {"name": "beta", "keyring_key": "beta", "token": "beta/org_2/tok_2/beta-secret-value",
+           "plovets": {"beta": {"name": "beta"}}}}}}}
+JSON
+  chmod 600 "$HOME/.plovets/plovets.json"
+  if [ "$mode" = files ]; then export DBUS_SESSION_BUS_ADDRESS="$nobus"; fi
+
+  run_plovet org list
+  expect_status 0
+  expect_out_contains "1. acme (via manual token)
+  2. beta (via manual token)"
+  expect_out_lacks "not accessible"
+  ! grep -qF -- "-secret-value" "$HOME/.plovets/plovets.json" || fail "the tokens stayed in the file"
+  for org in acme beta; do
+    run_plovet list -o "$org"
+    expect_status 0
+  done
+
+  run_plovet org logout --force
+  expect_status 0
+  expect_out_eq "✓ Removed all API tokens."
+  left=$(grep -rlF -- "-secret-value" "$HOME" || true)
+  [ -z "$left" ] || fail "a token is left on disk ($mode): $left"
+  for service in plovets-cli plovets-cli:manual-tokens; do
+    for org in acme beta; do
+      for key in "$org" "plovets:org:$org" "plovets:org:$FAKE_URL:$org"; do
+        [ -z "$(secret_lookup "$service" "$key")" ] || fail "$service/$key is still stored"
+      done
+    done
+  done
+done
+echo PASS
