@@ -56,7 +56,8 @@ TEST(SecretService, SetGetDeleteRoundTrip) {
   auto gone = backend->Get(service, key);
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.error().Message(), "secret not found in keyring");
-  EXPECT_TRUE(backend->Delete(service, key));  // deleting a missing item fails
+  EXPECT_TRUE(base::Is(gone.error(), kItemNotFound));
+  EXPECT_TRUE(base::Is(backend->Delete(service, key), kItemNotFound));  // a missing item
 }
 
 TEST(SecretService, KeyringUsesTheDaemonAndWritesNoFiles) {
@@ -78,6 +79,7 @@ TEST(SecretService, KeyringUsesTheDaemonAndWritesNoFiles) {
   auto missing = kr.Get("plovets-cli:manual-tokens", "plovets:org:acme");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().Message(), "keyring entry not found");
+  EXPECT_TRUE(base::Is(missing.error(), kNotFound));  // the daemon answered: known to be absent
   EXPECT_TRUE(kr.UsingFallback());
 }
 
@@ -107,6 +109,11 @@ TEST(NoSecretService, FallsBackToFilesAndWarnsOnce) {
               .home_dir = home.Func(),
               .warnings = &warnings});
   EXPECT_TRUE(kr.Delete("plovets-cli:u1", "plovets:org:acme"));  // no store set up yet
+  // Without a bus nobody could say whether the item exists.
+  auto unknown = kr.Get("plovets-cli:u1", "plovets:org:acme");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_FALSE(base::Is(unknown.error(), kNotFound));
+  EXPECT_FALSE(base::Is(unknown.error(), kItemNotFound));
 
   ASSERT_FALSE(kr.Set("plovets-cli:u1", "plovets:org:acme", "t1"));
   ASSERT_FALSE(kr.Set("plovets-cli:u1", "plovets:org:beta", "t2"));
