@@ -1,9 +1,6 @@
 // Resolution of organisation, client and plovet, and the tracking-file writes of commands.
 #include "client/commands/resolve.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <ostream>
 
 #include "client/config/plovet_file.h"
@@ -15,7 +12,6 @@
 #include "client/plovettrack/resolve.h"
 #include "client/prompts/prompts.h"
 #include "lib/base/log.h"
-#include "lib/base/term.h"
 #include "lib/tui/form.h"
 
 namespace plovet::commands {
@@ -312,25 +308,6 @@ prompts::PromptIO PromptIOOf(const GlobalContext& gctx) {
   return prompts::PromptIO{.env = &gctx.io.Env(), .in_fd = gctx.io.in_fd, .out_fd = gctx.io.out_fd};
 }
 
-base::Error RunSelectOnTerminal(const base::Context& ctx, const GlobalContext& gctx,
-                                tui::Select& select) {
-  // Keys come from the terminal, never from piped standard input that belongs to the command.
-  int in_fd = gctx.io.in_fd;
-  int tty_fd = -1;
-  if (!base::IsTerminal(in_fd)) {
-    tty_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (tty_fd < 0) return base::Wrap(base::FromErrno(errno), "open /dev/tty");
-    in_fd = tty_fd;
-  }
-  tui::FormOptions fo;
-  fo.mode = tui::FormMode::kFullScreen;
-  fo.input_fd = in_fd;
-  fo.output_fd = gctx.io.out_fd;
-  base::Error run = tui::RunField(ctx, select, fo);
-  if (tty_fd >= 0) ::close(tty_fd);
-  return run;
-}
-
 base::Result<std::shared_ptr<plovets::Plovet>> SelectPlovetInteractive(
     GlobalContext& gctx, const config::Organization& org, plovets::Client& client) {
   if (gctx.tracker == nullptr) return base::New("no plovet tracking available");
@@ -358,7 +335,9 @@ base::Result<std::shared_ptr<plovets::Plovet>> SelectPlovetInteractive(
     options.push_back({.label = n, .value = n});
   tui::Select select;
   select.Title("Select a plovet").Height(15).Options(std::move(options));
-  if (base::Error run = RunSelectOnTerminal(base::Context::Background(), gctx, select)) return run;
+  if (base::Error run = prompts::RunSelect(base::Context::Background(), select, PromptIOOf(gctx))) {
+    return run;
+  }
   return client.PlovetWithOrg(select.GetValue(), OrgInfo(org));
 }
 

@@ -17,9 +17,6 @@
 namespace plovet::prompts {
 struct PromptIO;
 }  // namespace plovet::prompts
-namespace plovet::tui {
-class Select;
-}  // namespace plovet::tui
 
 namespace plovet::commands {
 
@@ -97,12 +94,6 @@ void UntrackPlovet(plovettrack::KnownPlovetsHandle* tracker, const config::Organ
 
 /// Where prompts talk to the person: the context's environment, input and output.
 prompts::PromptIO PromptIOOf(const GlobalContext& gctx);
-
-/// Runs `select` full-screen on the person's terminal: keys from standard input when it is a
-/// terminal, else from /dev/tty, never from data piped into the program. Blocks. Errors: "open
-/// /dev/tty: <cause>", or the select's own (a cancellation included).
-base::Error RunSelectOnTerminal(const base::Context& ctx, const GlobalContext& gctx,
-                                tui::Select& select);
 
 /// Lets the person choose one of the organisation's tracked plovets in a full-screen select
 /// titled "Select a plovet". Errors: "no plovet tracking available", "failed to load plovet

@@ -349,5 +349,26 @@ TEST_F(ResolveDeathTest, SelectPlovetInteractiveRefusesPipedInputWithoutATermina
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "open /dev/tty: ");
 }
 
+// FORCE_TTY keeps the keys on standard input, as every other prompt does.
+TEST_F(ResolveDeathTest, SelectPlovetInteractiveTakesPipedKeysWithForceTTY) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Track("alpha", "acme", kURL);
+  Track("beta", "acme", kURL);
+  env.Set("FORCE_TTY", "1");
+  auto run = [&] {
+    ::setsid();
+    int in[2];
+    if (::pipe(in) != 0 || ::write(in[1], "\x1b[B\r", 4) != 4) ::_exit(2);
+    gctx.io.in_fd = in[0];
+    config::Organization org{.name = "acme", .url = kURL};
+    auto client = plovets::New("t", {plovets::WithDisableControl()});
+    auto r = SelectPlovetInteractive(gctx, org, *client);
+    std::fprintf(stderr, "%s\n",
+                 r.ok() ? ("chose " + (*r)->Name()).c_str() : r.error().Message().c_str());
+    ::_exit(r.ok() ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "chose beta");
+}
+
 }  // namespace
 }  // namespace plovet::commands

@@ -10,6 +10,7 @@
 #include "client/commands/resolve.h"
 #include "client/config/plovet_file.h"
 #include "client/format/format.h"
+#include "client/prompts/prompts.h"
 #include "lib/base/atomicfile.h"
 #include "lib/tui/form.h"
 #include "lib/tui/visible.h"
@@ -41,7 +42,7 @@ base::Result<std::string> SelectPlovet(const base::Context& ctx, GlobalContext& 
   }
   tui::Select select;
   select.Title("Select a plovet").Height(15).Options(std::move(options));
-  if (base::Error run = RunSelectOnTerminal(ctx, gctx, select)) return run;
+  if (base::Error run = prompts::RunSelect(ctx, select, PromptIOOf(gctx))) return run;
   return select.GetValue();
 }
 

@@ -52,10 +52,14 @@ tui::FormOptions StandaloneOptions(const PromptIO& io) {
   return o;
 }
 
+bool ForceTTY(const PromptIO& io) {
+  return !EnvOf(io).Get("FORCE_TTY").empty();
+}
+
 // Runs the fields with `o`; full-screen, keys come from the terminal, never from piped data,
-// unless `keep_input`.
-base::Error Run(std::vector<tui::Field*> fields, tui::FormOptions o, const PromptIO& io,
-                bool keep_input) {
+// unless `keep_input`. The one place every prompt gets its keys from.
+base::Error Run(const base::Context& ctx, std::vector<tui::Field*> fields, tui::FormOptions o,
+                const PromptIO& io, bool keep_input) {
   tui::KeySource keys;
   if (o.mode == tui::FormMode::kFullScreen) {
     auto opened = tui::OpenKeySource(io.in_fd, {.keep_input = keep_input, .tty_path = io.tty_path});
@@ -63,15 +67,15 @@ base::Error Run(std::vector<tui::Field*> fields, tui::FormOptions o, const Promp
     keys = std::move(*opened);
     o.input_fd = keys.fd();
   }
-  return tui::Form(std::move(fields)).Run(base::Context::Background(), o);
+  return tui::Form(std::move(fields)).Run(ctx, o);
 }
 
 base::Error RunForm(std::vector<tui::Field*> fields, const PromptIO& io) {
-  return Run(std::move(fields), ConfigureForm(io), io, !EnvOf(io).Get("FORCE_TTY").empty());
+  return Run(base::Context::Background(), std::move(fields), ConfigureForm(io), io, ForceTTY(io));
 }
 
 base::Error RunStandalone(tui::Field& field, const PromptIO& io) {
-  return Run({&field}, StandaloneOptions(io), io, false);
+  return Run(base::Context::Background(), {&field}, StandaloneOptions(io), io, false);
 }
 
 bool IsNameStart(char c) {
@@ -187,6 +191,15 @@ base::Result<std::string> SelectURLForAlias(std::string_view alias,
     return base::Wrap(err, "URL selection cancelled");
   }
   return select.GetValue();
+}
+
+base::Error RunSelect(const base::Context& ctx, tui::Select& select, const PromptIO& io) {
+  tui::FormOptions o;
+  o.mode = tui::FormMode::kFullScreen;
+  o.output_fd = io.out_fd;
+  o.renderer = io.renderer;
+  o.handle_signals = io.handle_signals;
+  return Run(ctx, {&select}, o, io, ForceTTY(io));
 }
 
 base::Error ValidatePlovetName(std::string_view name) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/base/context.h"
 #include "lib/base/env.h"
 #include "lib/base/error.h"
 #include "lib/tui/form.h"
@@ -64,6 +65,13 @@ base::Result<const ZamOrganization*> PromptForZamOrganization(
 base::Result<std::string> SelectURLForAlias(std::string_view alias,
                                             const std::vector<std::string>& urls,
                                             const PromptIO& io = {});
+
+/// Runs `select` directly in full-screen mode with the form kit's own theme, whatever ACCESSIBLE
+/// and the terminal facts say (the plovet choices of `use` and of the console). Its keys come
+/// from where every prompt's come from: standard input when it is a terminal or FORCE_TTY is set,
+/// else the terminal at `io.tty_path`; without one it fails with "no terminal to read keys from:
+/// <cause>". Blocks until an answer, an abort (tui::kUserAborted) or the end of `ctx`.
+base::Error RunSelect(const base::Context& ctx, tui::Select& select, const PromptIO& io);
 
 /// Accepts an empty name (after trimming) and names of 3 to 55 lowercase letters, digits and
 /// hyphens that begin and end with a letter or digit.

@@ -382,6 +382,43 @@ TEST(Prompts, AccessibleMakesEveryPromptLineBasedOnATerminal) {
   EXPECT_TRUE(pty.WaitFor("Yes, authenticate/No, cancel [y/N]")) << pty.Output();
 }
 
+// The direct select takes its keys the way every prompt does: FORCE_TTY keeps a pipe, a terminal
+// to fall back on must be one, and it stays full-screen whatever ACCESSIBLE says.
+TEST(RunSelect, ReadsKeysAsEveryPromptDoes) {
+  auto select = [] {
+    auto s = std::make_unique<tui::Select>();
+    s->Title("Select a plovet").Options({{"alpha", "alpha"}, {"beta", "beta"}});
+    return s;
+  };
+  {
+    LineRun run;
+    run.env.Set("FORCE_TTY", "1");
+    run.in.Feed("\x1b[B\r");
+    auto s = select();
+    ASSERT_FALSE(RunSelect(base::Context::Background(), *s, run.io()));
+    EXPECT_EQ(s->GetValue(), "beta");
+  }
+  {
+    LineRun run;
+    run.in.Feed("\x1b[B\r");
+    PromptIO io = run.io();
+    io.tty_path = "/dev/null";  // opens, but is no terminal
+    auto s = select();
+    base::Error err = RunSelect(base::Context::Background(), *s, io);
+    EXPECT_EQ(err.Message(), "no terminal to read keys from: /dev/null is not a terminal");
+  }
+  const base::MapEnv env{{"ACCESSIBLE", "1"}};
+  tui::testing::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  auto s = select();
+  auto chosen = OnPty(pty, env, "beta", "\x1b[B\r", [&](const PromptIO& io) {
+    return RunSelect(base::Context::Background(), *s, io);
+  });
+  EXPECT_FALSE(chosen) << chosen.Message();
+  EXPECT_EQ(s->GetValue(), "beta");
+  EXPECT_EQ(pty.Output().find("Enter a number"), std::string::npos);
+}
+
 TEST(PlovetTheme, ChangesTheStockTheme) {
   const tui::Theme t = PlovetTheme();
   constexpr tui::Renderer kLight{tui::ColorProfile::kAnsi256, false};
