@@ -7,7 +7,6 @@
 #include "lib/base/context.h"
 #include "lib/base/url.h"
 #include "lib/tui/form.h"
-#include "lib/tui/key_source.h"
 
 namespace plovet::plovettrack {
 
@@ -87,19 +86,7 @@ base::Result<OrgOption> PromptForOrgSelection(const std::string& plovet,
       .Options(std::move(options))
       .Height(10);
   // Always full-screen with the form library's own theme: the caller only asks on a terminal.
-  // Keys come from the terminal, not from data piped in for the command (FORCE_TTY keeps the
-  // input whatever it is).
-  const base::Env& env = io.env ? *io.env : base::RealEnv();
-  auto keys = tui::OpenKeySource(
-      io.in_fd, {.keep_input = !env.Get("FORCE_TTY").empty(), .tty_path = io.tty_path});
-  if (!keys.ok()) return base::Wrap(keys.error(), "organization selection cancelled");
-  tui::FormOptions fo;
-  fo.mode = tui::FormMode::kFullScreen;
-  fo.input_fd = keys->fd();
-  fo.output_fd = io.out_fd;
-  fo.renderer = io.renderer;
-  fo.handle_signals = io.handle_signals;
-  if (base::Error err = tui::RunField(base::Context::Background(), select, fo)) {
+  if (base::Error err = prompts::RunSelect(base::Context::Background(), select, io)) {
     return base::Wrap(err, "organization selection cancelled");
   }
   const auto it = by_value.find(select.GetValue());
