@@ -100,7 +100,7 @@ base::Error RunApi(cli::Command& cmd, GlobalContext& gctx, const std::string& pa
     auto found = config::ReadPlovetFile();
     if (found.ok() && found->has_value() && !(*found)->file.plovet.empty()) {
       plovet = (*found)->file.plovet;
-      cmd.Err() << "Using " << format::Org(display, err_out) << " "
+      cmd.Err() << "Using " << (display.empty() ? "" : format::Org(display, err_out) + " ")
                 << format::Plovet(plovet, err_out) << " (from "
                 << format::Subtle((*found)->path, err_out) << ")\n";
     }
@@ -145,12 +145,10 @@ base::Error RunApi(cli::Command& cmd, GlobalContext& gctx, const std::string& pa
   // The token of a stateless organisation lives in the environment; curl needs none of it.
   spawn.unset_env = {"PLOVET_TOKEN"};
 
-  if (!plovet.empty()) {
-    cmd.Err() << "Calling API: " << format::Org(display, err_out) << " "
-              << format::Plovet(plovet, err_out) << "\n";
-  } else {
-    cmd.Err() << "Calling API: " << format::Org(display, err_out) << "\n";
-  }
+  // An organisation from a token in the environment has no name: the line names what it can.
+  std::string target = display.empty() ? std::string() : format::Org(display, err_out);
+  if (!plovet.empty()) target += (target.empty() ? "" : " ") + format::Plovet(plovet, err_out);
+  if (!target.empty()) cmd.Err() << "Calling API: " << target << "\n";
   cmd.Err() << "URL: " << url << "\n\n";
   cmd.Err().flush();
 

@@ -202,11 +202,13 @@ base::Error RunList(const base::Context& ctx, ListOptions& opts) {
   if (result->Plovets.empty()) {
     std::string display = tui::StripControls(format::GetOrgDisplayName(org.name, org.url));
     if (color) display = "\x1b[96m" + display + "\x1b[0m";
+    // An organisation from a token in the environment has no name to show.
+    const std::string in_org = org.name.empty() ? "" : " in organization " + display;
     if (!opts.prefix.empty()) {
-      out << fmt::format("No plovets found with prefix '{}' in organization {}\n",
-                         tui::StripControls(opts.prefix), display);
+      out << fmt::format("No plovets found with prefix '{}'{}\n", tui::StripControls(opts.prefix),
+                         in_org);
     } else {
-      out << fmt::format("No plovets found in organization {}\n", display);
+      out << fmt::format("No plovets found{}\n", in_org);
     }
     return {};
   }

@@ -69,9 +69,13 @@ base::Error HandleProxyPorts(const base::Context& ctx, ProxyOptions& opts) {
 
   const format::Output out{.env = &io.Env(), .fd = io.out_fd};
   std::ostream& os = io.Out();
+  // An organisation from a token in the environment has no name to show.
+  const std::string org_shown =
+      opts.Org->name.empty()
+          ? std::string()
+          : format::Org(format::GetOrgDisplayName(opts.Org->name, opts.Org->url), out) + " ";
   os << "\n"
-     << fmt::format("Proxying through {} plovet {}...\n",
-                    format::Org(format::GetOrgDisplayName(opts.Org->name, opts.Org->url), out),
+     << fmt::format("Proxying through {}plovet {}...\n", org_shown,
                     format::Plovet(plovet->Name(), out));
   for (const auto& m : *mappings) {
     if (m.LocalPort == m.RemotePort) {

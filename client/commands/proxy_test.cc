@@ -160,7 +160,7 @@ TEST_F(ProxyCommandTest, ABusySecondPortClosesTheFirstAgainAndNamesTheSecond) {
   EXPECT_TRUE(CanBind(first));
   EXPECT_EQ(out_stream.str(),
             // An organisation from the environment alone has no name.
-            "\nProxying through  plovet box...\n  Port " + std::to_string(first) +
+            "\nProxying through plovet box...\n  Port " + std::to_string(first) +
                 ": localhost:" + std::to_string(first) + " -> remote:" + std::to_string(first) +
                 "\n  Port mapping: localhost:" + std::to_string(busy.Port()) + " -> remote:80\n\n");
 }

@@ -30,6 +30,8 @@ base::Result<std::string> SelectPlovet(const base::Context& ctx, GlobalContext& 
   auto result = ListPlovetsResult(ctx, *opts.client, "");
   if (!result.ok()) return result.error();
   if (result->Plovets.empty()) {
+    // An organisation from a token in the environment has no name to give.
+    if (opts.org->name.empty()) return base::New("no plovets found");
     return base::Errorf(
         "no plovets found in organization {}",
         format::Org(tui::StripControls(format::GetOrgDisplayName(opts.org->name, opts.org->url)),
@@ -66,11 +68,14 @@ base::Error RunUse(const base::Context& ctx, GlobalContext& gctx, UseOptions& op
   if (base::Error err = config::WritePlovetFile(opts.org->name, opts.plovet_name)) {
     return base::Wrap(err, "failed to create .plovet file");
   }
-  out << fmt::format(
-      "{} Now using plovet {} from organization {}\n", format::Success("✓", fo),
-      format::Plovet(tui::StripControls(opts.plovet_name), fo),
-      format::Org(tui::StripControls(format::GetOrgDisplayName(opts.org->name, opts.org->url)),
-                  fo));
+  out << fmt::format("{} Now using plovet {}", format::Success("✓", fo),
+                     format::Plovet(tui::StripControls(opts.plovet_name), fo));
+  if (!opts.org->name.empty()) {
+    out << " from organization "
+        << format::Org(tui::StripControls(format::GetOrgDisplayName(opts.org->name, opts.org->url)),
+                       fo);
+  }
+  out << "\n";
   out << "\nOther commands in this directory will use this plovet by default.\n";
   out << fmt::format("To unset, run: {}\n", format::Command("plovet use --unset", fo));
   return {};

@@ -107,7 +107,9 @@ base::Result<std::optional<FoundPlovetFile>> ReadPlovetFile(const std::string& d
 base::Error WritePlovetFile(std::string_view organization, std::string_view plovet,
                             const std::string& dir) {
   base::Json j = base::Json::object();
-  j["organization"] = std::string(organization);
+  // An organisation from a token in the environment has no name; an empty one would only read
+  // back as no organisation, so none is written.
+  if (!organization.empty()) j["organization"] = std::string(organization);
   j["plovet"] = std::string(plovet);
   std::string data = base::JsonDump(j, {.indent = 2});
 

@@ -36,9 +36,9 @@ std::string FindPlovetFile(const std::string& dir);
 /// "failed to read plovet file: %w", "failed to parse plovet file: %w".
 base::Result<std::optional<FoundPlovetFile>> ReadPlovetFile(const std::string& dir = {});
 
-/// Writes {"organization", "plovet"} (mode 0644 for a new file) to the plovet file of `dir`
-/// (empty: the working directory) only. A symbolic link at the written path is never followed:
-/// the write fails instead of landing elsewhere.
+/// Writes {"organization", "plovet"} (mode 0644 for a new file; "organization" left out when
+/// empty) to the plovet file of `dir` (empty: the working directory) only. A symbolic link at the
+/// written path is never followed: the write fails instead of landing elsewhere.
 base::Error WritePlovetFile(std::string_view organization, std::string_view plovet,
                             const std::string& dir = {});
 

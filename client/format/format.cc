@@ -199,11 +199,13 @@ std::string CommentLine(std::string_view text, const Output& out) {
 }
 
 std::string Context(std::string_view org, std::string_view message, const Output& out) {
+  if (org.empty()) return Visible(message);
   return fmt::format("{}: {}", Org(org, out), Visible(message));
 }
 
 std::string ContextPlovet(std::string_view org, std::string_view message, std::string_view plovet,
                           const Output& out) {
+  if (org.empty()) return fmt::format("{} {}", Visible(message), Plovet(plovet, out));
   return fmt::format("{}: {} {}", Org(org, out), Visible(message), Plovet(plovet, out));
 }
 

@@ -91,9 +91,10 @@ std::string CommentLine(std::string_view text, const Output& out = {});
 
 // Composite lines and blocks.
 
-/// "<Org(org)>: <message>".
+/// "<Org(org)>: <message>"; just the message when `org` is empty (an organisation from a token
+/// in the environment has no name).
 std::string Context(std::string_view org, std::string_view message, const Output& out = {});
-/// "<Org(org)>: <message> <Plovet(plovet)>".
+/// "<Org(org)>: <message> <Plovet(plovet)>", without the "<org>: " part when `org` is empty.
 std::string ContextPlovet(std::string_view org, std::string_view message, std::string_view plovet,
                           const Output& out = {});
 /// The prompt sign "$" (bold), a blank and the command, ready to copy.

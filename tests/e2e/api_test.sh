@@ -13,7 +13,8 @@ curl -sS -H "Authorization: Bearer $token" -d '{"name":"box"}' "$PLOVET_URL/v1/p
 run_plovet api /v1/plovets
 expect_status 0
 [ "$(jq -r '.plovets[].name' <<<"$OUT")" = box ] || fail "no plovet list on stdout"
-expect_err_contains "Calling API: "
+# The token's organisation has no name and no plovet is named: nothing to name but the URL.
+[[ "$ERR" != *"Calling API:"* ]] || fail "an empty Calling API line: $ERR"
 expect_err_contains "URL: $PLOVET_URL/v1/plovets"
 log=$(admin "$PLOVET_URL/_stand-in/requests")
 [ "$(jq -r '[.[] | select(.target == "/v1/plovets" and .method == "GET")][-1].headers[]
@@ -36,7 +37,7 @@ mkdir -p "$WORK/cwd/proj/sub"
 printf '{"plovet": "box"}' >"$WORK/cwd/proj/.plovet"
 (cd "$WORK/cwd/proj/sub" && run_plovet api /checkpoints && printf '%s' "$STATUS" >"$WORK/st")
 [ "$(cat "$WORK/st")" = 0 ] || fail "api with .plovet"
-grep -q "Using .* box (from .*/proj/.plovet)" "$ERR_FILE" || fail "no .plovet note on stderr"
+grep -q "^Using box (from .*/proj/.plovet)$" "$ERR_FILE" || fail "no .plovet note on stderr"
 grep -q "Using" "$OUT_FILE" && fail "the .plovet note reached stdout"
 
 # While curl runs (held reading its request body from a FIFO), neither its command line, its

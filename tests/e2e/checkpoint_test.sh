@@ -43,7 +43,7 @@ History: (none)"
 put_file notes.txt "version two"
 run_plovet restore "$id" -s box
 expect_status 0
-expect_out_contains ": Restoring checkpoint $id for plovet box
+expect_out_contains "Restoring checkpoint $id for plovet box
 
 ● Restoring checkpoint $id...
 ✓ Restored to checkpoint $id"

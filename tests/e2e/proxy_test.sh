@@ -27,7 +27,7 @@ body=$(curl -sf "http://127.0.0.1:$lport/hello.txt")
 [ "$body" = "hello from the plovet" ] || fail "forwarded answer: $body"
 # An organisation from the environment alone has no name.
 [ "$(cat "$WORK/proxy.out")" = "
-Proxying through  plovet box...
+Proxying through plovet box...
   Port mapping: localhost:$lport -> remote:$rport" ] || fail "banner: $(cat "$WORK/proxy.out")"
 
 # The same port again: held by the running proxy, which is this program.
