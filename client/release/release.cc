@@ -42,7 +42,9 @@ int HexValue(char c) {
   return -1;
 }
 
-base::Result<Digest> DecodeHex(std::string_view text) {
+}  // namespace
+
+base::Result<Digest> ParseHexDigest(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (HexValue(text[i]) < 0) {
       return base::Errorf("invalid digest: byte {} at offset {} is not a hexadecimal digit",
@@ -56,6 +58,8 @@ base::Result<Digest> DecodeHex(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // One client for the process: the default transport and no time-out of its own (each fetch
 // bounds itself with a deadline). Never destroyed, as a check may still run at exit.
@@ -121,7 +125,7 @@ void ReadJson(base::JsonReader& r, release::Platform& out) {
                         base::detail::JsonKind(digest)));
     return;
   }
-  auto bytes = DecodeHex(digest.get_ref<const std::string&>());
+  auto bytes = ParseHexDigest(digest.get_ref<const std::string&>());
   if (!bytes.ok()) {
     r.Fail(bytes.error());
     return;
@@ -214,7 +218,14 @@ base::Result<std::string> LatestVersionID(const base::Context& ctx, std::string_
     if (base::Is(text.error(), kNotFound)) return base::Errorf("no such channel: {}", channel);
     return text.error();
   }
-  const std::string version(base::TrimSpace(*text));
+  auto version = ParseChannelPointer(channel, *text);
+  if (!version.ok()) return version.error();
+  base::LogDebug("Channel pointer resolved", {{"channel", channel}, {"version", *version}});
+  return version;
+}
+
+base::Result<std::string> ParseChannelPointer(std::string_view channel, std::string_view body) {
+  std::string version(base::TrimSpace(body));
   if (version.empty()) {
     return base::Errorf("no version published for channel {}", base::Quote(channel));
   }
@@ -222,7 +233,6 @@ base::Result<std::string> LatestVersionID(const base::Context& ctx, std::string_
     return base::Errorf("channel {} names an invalid version {}", base::Quote(channel),
                         base::Quote(version));
   }
-  base::LogDebug("Channel pointer resolved", {{"channel", channel}, {"version", version}});
   return version;
 }
 
@@ -239,10 +249,12 @@ base::Result<Release> FetchRelease(const base::Context& ctx, std::string_view ba
   base::LogDebug("Manifest response", {{"status", resp->status}});
   if (resp->status == 404) return base::Errorf("version {} not found", base::Quote(version));
   if (resp->status != 200) return base::Errorf("unexpected status code: {}", resp->status);
+  return ParseManifest(resp->body);
+}
+
+base::Result<Release> ParseManifest(std::string_view body) {
   Release out;
-  if (auto err = base::DecodeJson(resp->body, out)) {
-    return base::Wrap(err, "failed to parse manifest");
-  }
+  if (auto err = base::DecodeJson(body, out)) return base::Wrap(err, "failed to parse manifest");
   return out;
 }
 
