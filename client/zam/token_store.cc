@@ -52,15 +52,6 @@ base::Error CheckUserID(std::string_view user_id) {
   return {};
 }
 
-base::Result<std::string> DecodeKey(std::string_view text) {
-  auto key = macaroon::Base64Decode(text);
-  if (!key.ok()) return base::Wrap(key.error(), "failed to decode encryption key");
-  if (key->size() != kKeySize) {
-    return base::Errorf("invalid encryption key length: {}", key->size());
-  }
-  return key;
-}
-
 base::Error AuthFailed() {
   return base::New("cipher: message authentication failed");
 }
@@ -92,6 +83,7 @@ base::Result<std::string> EncryptToken(std::string_view token, std::string_view 
 }
 
 base::Result<std::string> DecryptToken(std::string_view data, std::string_view key) {
+  if (key.size() != kKeySize) return base::Errorf("invalid encryption key length: {}", key.size());
   if (data.size() < kNonceSize) return base::New("ciphertext too short");
   if (data.size() < kNonceSize + kTagSize) return base::Wrap(AuthFailed(), "failed to decrypt");
   CipherCtx c(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
@@ -157,6 +149,27 @@ base::Error ReplaceFile(const std::string& path, std::string_view data,
 
 }  // namespace
 
+base::Result<std::string> DecodeEncryptionKey(std::string_view text) {
+  auto key = macaroon::Base64Decode(text);
+  if (!key.ok()) return base::Wrap(key.error(), "failed to decode encryption key");
+  if (key->size() != kKeySize) {
+    return base::Errorf("invalid encryption key length: {}", key->size());
+  }
+  return key;
+}
+
+base::Result<std::string> OpenTokenFile(std::string_view data, std::string_view key) {
+  return DecryptToken(data, key);
+}
+
+std::optional<std::string> UserIDOfTokenFile(std::string_view file_name) {
+  if (!file_name.ends_with(kFileSuffix)) return std::nullopt;
+  const std::string_view stem = file_name.substr(0, file_name.size() - kFileSuffix.size());
+  const std::size_t dash = stem.rfind('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  return std::string(stem.substr(0, dash));
+}
+
 std::string KeyService(std::string_view user_id) {
   return fmt::format("{}:{}", "plovets-cli", user_id);
 }
@@ -194,12 +207,12 @@ base::Result<std::string> TokenStore::ReadKey(std::string_view user_id) const {
   auto text = options_.keys->Get(KeyService(user_id), KeyName(user_id));
   if (!text.ok()) return text.error();
   if (text->empty()) return base::New("empty encryption key");
-  return DecodeKey(*text);
+  return DecodeEncryptionKey(*text);
 }
 
 base::Result<std::string> TokenStore::GetOrCreateKey(std::string_view user_id) const {
   auto text = options_.keys->Get(KeyService(user_id), KeyName(user_id));
-  if (text.ok() && !text->empty()) return DecodeKey(*text);
+  if (text.ok() && !text->empty()) return DecodeEncryptionKey(*text);
   // A new key replaces the old one only when the old one is known to be gone. A keyring that
   // could not be asked (no bus, locked, timed out) may hold the key of the stored token, which a
   // new key would make unreadable; without a stored token there is nothing an unseen key opens.
@@ -251,7 +264,7 @@ base::Result<std::string> TokenStore::Read(std::string_view user_id) const {
   }
   auto key = ReadKey(user_id);
   if (!key.ok()) return base::Wrap(key.error(), "failed to get encryption key");
-  auto token = DecryptToken(*data, *key);
+  auto token = OpenTokenFile(*data, *key);
   if (!token.ok()) return base::Wrap(token.error(), "failed to decrypt token");
   return token;
 }
@@ -284,11 +297,9 @@ base::Result<std::string> TokenStore::ReadAny() const {
   if (ec) return base::Wrap(base::FromCode(ec), "failed to read users directory");
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (!name.ends_with(kFileSuffix)) continue;
-    const std::string stem = name.substr(0, name.size() - kFileSuffix.size());
-    const std::size_t dash = stem.rfind('-');
-    if (dash == std::string::npos) continue;
-    auto token = Read(stem.substr(0, dash));
+    const auto user_id = UserIDOfTokenFile(name);
+    if (!user_id) continue;
+    auto token = Read(*user_id);
     if (token.ok() && !token->empty()) return token;
   }
   return base::Error(kErrNoZamToken);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,19 @@ struct StoredToken {
   std::string token{};
   std::string source{};
 };
+
+/// The 32-byte key of a user from its keyring text (padded base64). Errors: "failed to decode
+/// encryption key: %w", "invalid encryption key length: %d".
+base::Result<std::string> DecodeEncryptionKey(std::string_view text);
+
+/// The token sealed in a token file's bytes (nonce, AES-256-GCM ciphertext, tag) under the
+/// 32-byte `key`. Errors: "ciphertext too short", "failed to decrypt: cipher: message
+/// authentication failed", "invalid encryption key length: %d".
+base::Result<std::string> OpenTokenFile(std::string_view data, std::string_view key);
+
+/// The user ID a file of the users directory holds the token of: the name before ".token.enc" up
+/// to its last "-". None for other names.
+std::optional<std::string> UserIDOfTokenFile(std::string_view file_name);
 
 /// The first 16 lower-case hexadecimal digits of SHA-256 of the user ID.
 std::string HashUserID(std::string_view user_id);
