@@ -76,43 +76,36 @@ std::shared_ptr<net::Transport> DefaultDischargeTransport() {
                                   .tls_handshake_timeout = std::chrono::seconds(10)});
 }
 
-struct UserInteractive {
-  std::string poll_url{};
-  std::string user_url{};
-};
+// The answer record of a response whose body arrived whole.
+Result<DischargeAnswer> ReadAnswer(const net::Response& resp) {
+  if (resp.body_error) return base::Wrapf(resp.body_error, "bad response ({})", resp.status);
+  return ParseDischargeAnswer(resp.status, resp.body);
+}
 
-struct Answer {
-  std::string error{};
-  std::string discharge{};
-  std::string poll_url{};
-  std::optional<UserInteractive> user_interactive{};
-};
+}  // namespace
 
 void ReadJson(base::JsonReader& r, UserInteractive& u) {
   r.Get("poll_url", u.poll_url).Get("user_url", u.user_url);
 }
 
-void ReadJson(base::JsonReader& r, Answer& a) {
+void ReadJson(base::JsonReader& r, DischargeAnswer& a) {
   r.Get("error", a.error)
       .Get("discharge", a.discharge)
       .Get("poll_url", a.poll_url)
       .Get("user_interactive", a.user_interactive);
 }
 
-// The answer record: the first JSON value of the body, as a stream decoder reads it.
-Result<Answer> ReadAnswer(const net::Response& resp) {
+Result<DischargeAnswer> ParseDischargeAnswer(int status, std::string_view body) {
   const auto fail = [&](base::Error err) {
-    return base::Wrapf(std::move(err), "bad response ({})", resp.status);
+    return base::Wrapf(std::move(err), "bad response ({})", status);
   };
-  if (resp.body_error) return fail(resp.body_error);
-  auto value = ScanFirstJsonValue(resp.body);
+  auto value = ScanFirstJsonValue(body);
   if (!value.ok()) return fail(value.error());
-  Answer a;
+  DischargeAnswer a;
   if (base::Error err = base::DecodeJson(*value, a)) return fail(err);
   return a;
 }
 
-// An absolute http(s) URL without control characters: the only kind handed to a browser.
 bool IsBrowserURL(std::string_view url) {
   if (std::any_of(url.begin(), url.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
@@ -123,8 +116,6 @@ bool IsBrowserURL(std::string_view url) {
   const std::string scheme = Lower(u->scheme);
   return scheme == "https" || scheme == "http";
 }
-
-}  // namespace
 
 base::Clock::duration DefaultBackoff(base::Clock::duration previous) {
   if (previous <= base::Clock::duration::zero()) return std::chrono::seconds(1);
