@@ -156,7 +156,7 @@ std::string RenderPlovetList(const config::Organization& org, const plovets::Lis
   for (const auto& p : result.Plovets) {
     std::string created;
     if (!p->CreatedAt.IsZero()) {
-      created = listview::FormatDuration(now - p->CreatedAt.ToSystem()) + " ago";
+      created = listview::FormatDuration(p->CreatedAt.Since(now)) + " ago";
     }
     std::string last;
     if (p->LastRunningAt && Lower(p->Status) != "running") {

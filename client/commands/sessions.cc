@@ -72,7 +72,7 @@ const SessionItem* ChooseSession(const std::vector<SessionItem>& sessions,
   std::vector<const SessionItem*> ptrs;
   for (const auto& s : sessions) {
     if (s.Command.starts_with(target)) {
-      found.push_back({.Session = s, .Age = now - s.Created.ToSystem()});
+      found.push_back({.Session = s, .Age = s.Created.Since(now)});
       ptrs.push_back(&s);
     }
   }

@@ -40,6 +40,8 @@ TEST(SessionCells, FormatCommandsDirectoriesTimesAndRates) {
       {FormatTimeAgo(Ago(std::chrono::minutes(90)), kNow), "1h ago"},
       {FormatTimeAgo(Ago(std::chrono::minutes(59)), kNow), "59m ago"},
       {FormatTimeAgo(Ago(std::chrono::hours(50)), kNow), "2d ago"},
+      // A start the clock cannot hold (the service's zero time) is as long ago as it can show.
+      {FormatTimeAgo(base::Time{}, kNow), "106751d ago"},
       {FormatActivityRate(false, 5000), "-"},
       {FormatActivityRate(true, 0), "Active"},
       {FormatActivityRate(true, 512.5), "512 B/s"},

@@ -20,7 +20,7 @@ std::string FormatDuration(std::chrono::nanoseconds d) {
 
 std::string FormatLastRunning(const base::Time& t, std::chrono::system_clock::time_point now) {
   if (t.IsZero()) return "";
-  const auto d = now - t.ToSystem();
+  const auto d = t.Since(now);
   if (d < minutes(1)) return "<1 min";
   if (d < hours(1)) return fmt::format("{}m ago", duration_cast<minutes>(d).count());
   if (d >= hours(24)) return fmt::format("{}d ago", duration_cast<hours>(d).count() / 24);

@@ -105,7 +105,7 @@ bool ShouldCheckVersion(CheckRecord& record, const base::Env& env, const base::W
   if (last.empty()) return true;
   auto parsed = base::ParseRFC3339(last);
   if (!parsed.ok()) return true;
-  return clock.Now() - parsed->ToSystem() > kCheckInterval;
+  return parsed->Since(clock.Now()) > kCheckInterval;
 }
 
 std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(UpdateCheckOptions options, std::string version,

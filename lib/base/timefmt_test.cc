@@ -125,6 +125,17 @@ TEST(Time, ConvertsToAndFromTheSystemClock) {
   EXPECT_FALSE(u.In(3600) == u);
 }
 
+// Times from outside input may lie far beyond the clock's range: the distance saturates.
+TEST(Time, SinceSaturatesInsteadOfOverflowing) {
+  const system_clock::time_point now(seconds(1'800'000'000));
+  EXPECT_EQ(Time::Utc(now - seconds(90)).Since(now), seconds(90));
+  EXPECT_EQ(Time{}.Since(now), system_clock::duration::max());
+  auto far = ParseRFC3339("9999-12-31T23:59:59Z");
+  ASSERT_TRUE(far.ok());
+  EXPECT_EQ(far->Since(system_clock::time_point(-seconds(1'800'000'000))),
+            system_clock::duration::min());
+}
+
 // Sets the process time zone for one test. Each test runs in its own process, with no other
 // threads reading the environment.
 class ScopedTimeZone {
