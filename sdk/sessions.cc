@@ -84,10 +84,16 @@ base::Result<std::vector<Session>> Client::ListSessions(const base::Context& ctx
     return base::Errorf("API returned status {}: {}", resp->status, resp->body);
   }
   if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
-  auto body = base::JsonParse(resp->body);
-  if (!body.ok()) return base::Wrap(body.error(), "failed to parse response");
+  auto sessions = ParseSessionList(resp->body);
+  if (!sessions.ok()) return base::Wrap(sessions.error(), "failed to parse response");
+  return sessions;
+}
+
+base::Result<std::vector<Session>> ParseSessionList(std::string_view text) {
+  auto body = base::JsonParse(text);
+  if (!body.ok()) return body.error();
   const base::JsonReader object(*body, "map[string]interface {}");
-  if (base::Error err = object.error()) return base::Wrap(err, "failed to parse response");
+  if (base::Error err = object.error()) return err;
   std::vector<Session> out;
   const base::Json* sessions = body->is_object() ? Member(*body, "sessions") : nullptr;
   if (sessions == nullptr || !sessions->is_array()) return out;
