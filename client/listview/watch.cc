@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -53,6 +55,15 @@ int Rank(const std::string& status) {
 
 tui::Style Fg(int light, int dark) {
   return tui::Style().Foreground(tui::Adaptive(light, dark));
+}
+
+// The counts come from the service and may be anything; their sum stops at the type's bounds.
+std::int64_t SaturatingSum(std::initializer_list<std::int64_t> counts) {
+  __int128 sum = 0;
+  for (std::int64_t c : counts)
+    sum += c;
+  return static_cast<std::int64_t>(std::clamp<__int128>(
+      sum, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
 }
 
 tui::Style StatusStyle(const std::string& status) {
@@ -284,7 +295,8 @@ std::string WatchModel::View() const {
       Fg(240, 245).Render(fmt::format(" / {} running", agg_running_limit_), r),
       Fg(178, 220).Render(std::to_string(agg_warm_), r),
       Fg(240, 245).Render(fmt::format(" / {} warm", agg_warm_limit_), r),
-      Fg(240, 245).Render(fmt::format("({} total)", agg_running_ + agg_warm_ + agg_cold_), r));
+      Fg(240, 245).Render(
+          fmt::format("({} total)", SaturatingSum({agg_running_, agg_warm_, agg_cold_})), r));
   if (!loaded_) return out + "  Loading...\n";
 
   const std::size_t n = sorted_.size();
@@ -312,9 +324,9 @@ std::string WatchModel::View() const {
     const std::string& s = p.line.status;
     std::string status = s;
     if (s == "warm" && !p.last_warming_at.IsZero()) {
-      status = fmt::format("warm ({})", FormatTimerMinutes(now - p.last_warming_at.ToSystem()));
+      status = fmt::format("warm ({})", FormatTimerMinutes(p.last_warming_at.Since(now)));
     } else if (s == "running" && !p.last_running_at.IsZero()) {
-      status = fmt::format("running ({})", FormatTimer(now - p.last_running_at.ToSystem()));
+      status = fmt::format("running ({})", FormatTimer(p.last_running_at.Since(now)));
     }
     std::string last;
     if (!p.last_running_at.IsZero()) {

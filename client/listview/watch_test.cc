@@ -2,6 +2,7 @@
 // against the stand-in over loopback.
 #include "client/listview/watch.h"
 
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,30 @@ TEST(WatchModel, ViewShowsLoadingThenRowsAndCountsHiddenOnes) {
   EXPECT_NE(small.find("\n  ... and 17 more"), std::string::npos) << small;
   h.model.Update(tui::WindowSizeMsg{.width = 60, .height = 7});
   EXPECT_NE(h.model.View().find("... and 20 more"), std::string::npos);
+}
+
+// Counts are the service's numbers: a total beyond what they hold stops at the bound.
+TEST(WatchModel, ViewTotalOfHugeCountsStopsAtTheBound) {
+  ModelHarness h;
+  auto line = Line("web", "running");
+  line.org =
+      WatchOrgInfo{.running = std::numeric_limits<std::int64_t>::max(), .warm = 2, .cold = 1};
+  h.Send(line);
+  EXPECT_NE(h.model.View().find("(9223372036854775807 total)"), std::string::npos)
+      << h.model.View();
+  line.org = WatchOrgInfo{.running = std::numeric_limits<std::int64_t>::min(), .warm = -1};
+  h.Send(line);
+  EXPECT_NE(h.model.View().find("(-9223372036854775808 total)"), std::string::npos)
+      << h.model.View();
+}
+
+// A time the clock cannot hold shows as the longest time, not an overflowed one.
+TEST(WatchModel, ViewOfATimeFarInThePastStaysPositive) {
+  ModelHarness h;
+  auto line = Line("web", "running");
+  line.last_running = "0001-01-01T00:00:01Z";
+  h.Send(line);
+  EXPECT_NE(h.model.View().find("running (106751d23h47m)"), std::string::npos) << h.model.View();
 }
 
 TEST(WatchModel, KeysQuitAndCancelTheStream) {
