@@ -17,6 +17,7 @@
 #include "client/plovettrack/plovettrack.h"
 #include "lib/base/log.h"
 #include "lib/base/term.h"
+#include "lib/base/time_since.h"
 #include "lib/base/tuning.h"
 #include "lib/tui/style.h"
 #include "lib/tui/table.h"
@@ -156,7 +157,7 @@ std::string RenderPlovetList(const config::Organization& org, const plovets::Lis
   for (const auto& p : result.Plovets) {
     std::string created;
     if (!p->CreatedAt.IsZero()) {
-      created = listview::FormatDuration(p->CreatedAt.Since(now)) + " ago";
+      created = listview::FormatDuration(base::Since(p->CreatedAt, now)) + " ago";
     }
     std::string last;
     if (p->LastRunningAt && Lower(p->Status) != "running") {

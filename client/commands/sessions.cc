@@ -19,6 +19,7 @@
 #include "client/format/api_messages.h"
 #include "client/httpclient/httpclient.h"
 #include "lib/base/term.h"
+#include "lib/base/time_since.h"
 #include "lib/base/trim.h"
 #include "lib/base/url.h"
 #include "lib/net/http_client.h"
@@ -72,7 +73,7 @@ const SessionItem* ChooseSession(const std::vector<SessionItem>& sessions,
   std::vector<const SessionItem*> ptrs;
   for (const auto& s : sessions) {
     if (s.Command.starts_with(target)) {
-      found.push_back({.Session = s, .Age = s.Created.Since(now)});
+      found.push_back({.Session = s, .Age = base::Since(s.Created, now)});
       ptrs.push_back(&s);
     }
   }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "lib/base/time_since.h"
 #include "lib/tui/style.h"
 #include "lib/tui/table.h"
 #include "lib/tui/visible.h"
@@ -154,7 +155,7 @@ std::string FormatWorkdir(std::string_view dir) {
 }
 
 std::string FormatTimeAgo(const base::Time& created, std::chrono::system_clock::time_point now) {
-  const auto d = created.Since(now);
+  const auto d = base::Since(created, now);
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(d).count();
   if (secs < 60) return fmt::format("{}s ago", secs);
   if (secs < 3600) return fmt::format("{}m ago", secs / 60);

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "lib/base/time_since.h"
+
 namespace plovet::listview {
 
 using std::chrono::duration_cast;
@@ -20,7 +22,7 @@ std::string FormatDuration(std::chrono::nanoseconds d) {
 
 std::string FormatLastRunning(const base::Time& t, std::chrono::system_clock::time_point now) {
   if (t.IsZero()) return "";
-  const auto d = t.Since(now);
+  const auto d = base::Since(t, now);
   if (d < minutes(1)) return "<1 min";
   if (d < hours(1)) return fmt::format("{}m ago", duration_cast<minutes>(d).count());
   if (d >= hours(24)) return fmt::format("{}d ago", duration_cast<hours>(d).count() / 24);

@@ -12,6 +12,7 @@
 #include "client/format/format.h"
 #include "client/listview/times.h"
 #include "lib/base/json.h"
+#include "lib/base/time_since.h"
 #include "lib/tui/style.h"
 #include "lib/tui/table.h"
 #include "lib/tui/terminal.h"
@@ -324,9 +325,9 @@ std::string WatchModel::View() const {
     const std::string& s = p.line.status;
     std::string status = s;
     if (s == "warm" && !p.last_warming_at.IsZero()) {
-      status = fmt::format("warm ({})", FormatTimerMinutes(p.last_warming_at.Since(now)));
+      status = fmt::format("warm ({})", FormatTimerMinutes(base::Since(p.last_warming_at, now)));
     } else if (s == "running" && !p.last_running_at.IsZero()) {
-      status = fmt::format("running ({})", FormatTimer(p.last_running_at.Since(now)));
+      status = fmt::format("running ({})", FormatTimer(base::Since(p.last_running_at, now)));
     }
     std::string last;
     if (!p.last_running_at.IsZero()) {

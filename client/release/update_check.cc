@@ -9,6 +9,7 @@
 #include "client/config/config.h"
 #include "client/release/build_revision.h"
 #include "lib/base/log.h"
+#include "lib/base/time_since.h"
 #include "lib/base/timefmt.h"
 
 namespace plovet::release {
@@ -105,7 +106,7 @@ bool ShouldCheckVersion(CheckRecord& record, const base::Env& env, const base::W
   if (last.empty()) return true;
   auto parsed = base::ParseRFC3339(last);
   if (!parsed.ok()) return true;
-  return parsed->Since(clock.Now()) > kCheckInterval;
+  return base::Since(*parsed, clock.Now()) > kCheckInterval;
 }
 
 std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(UpdateCheckOptions options, std::string version,

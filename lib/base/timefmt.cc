@@ -158,16 +158,6 @@ std::chrono::system_clock::time_point Time::ToSystem() const {
   return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(since));
 }
 
-std::chrono::system_clock::duration Time::Since(std::chrono::system_clock::time_point now) const {
-  using Duration = std::chrono::system_clock::duration;
-  Duration::rep d = 0;
-  if (__builtin_sub_overflow(now.time_since_epoch().count(), ToSystem().time_since_epoch().count(),
-                             &d)) {
-    return ToSystem() < now ? Duration::max() : Duration::min();
-  }
-  return Duration(d);
-}
-
 Time Time::In(std::int32_t offset) const {
   Time t = *this;
   t.offset_seconds = offset;

@@ -31,10 +31,6 @@ struct Time {
   /// The instant on the system clock, saturated to its range (about 1678 to 2262 with
   /// nanosecond ticks), so the zero time gives time_point::min().
   [[nodiscard]] std::chrono::system_clock::time_point ToSystem() const;
-  /// `now` minus this instant, saturated to the duration's range: a time from outside input far
-  /// from now gives the longest duration of its sign, never an overflow.
-  [[nodiscard]] std::chrono::system_clock::duration Since(
-      std::chrono::system_clock::time_point now) const;
   /// The same instant shown at another offset.
   [[nodiscard]] Time In(std::int32_t offset) const;
   /// Same instant, whatever the offset.

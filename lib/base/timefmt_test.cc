@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/base/time_since.h"
+
 namespace plovet::base {
 namespace {
 
@@ -128,11 +130,11 @@ TEST(Time, ConvertsToAndFromTheSystemClock) {
 // Times from outside input may lie far beyond the clock's range: the distance saturates.
 TEST(Time, SinceSaturatesInsteadOfOverflowing) {
   const system_clock::time_point now(seconds(1'800'000'000));
-  EXPECT_EQ(Time::Utc(now - seconds(90)).Since(now), seconds(90));
-  EXPECT_EQ(Time{}.Since(now), system_clock::duration::max());
+  EXPECT_EQ(Since(Time::Utc(now - seconds(90)), now), seconds(90));
+  EXPECT_EQ(Since(Time{}, now), system_clock::duration::max());
   auto far = ParseRFC3339("9999-12-31T23:59:59Z");
   ASSERT_TRUE(far.ok());
-  EXPECT_EQ(far->Since(system_clock::time_point(-seconds(1'800'000'000))),
+  EXPECT_EQ(Since(*far, system_clock::time_point(-seconds(1'800'000'000))),
             system_clock::duration::min());
 }
 
