@@ -205,7 +205,7 @@ Result<bool> Client::NeedsDischarge(std::string_view token_string) const {
 Result<std::string> Client::Poll(const base::Context& ctx, const net::HttpClient& http,
                                  const std::string& url) const {
   if (url.empty()) return BadDischargeResponse();
-  net::Request req{.method = "GET", .url = url};
+  net::Request req{.method = "GET", .url = url, .max_body = base::GetTuning().discharge_body_limit};
   auto resp = http.Do(ctx, req);
   if (!resp.ok()) return resp.error();
   base::Clock::duration wait{};
@@ -229,7 +229,8 @@ Result<std::string> Client::FetchDischarge(const base::Context& ctx, const net::
   if (!ticket.empty()) body["ticket"] = Base64Encode(ticket);
   net::Request req{.method = "POST",
                    .url = location + (location.ends_with('/') ? "" : "/") + std::string(kWellKnown),
-                   .body = base::JsonDump(body)};
+                   .body = base::JsonDump(body),
+                   .max_body = base::GetTuning().discharge_body_limit};
   req.headers.Set("Content-Type", "application/json");
   auto resp = http.Do(ctx, req);
   if (!resp.ok()) return resp.error();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/net/http_test_server.h"
 #include "macaroon/bundle/bundle.h"
 #include "macaroon/zamrix/zamrix.h"
 #include "testing/discharge/discharge_server.h"
@@ -203,6 +204,25 @@ TEST_F(ClientTest, DischargesSeveralTicketsInParallel) {
   EXPECT_EQ(srv.Tickets("slow").size(), 3u);
   auto [b, berr] = bundle::ParseBundle(kPerm, text);
   EXPECT_EQ(b.Tokens().size(), 7u);
+}
+
+// A third party that answers without end, at once or when polled, is cut off at the bound.
+TEST_F(ClientTest, RefusesAnEndlessAnswer) {
+  net::testing::TestServer endless(
+      [](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+        if (r.target == "/poll/.well-known/tovrin/3p") {
+          return c.Reply(200, R"({"poll_url":"http://)" + r.Get("Host") + R"(/forever"})");
+        }
+        c.ReplyEndlessly();
+      });
+  for (const std::string& loc : {endless.url() + "/now", endless.url() + "/poll"}) {
+    SCOPED_TRACE(loc);
+    auto [text, err] = Parallel().FetchDischargeTokens(ctx, Perm({{loc, "t"}}));
+    EXPECT_EQ(err.Message(), "discharge from " + loc +
+                                 ": bad response (200): response body too large: more than 1 MiB");
+    EXPECT_TRUE(base::Is(err, net::kBodyTooLarge));
+  }
+  EXPECT_EQ(endless.seen().size(), 3u);
 }
 
 TEST_F(ClientTest, ATokenThatNeedsNothingComesBackFiltered) {
