@@ -264,7 +264,38 @@ TEST_F(ClientTest, SendsCredentialsOnlyToTheirExactOrigin) {
 
   auto [text2, err2] = c.FetchDischargeTokens(ctx, Perm({{plain.Location("tp"), "t3"}}));
   ASSERT_FALSE(err2) << err2.Message();
-  EXPECT_EQ(plain.Requests().at(0).Header("Authorization"), "Bearer loopback");
+  EXPECT_EQ(plain.Requests().at(0).Header("Authorization"),
+            PlainLoopbackCredentialsAllowed() ? std::optional<std::string>("Bearer loopback")
+                                              : std::nullopt);
+}
+
+// Over https anywhere; in the clear only to a literal loopback address or localhost, and only in
+// a build made for tests (other builds: https only).
+TEST(MaySendCredentials, OnlyOverHttpsOrToThisMachineInTestBuilds) {
+  const struct {
+    const char* url;
+    bool in_test_build;
+  } cases[] = {
+      {"https://example.test/x", true},
+      {"https://127.evil.example/", true},
+      {"http://127.0.0.1:9/x", true},
+      {"http://127.255.0.1/", true},
+      {"http://[::1]:9/", true},
+      {"http://LocalHost:9/", true},
+      {"http://127.evil.example/", false},
+      {"http://127.0.0.1.evil.example/", false},
+      {"http://localhost.evil.example/", false},
+      {"http://2130706433/", true},  // the URL parser reads it as 127.0.0.1
+      {"http://[::ffff:8.8.8.8]/", false},
+      {"http://example.test/", false},
+      {"ftp://127.0.0.1/", false},
+  };
+  for (const auto& c : cases) {
+    const bool https = std::string_view(c.url).starts_with("https:");
+    EXPECT_EQ(MaySendCredentials(c.url),
+              PlainLoopbackCredentialsAllowed() ? c.in_test_build : https)
+        << c.url;
+  }
 }
 
 TEST(CookieJar, MatchesHostPathAndScheme) {
