@@ -86,10 +86,11 @@ function(plovet_library)
   target_link_libraries(${PL_NAME} PUBLIC ${PL_DEPS} ${PL_SYSTEM_DEPS} PRIVATE plovet_settings)
 endfunction()
 
-# plovet_test(NAME name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest binary,
-# its cases registered with CTest one by one.
+# plovet_test(NAME name SOURCES ... DEPS ... [LABELS ...] [EXCLUDE filter]): one GoogleTest
+# binary, its cases registered with CTest one by one; EXCLUDE (a GoogleTest filter such as
+# "Suite.*") leaves cases out that run only in a set-up of their own, registered by the caller.
 function(plovet_test)
-  cmake_parse_arguments(PT "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(PT "" "NAME;TIMEOUT;EXCLUDE" "SOURCES;DEPS;LABELS" ${ARGN})
   list(FILTER PT_SOURCES EXCLUDE REGEX "_fuzz\\.cc$")
   add_executable(${PT_NAME} ${PT_SOURCES})
   target_link_libraries(${PT_NAME} PRIVATE ${PT_DEPS} GTest::gmock_main plovet_settings)
@@ -108,7 +109,11 @@ function(plovet_test)
   endif()
   # Test names carry the binary's name ("sdk_test.New.TrimsSlashes") so `ctest -R <folder>`
   # selects a folder's tests.
-  gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${PT_NAME}."
+  set(_filter)
+  if(PT_EXCLUDE)
+    set(_filter TEST_FILTER "-${PT_EXCLUDE}")
+  endif()
+  gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${PT_NAME}." ${_filter}
     PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS ${_label})
 endfunction()
 

@@ -209,13 +209,58 @@ TEST(DecodeNonce, ReadsOnlyTheNonce) {
 }
 
 TEST(Nonce, JsonIsBase64OfTheMsgpackForm) {
-  Nonce n{.kid = "k", .rnd = "r", .proof = false, .version = 0};
-  auto json = n.WriteJson();
-  ASSERT_TRUE(json.ok());
-  EXPECT_EQ(*json, "\"" + Base64Encode(*Encode(n)) + "\"");
-  Nonce back;
-  ASSERT_FALSE(back.ReadJson(*json));
-  EXPECT_EQ(back, n);
+  // [bin "k", bin "r"] is 92 c4 01 6b c4 01 72; version 1 adds the proof flag (c3 for true).
+  const struct {
+    Nonce nonce;
+    std::string json;
+  } cases[] = {
+      {{.kid = "k", .rnd = "r", .proof = false, .version = 0}, R"("ksQBa8QBcg==")"},
+      {{.kid = "k", .rnd = "r", .proof = true, .version = 1}, R"("k8QBa8QBcsM=")"},
+  };
+  for (const auto& c : cases) {
+    auto json = c.nonce.WriteJson();
+    ASSERT_TRUE(json.ok());
+    EXPECT_EQ(*json, c.json);
+    Nonce back;
+    ASSERT_FALSE(back.ReadJson(c.json));
+    EXPECT_EQ(back, c.nonce);
+  }
+}
+
+// A minimal current-format token, byte for byte: nonce [bin "k", bin "r"], location
+// http://127.0.0.1:1/v1, one ValidityWindow [0, 2000000000] and an empty tail.
+TEST(Macaroon, AFixedTokenReadsAsItsBytesSayAndWritesBackTheSame) {
+  const std::string hex =
+      "9492c4016bc40172b5687474703a2f2f3132372e302e302e313a312f763192049200ce77359400c400";
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  const std::string token = "qz7_lJLEAWvEAXK1aHR0cDovLzEyNy4wLjAuMToxL3YxkgSSAM53NZQAxAA=";
+  auto parsed = Parse("ZamV1 " + token);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
+  EXPECT_EQ(*parsed, std::vector<std::string>{bytes});
+
+  auto m = Decode(bytes);
+  ASSERT_TRUE(m.ok()) << m.error().Message();
+  EXPECT_EQ(m->nonce, (Nonce{.kid = "k", .rnd = "r", .proof = false, .version = 0}));
+  EXPECT_EQ(m->location, "http://127.0.0.1:1/v1");
+  EXPECT_EQ(m->tail, "");
+  ASSERT_EQ(m->unsafe_caveats.caveats.size(), 1u);
+  const auto windows = GetCaveats<ValidityWindow>(&m->unsafe_caveats);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0]->not_before, 0);
+  EXPECT_EQ(windows[0]->not_after, 2000000000);
+  EXPECT_EQ(m->Expiration(), 2000000000);
+
+  MsgpackWriter w;
+  w.WriteArrayLen(4);
+  ASSERT_FALSE(m->nonce.WriteMsgpack(w));
+  w.WriteString(m->location);
+  ASSERT_FALSE(m->unsafe_caveats.WriteMsgpack(w));
+  w.WriteBytes(m->tail);
+  EXPECT_EQ(w.bytes(), bytes);
+  EXPECT_EQ("qz7_" + Base64Encode(w.bytes()), token);
 }
 
 TEST(Macaroon, ExpirationIsTheEarliestNotAfterIncludingWrappedWindows) {

@@ -43,8 +43,11 @@ base::Result<std::unique_ptr<net::BodyReader>> OpenStream(const base::Context& c
   std::unique_ptr<net::BodyReader> body = std::move(resp->stream);
   if (!body) body = net::NewStringBodyReader(std::move(resp->body));
   if (resp->status == 200) return body;
-  auto text = net::ReadAll(ctx, *body);
+  auto text = net::ReadAll(ctx, *body, base::GetTuning().api_error_body_limit);
   body->Close();
+  if (!text.ok() && base::Is(text.error(), net::kBodyTooLarge)) {
+    return base::Wrapf(text.error(), "API returned status {}", resp->status);
+  }
   return base::Errorf("API returned status {}: {}", resp->status, text.ok() ? *text : "");
 }
 

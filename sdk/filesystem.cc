@@ -72,6 +72,8 @@ struct Call {
   std::string_view op;
   std::string_view endpoint;
   std::string_view method = "GET";
+  // Whether the answer is a whole file, as large as the file is: no bound on its body.
+  bool whole_file = false;
 };
 
 }  // namespace
@@ -119,6 +121,7 @@ base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
   url->raw_query = query.Encode();
 
   net::Request req{.method = std::string(call.method), .url = url->String()};
+  if (call.whole_file) req.max_body = 0;
   req.headers.Set("Authorization", "Bearer " + client.Token());
   if (call.method == "PUT") {
     req.headers.Set("Content-Type", "application/octet-stream");
@@ -213,8 +216,9 @@ base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDirContext(const base::C
 
 base::Result<std::string> PlovetFS::ReadFileContext(const base::Context& ctx,
                                                     std::string_view name) {
-  auto resp = Send(ctx, *client_, plovet_name_, {.op = "read", .endpoint = "/fs/read"}, name,
-                   working_dir_, {});
+  auto resp =
+      Send(ctx, *client_, plovet_name_, {.op = "read", .endpoint = "/fs/read", .whole_file = true},
+           name, working_dir_, {});
   if (!resp.ok()) return resp.error();
   if (resp->status == 200 || resp->status == 206) {
     if (resp->body_error) {

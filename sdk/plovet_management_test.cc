@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lib/net/http_test_server.h"
 #include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/cmd.h"
@@ -384,6 +385,21 @@ TEST(PlovetRecordsJson, WritesMembersInOrderAndLeavesOutEmptyOnes) {
   Checkpoint cp{.ID = "c", .CreateTime = info.CreatedAt, .IsAuto = true};
   EXPECT_EQ(base::JsonDump(ToJson(cp)),
             R"({"id":"c","create_time":"2024-01-02T03:04:05.5+01:00","is_auto":true})");
+}
+
+// A service that answers without end: listings stop at the bound of a service answer, and an
+// error read from a progress stream at the bound of an error.
+TEST(ServiceAnswers, AreRefusedPastTheirBound) {
+  net::testing::TestServer srv([](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+    c.ReplyEndlessly(r.method == "POST" ? 500 : 200);
+  });
+  auto client = New("t", {WithBaseURL(srv.url())});
+  const std::string listing = "failed to parse response: response body too large: more than 16 MiB";
+  EXPECT_EQ(client->ListPlovets({}).error().Message(), listing);
+  EXPECT_EQ(client->ListSessions({}, "box").error().Message(), listing);
+  EXPECT_EQ(client->ListCheckpointsWithOptions({}, "box", "", false).error().Message(), listing);
+  EXPECT_EQ(client->CreateCheckpointWithComment({}, "box", "").error().Message(),
+            "API returned status 500: response body too large: more than 1 MiB");
 }
 
 }  // namespace

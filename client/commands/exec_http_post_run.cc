@@ -121,7 +121,11 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
   out.responded = true;
   net::BodyReader& stream = *res->stream;
   if (res->status != 200) {
-    auto text = net::ReadAll(ctx, stream);
+    auto text = net::ReadAll(ctx, stream, base::GetTuning().api_error_body_limit);
+    if (!text.ok() && base::Is(text.error(), net::kBodyTooLarge)) {
+      out.err = base::Wrapf(text.error(), "http exec failed: status {}", res->status);
+      return out;
+    }
     std::string body_text = text.ok() ? *text : std::string();
     if (IsChunked(*res)) {
       // The body came with its chunk framing; the error is in the chunks' data.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/net/http_test_server.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::localsock {
@@ -71,6 +72,17 @@ TEST_F(LocalSockTest, ListOrgsReportsBadAnswers) {
   orgs = NewWithPath(dir + "/missing.sock").ListOrgs(base::Context::Background());
   ASSERT_FALSE(orgs.ok());
   EXPECT_TRUE(orgs.error().Message().starts_with("failed to query orgs: "));
+}
+
+TEST_F(LocalSockTest, ListOrgsRefusesAnEndlessAnswer) {
+  service.Stop();
+  net::testing::TestServer endless(
+      [](const net::testing::SeenRequest&, net::testing::ServerConn& c) { c.ReplyEndlessly(); },
+      path);
+  auto orgs = NewWithPath(path).ListOrgs(base::Context::Background());
+  ASSERT_FALSE(orgs.ok());
+  EXPECT_EQ(orgs.error().Message(),
+            "failed to decode response: response body too large: more than 16 MiB");
 }
 
 TEST_F(LocalSockTest, ListOrgsEndsWithTheCallersContext) {

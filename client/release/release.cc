@@ -73,18 +73,26 @@ struct Fetched {
   std::string body{};
 };
 
-// One GET bounded by the fetch deadline. The error is already "failed to fetch %s: %w".
+// One GET bounded by the fetch deadline and by `max_body`. The error is already "failed to fetch
+// %s: %w", but for a body cut short, which is given unchanged.
 base::Result<Fetched> Get(const base::Context& ctx, const std::string& url,
-                          const StoreOptions& options) {
+                          const StoreOptions& options, std::size_t max_body) {
   const base::CancelScope scope(ctx, options.fetch_timeout);
   net::Request req;
   req.url = url;
+  req.max_body = max_body;
   auto resp = options.transport ? net::HttpClient(options.transport).Do(scope.ctx(), std::move(req))
                                 : DefaultStoreClient().Do(scope.ctx(), std::move(req));
   if (!resp.ok()) return base::Wrapf(resp.error(), "failed to fetch {}", url);
   Fetched out;
   out.status = resp->status;
-  if (out.status == 200 && resp->body_error) return resp->body_error;
+  if (out.status == 200 && resp->body_error) {
+    // Not a store's answer: say whose answer it was.
+    if (base::Is(resp->body_error, net::kBodyTooLarge)) {
+      return base::Wrapf(resp->body_error, "failed to fetch {}", url);
+    }
+    return resp->body_error;
+  }
   out.body = std::move(resp->body);
   return out;
 }
@@ -194,7 +202,7 @@ std::string ReleaseURL(std::string_view base_url, std::string_view version) {
 
 base::Result<std::string> FetchText(const base::Context& ctx, const std::string& url,
                                     const StoreOptions& options) {
-  auto resp = Get(ctx, url, options);
+  auto resp = Get(ctx, url, options, base::GetTuning().release_pointer_body_limit);
   if (!resp.ok()) return resp.error();
   base::LogDebug("Channel pointer response", {{"status", resp->status}});
   if (resp->status == 404) return kNotFound;
@@ -241,7 +249,7 @@ base::Result<Release> FetchRelease(const base::Context& ctx, std::string_view ba
   if (!ValidStoreName(version)) return base::Errorf("invalid version {}", base::Quote(version));
   const std::string url = ReleaseURL(base_url, version);
   base::LogDebug("Fetching release manifest", {{"url", url}});
-  auto resp = Get(ctx, url, options);
+  auto resp = Get(ctx, url, options, base::GetTuning().release_manifest_body_limit);
   if (!resp.ok()) {
     base::LogDebug("Failed to fetch manifest", {{"error", resp.error().Message()}});
     return resp.error();

@@ -114,7 +114,9 @@ std::string ReleaseURL(std::string_view base_url, std::string_view version);
 
 /// The body of `url` as text. Errors: kNotFound on 404, "failed to fetch %s: %w" for a
 /// transport failure (the deadline included), "unexpected status code: %d" for a status other
-/// than 200 and 404, and a body read failure unchanged. Blocks at most `fetch_timeout`.
+/// than 200 and 404, "failed to fetch %s: response body too large: ..." past the tuning's
+/// release_pointer_body_limit, and another body read failure unchanged. Blocks at most
+/// `fetch_timeout`.
 base::Result<std::string> FetchText(const base::Context& ctx, const std::string& url,
                                     const StoreOptions& options = {});
 
@@ -137,7 +139,8 @@ base::Result<std::string> LatestVersionID(const base::Context& ctx, std::string_
 
 /// The manifest of `version`. Errors: "invalid version %q", "failed to fetch %s: %w",
 /// "version %q not found" on 404, "failed to parse manifest: %w",
-/// "unexpected status code: %d". Blocks at most `fetch_timeout`.
+/// "unexpected status code: %d"; a manifest past the tuning's release_manifest_body_limit fails
+/// as "failed to fetch %s: response body too large: ...". Blocks at most `fetch_timeout`.
 base::Result<Release> FetchRelease(const base::Context& ctx, std::string_view base_url,
                                    std::string_view version, const StoreOptions& options = {});
 

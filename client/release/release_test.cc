@@ -10,6 +10,7 @@
 
 #include "lib/base/atomicfile.h"
 #include "lib/base/env.h"
+#include "lib/net/http_test_server.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/release_store.h"
 
@@ -215,6 +216,23 @@ TEST_F(ReleaseTest, AStoreThatNeverAnswersFailsAtTheFetchDeadline) {
 }
 
 // The stand-in's store filled from a folder and from plovet-fake-service's flags.
+// A store that answers without end: the pointer and the manifest each stop at their bound.
+TEST(ReleaseStoreAnswers, AreRefusedPastTheirBound) {
+  net::testing::TestServer srv([](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+    c.ReplyEndlessly(200, r.target.ends_with(".json") ? "application/json" : "text/plain");
+  });
+  auto pointer = LatestVersionID({}, srv.url(), "beta");
+  ASSERT_FALSE(pointer.ok());
+  EXPECT_EQ(
+      pointer.error().Message(),
+      "failed to fetch " + srv.url() + "/latest/beta: response body too large: more than 4 KiB");
+  auto manifest = FetchRelease({}, srv.url(), "1.2.3");
+  ASSERT_FALSE(manifest.ok());
+  EXPECT_EQ(manifest.error().Message(),
+            "failed to fetch " + srv.url() +
+                "/1.2.3/manifest.json: response body too large: more than 4 MiB");
+}
+
 TEST(ReleaseStore, LoadsAFolderAndTakesItsFlags) {
   namespace fs = std::filesystem;
   std::string tmpl = (fs::temp_directory_path() / "release-store-XXXXXX").string();

@@ -21,10 +21,11 @@ class Seen {
       cv_.notify_all();
     };
   }
-  // Waits until `n` payloads came (or a generous limit passes), then gives them all.
-  std::vector<std::string> WaitFor(std::size_t n) {
+  // Waits until `n` payloads came (or `limit` passes), then gives them all.
+  std::vector<std::string> WaitFor(std::size_t n,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     std::unique_lock lock(mu_);
-    cv_.wait_for(lock, std::chrono::seconds(10), [&] { return payloads_.size() >= n; });
+    cv_.wait_for(lock, limit, [&] { return payloads_.size() >= n; });
     return payloads_;
   }
   std::size_t Count() {
@@ -41,6 +42,8 @@ class Seen {
 const std::string kBelSeq = "\x1b]9999;browser-open;https://example.test/a;80\x07";
 const std::string kStSeq = "\x1b]9999;browser-open;https://example.test/a;80\x1b\\";
 const std::string kPayload = "9999;browser-open;https://example.test/a;80";
+// A valid sequence of its own payload, for places where it must not be recognised.
+const std::string kOtherSeq = "\x1b]9999;browser-open;https://example.test/other;80\x07";
 
 TEST(OSCMonitor, RecognisesASequenceSplitAtEveryPosition) {
   for (const auto& seq : {kBelSeq, kStSeq}) {
@@ -71,8 +74,8 @@ TEST(OSCMonitor, IgnoresWhatIsNotABrowserOpenSequence) {
   const std::vector<Case> cases = {
       {"title sequence", "\x1b]0;a long enough window title here\x07"},
       // A short title pulls the following bytes into the 20-byte comparison.
-      {"short title swallows the next", "\x1b]0;t\x07" + kBelSeq},
-      {"ESC ESC", "\x1b" + kBelSeq},
+      {"short title swallows the next", "\x1b]0;t\x07" + kOtherSeq},
+      {"ESC ESC", "\x1b" + kOtherSeq},
       {"colour sequence", "\x1b[31mred\x1b[0m"},
       {"other code", "\x1b]9998;browser-open;https://x.test\x07"},
       {"overlong", "\x1b]9999;browser-open;https://x.test/" + std::string(1100, 'a') + "\x07"},
@@ -82,10 +85,12 @@ TEST(OSCMonitor, IgnoresWhatIsNotABrowserOpenSequence) {
     Seen seen;
     OSCMonitor m(seen.Handler());
     EXPECT_FALSE(m.Write(c.input));
-    // A sequence that follows still works, so the state machine is back in its ground state;
-    // handlers run in order of hand-over only by chance, so compare the set.
+    // A sequence that follows still works, so the state machine is back in its ground state.
+    // Handlers run on threads of their own, in no set order: a payload that should not have
+    // been handed over may come after this one, so the wait goes on for a second one.
     EXPECT_FALSE(m.Write(kStSeq));
     EXPECT_EQ(seen.WaitFor(1), std::vector<std::string>{kPayload});
+    EXPECT_EQ(seen.WaitFor(2, std::chrono::milliseconds(300)), std::vector<std::string>{kPayload});
   }
 }
 

@@ -60,12 +60,15 @@ base::Result<CLISession> StartCLISession(const base::Context& ctx, const std::st
   }
   body["name"] = name;
 
-  net::Request req{.method = "POST", .url = SessionsURL(options)};
+  net::Request req{.method = "POST",
+                   .url = SessionsURL(options),
+                   .max_body = base::GetTuning().platform_body_limit};
   req.headers.Set("Content-Type", "application/json");
   req.body = base::JsonDump(body);
   req.timeout = options.start_timeout;
   auto resp = SessionClient(options).Do(ctx, std::move(req));
   if (!resp.ok()) return base::Wrap(resp.error(), "failed to start CLI session");
+  if (resp->body_error) return base::Wrap(resp->body_error, "failed to decode response");
   if (resp->status != 201) {
     return base::Errorf("unexpected status {}: {}", resp->status, resp->body);
   }
@@ -81,11 +84,14 @@ base::Result<CLISession> StartCLISession(const base::Context& ctx, const std::st
 
 base::Result<CLISession> GetCLISessionState(const base::Context& ctx, const std::string& id,
                                             const SessionOptions& options) {
-  net::Request req{.method = "GET", .url = SessionsURL(options) + "/" + base::PathEscape(id)};
+  net::Request req{.method = "GET",
+                   .url = SessionsURL(options) + "/" + base::PathEscape(id),
+                   .max_body = base::GetTuning().platform_body_limit};
   auto resp = SessionClient(options).Do(ctx, std::move(req));
   if (!resp.ok()) return resp.error();
   if (resp->status == 404) return base::Error(kErrSessionNotFound);
   if (resp->status != 200) return base::Error(kErrSessionUnknown);
+  if (resp->body_error) return base::Wrap(resp->body_error, "failed to decode session");
   CLISession session;
   if (base::Error err = base::DecodeJson(resp->body, session)) {
     return base::Wrap(std::move(err), "failed to decode session");
@@ -117,7 +123,9 @@ base::Result<User> GetCurrentUser(const base::Context& ctx, const std::string& p
   std::shared_ptr<net::HttpClient> client =
       options.client ? options.client : httpclient::New(std::chrono::seconds(10));
   nlohmann::json body = {{"query", "query { viewer { id email name } }"}};
-  net::Request req{.method = "POST", .url = options.endpoints.api_url + "/graphql"};
+  net::Request req{.method = "POST",
+                   .url = options.endpoints.api_url + "/graphql",
+                   .max_body = base::GetTuning().platform_body_limit};
   req.headers.Set("Authorization", AuthorizationHeader(platform_token));
   req.headers.Set("Content-Type", "application/json");
   req.body = base::JsonDump(body);

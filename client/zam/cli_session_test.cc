@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "client/zam/orgs.h"
+#include "lib/net/http_test_server.h"
 #include "testing/discharge/token_factory.h"
 #include "testing/fakeservice/platform_routes.h"
 
@@ -156,6 +158,29 @@ TEST_F(CLISessionTest, TheUserQuerySendsTheTokensSchemeAndChecksTheAnswer) {
       << failed.error().Message();
   // The token never shows in an error.
   EXPECT_EQ(failed.error().Message().find("qy6_x"), std::string::npos);
+}
+
+// A platform that answers without end is cut off at the platform's bound, on every call.
+TEST(PlatformAnswers, AreRefusedPastTheirBound) {
+  net::testing::TestServer srv([](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+    c.ReplyEndlessly(r.method == "POST" && r.target.ends_with("/cli_sessions") ? 201 : 200);
+  });
+  const base::Context ctx;
+  const std::string too_large = "response body too large: more than 4 MiB";
+  SessionOptions session;
+  session.endpoints.api_url = srv.url();
+  EXPECT_EQ(StartCLISession(ctx, "host", nullptr, session).error().Message(),
+            "failed to decode response: " + too_large);
+  EXPECT_EQ(GetCLISessionState(ctx, "s1", session).error().Message(),
+            "failed to decode session: " + too_large);
+  UserQueryOptions user;
+  user.endpoints.api_url = srv.url();
+  EXPECT_EQ(GetCurrentUser(ctx, "qy6_x", user).error().Message(),
+            "failed to read response: " + too_large);
+  OrgOptions orgs;
+  orgs.endpoints.introspection_url = srv.url();
+  EXPECT_EQ(FetchOrganizations(ctx, "qy6_x", orgs).error().Message(),
+            "failed to read response: " + too_large);
 }
 
 }  // namespace

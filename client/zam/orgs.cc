@@ -39,7 +39,7 @@ base::Result<Fetched> Introspect(const base::Context& ctx, const std::string& au
   std::shared_ptr<net::HttpClient> client =
       options.client ? options.client : httpclient::New(std::chrono::seconds(30));
   const std::string url = options.endpoints.introspection_url + "/v1/tokens/current";
-  net::Request req{.method = "GET", .url = url};
+  net::Request req{.method = "GET", .url = url, .max_body = base::GetTuning().platform_body_limit};
   req.headers.Set("Authorization", authorization);
   base::LogDebug("Zam API request", {{"method", "GET"}, {"url", url}});
   auto resp = client->Do(ctx, std::move(req));

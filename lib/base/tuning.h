@@ -1,8 +1,9 @@
-// Every time constant of the service protocols in one record, with the shipped defaults. Tests
-// shrink them; no test sleeps for a shipped-size time.
+// Every time constant of the service protocols, and the bounds on answers read into memory, in
+// one record with the shipped defaults. Tests shrink them; no test sleeps for a shipped-size time.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 
@@ -32,6 +33,19 @@ struct Tuning {
   Clock::duration control_probe_timeout = seconds(2);
   // The system keyring: one call's bound; after one time-out it is not asked again.
   Clock::duration keyring_timeout = seconds(10);
+  // The most an answer read whole into memory may hold, by what it carries; a longer one is
+  // refused as too large instead of growing until memory runs out.
+  // Service records and JSON listings (the default of every request).
+  std::size_t response_body_limit = std::size_t{16} << 20;
+  // An error's JSON or text, where the answer carries nothing else.
+  std::size_t api_error_body_limit = std::size_t{1} << 20;
+  // A third party's discharge answer: one token string.
+  std::size_t discharge_body_limit = std::size_t{1} << 20;
+  // The login platform: CLI sessions, the user query and token introspection.
+  std::size_t platform_body_limit = std::size_t{4} << 20;
+  // A release channel pointer (one version string) and a release manifest.
+  std::size_t release_pointer_body_limit = std::size_t{4} << 10;
+  std::size_t release_manifest_body_limit = std::size_t{4} << 20;
 };
 
 /// The process's tuning; tests replace it before starting the code under test.

@@ -100,6 +100,7 @@ Request NextHop(const Request& original, const Request& hop, int status, const s
   next.url = url;
   next.timeout = original.timeout;
   next.stream = original.stream;
+  next.max_body = original.max_body;
   next.method = hop.method;
   if (status == 307 || status == 308) {
     next.body = original.body;
@@ -172,7 +173,18 @@ std::unique_ptr<BodyReader> NewStringBodyReader(std::string data) {
   return std::make_unique<StringBody>(std::move(data));
 }
 
-Result<std::string> ReadAll(const Context& ctx, BodyReader& body) {
+Error BodyTooLarge(std::size_t limit) {
+  std::string size = std::to_string(limit) + " bytes";
+  if (limit > 0 && limit % (std::size_t{1} << 20) == 0) {
+    size = std::to_string(limit >> 20) + " MiB";
+  } else if (limit > 0 && limit % 1024 == 0) {
+    size = std::to_string(limit >> 10) + " KiB";
+  }
+  return base::WithCause(std::string(kBodyTooLarge.text) + ": more than " + size,
+                         base::Error(kBodyTooLarge));
+}
+
+Result<std::string> ReadAll(const Context& ctx, BodyReader& body, std::size_t limit) {
   std::string out;
   char buf[16 * 1024];
   while (true) {
@@ -181,6 +193,7 @@ Result<std::string> ReadAll(const Context& ctx, BodyReader& body) {
       if (base::Is(n.error(), base::kEOF)) return out;
       return n.error();
     }
+    if (limit > 0 && *n > limit - out.size()) return BodyTooLarge(limit);
     out.append(buf, *n);
   }
 }

@@ -19,6 +19,12 @@
 
 namespace plovet::net {
 
+/// A body longer than its limit (Request::max_body, or ReadAll's): the transfer ends there.
+inline constexpr base::Sentinel kBodyTooLarge{"response body too large"};
+
+/// "response body too large: more than 1 MiB", recognised as kBodyTooLarge.
+base::Error BodyTooLarge(std::size_t limit);
+
 struct Request {
   /// "GET" when empty.
   std::string method = "GET";
@@ -41,6 +47,11 @@ struct Request {
   /// sizes and the last chunk stay in the body (the end is still found). HTTP/1.1 only, and no
   /// content coding is asked for.
   bool raw_transfer_coding = false;
+  /// The most bytes a whole body may hold (as given to the caller, after content decoding). A
+  /// longer body, or a Content-Length above it, ends the transfer: the response comes back with
+  /// `body_error` BodyTooLarge and `body` holding at most this much. Zero: no bound, for answers
+  /// as large as what the user asked for (a whole file). Streams are not bounded here.
+  std::size_t max_body = base::GetTuning().response_body_limit;
 };
 
 /// A response body that is read as it arrives. Not thread-safe: one reader at a time.
@@ -64,8 +75,10 @@ class BodyReader {
 /// A body held in memory (tests and transports that answer without a network).
 std::unique_ptr<BodyReader> NewStringBodyReader(std::string data);
 
-/// Everything left in `body` up to its end.
-base::Result<std::string> ReadAll(const base::Context& ctx, BodyReader& body);
+/// Everything left in `body` up to its end; BodyTooLarge(limit) once more than `limit` bytes
+/// came (zero: no bound).
+base::Result<std::string> ReadAll(const base::Context& ctx, BodyReader& body,
+                                  std::size_t limit = base::GetTuning().response_body_limit);
 
 /// Whether a redirect from `from` to `to` must leave the request's credentials (Authorization,
 /// cookies) behind: it does when the scheme goes from https to http or the host or port changes

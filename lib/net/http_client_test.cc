@@ -217,6 +217,46 @@ TEST(HttpClient, KeepsWhatArrivedWhenTheBodyIsCutShort) {
   EXPECT_TRUE(base::Is(resp->body_error, base::kUnexpectedEOF));
 }
 
+// A whole body is bounded: an endless one, a longer one and one whose announced length is too
+// much all end with the limit's error, and a body of exactly the limit is whole.
+TEST(HttpClient, RefusesAWholeBodyPastItsLimit) {
+  TestServer srv([](const SeenRequest& r, ServerConn& c) {
+    if (r.target == "/endless") return c.ReplyEndlessly();
+    if (r.target == "/announced") {
+      c.Write("HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n");
+      return c.Close();
+    }
+    // No length given: the bound applies to the bytes as they come.
+    c.Write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+            std::string(r.target == "/over" ? 4097 : 4096, 'x'));
+    c.Close();
+  });
+  HttpClient client = NewClient();
+  for (const char* path : {"/endless", "/over", "/announced"}) {
+    SCOPED_TRACE(path);
+    auto resp = client.Do(Context::Background(),
+                          Request{.url = srv.url() + path, .max_body = std::size_t{4} << 10});
+    ASSERT_TRUE(resp.ok()) << resp.error().Message();
+    EXPECT_EQ(resp->status, 200);
+    EXPECT_TRUE(base::Is(resp->body_error, kBodyTooLarge));
+    EXPECT_EQ(resp->body_error.Message(), "response body too large: more than 4 KiB");
+    EXPECT_LE(resp->body.size(), std::size_t{4} << 10);
+  }
+  auto exact = client.Do(Context::Background(),
+                         Request{.url = srv.url() + "/exact", .max_body = std::size_t{4} << 10});
+  ASSERT_TRUE(exact.ok()) << exact.error().Message();
+  EXPECT_FALSE(exact->body_error) << exact->body_error.Message();
+  EXPECT_EQ(exact->body.size(), 4096u);
+
+  // A stream is read by its caller; ReadAll holds it to a bound of its own.
+  auto stream = client.Do(Context::Background(),
+                          Request{.url = srv.url() + "/endless", .stream = true, .max_body = 1});
+  ASSERT_TRUE(stream.ok()) << stream.error().Message();
+  auto text = ReadAll(Context::Background(), *stream->stream, 100000);
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().Message(), "response body too large: more than 100000 bytes");
+}
+
 TEST(HttpClient, ClientTimeoutEndsARequestAwaitingHeaders) {
   base::Event release;
   TestServer srv([&](const SeenRequest&, ServerConn& c) {

@@ -64,6 +64,18 @@ class ServerConn {
     out += body;
     Write(out);
   }
+  /// An answer whose body is blanks without end, written until the peer goes away (a hostile or
+  /// broken server); the connection closes after it.
+  void ReplyEndlessly(int status = 200, std::string_view content_type = "application/json") {
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " ";
+    head.append(StatusText(status)).append("\r\nContent-Type: ").append(content_type);
+    head += "\r\nConnection: close\r\n\r\n";
+    close_ = true;
+    if (!Write(head)) return;
+    const std::string blanks(16 * 1024, ' ');
+    while (Write(blanks)) {
+    }
+  }
   /// Closes the connection after this answer.
   void Close() { close_ = true; }
   /// Closes with a TCP reset.

@@ -191,8 +191,13 @@ bool LookupIsTemporary(const std::string& name) {
 // One request on one multi handle.
 class Transfer {
  public:
-  Transfer(std::shared_ptr<Pool> pool, const PooledTransportOptions& opts, bool stream)
-      : pool_(std::move(pool)), c_(pool_->api()), opts_(opts), stream_(stream) {}
+  Transfer(std::shared_ptr<Pool> pool, const PooledTransportOptions& opts, bool stream,
+           std::size_t max_body)
+      : pool_(std::move(pool)),
+        c_(pool_->api()),
+        opts_(opts),
+        stream_(stream),
+        max_body_(stream ? 0 : max_body) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   Transfer(Transfer&&) = delete;
@@ -226,9 +231,11 @@ class Transfer {
   }
   static curl_socket_t OnOpenSocket(void* self, curlsocktype purpose, curl_sockaddr* addr);
   bool TcpConnected();
-  void HeaderLine(std::string_view line);
-  // Room for the whole body its Content-Length announces (bounded).
-  void ReserveForBody();
+  // False when the transfer must end here (an announced body above the limit).
+  bool HeaderLine(std::string_view line);
+  // Room for the whole body its Content-Length announces (bounded); false when that is more
+  // than the limit.
+  bool ReserveForBody();
   void CollectDone();
   std::optional<Clock::time_point> HandshakeDeadline();
 
@@ -236,6 +243,9 @@ class Transfer {
   const curl::Api& c_;
   PooledTransportOptions opts_;
   bool stream_ = false;
+  // The most a whole body may hold; zero: no bound.
+  std::size_t max_body_ = 0;
+  bool too_large_ = false;
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
   curl_slist* headers_list_ = nullptr;
@@ -392,12 +402,12 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
 }
 
 std::size_t Transfer::OnHeader(char* data, std::size_t size, std::size_t n, void* self) {
-  static_cast<Transfer*>(self)->HeaderLine(std::string_view(data, size * n));
-  return size * n;
+  // Returning less than was given makes curl end the transfer.
+  return static_cast<Transfer*>(self)->HeaderLine(std::string_view(data, size * n)) ? size * n : 0;
 }
 
-void Transfer::HeaderLine(std::string_view line) {
-  if (headers_done_) return;  // trailers
+bool Transfer::HeaderLine(std::string_view line) {
+  if (headers_done_) return true;  // trailers
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.remove_suffix(1);
   }
@@ -417,14 +427,14 @@ void Transfer::HeaderLine(std::string_view line) {
       }
       if (sp2 != std::string_view::npos) reason_ = std::string(rest.substr(sp2 + 1));
     }
-    return;
+    return true;
   }
   if (line.empty()) {
     if (status_ >= 200) {
       headers_done_ = true;
-      if (!stream_ && !head_) ReserveForBody();
+      if (!stream_ && !head_) return ReserveForBody();
     }
-    return;
+    return true;
   }
   auto trim = [](std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
@@ -436,18 +446,24 @@ void Transfer::HeaderLine(std::string_view line) {
     return s;
   };
   // Folded continuation lines are obsolete; servers of this program do not send them.
-  if (line.front() == ' ' || line.front() == '\t') return;
+  if (line.front() == ' ' || line.front() == '\t') return true;
   const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return;
+  if (colon == std::string_view::npos) return true;
   headers_.Add(CanonicalHeaderKey(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
+  return true;
 }
 
-void Transfer::ReserveForBody() {
+bool Transfer::ReserveForBody() {
   std::size_t length = 0;
   const std::string text = headers_.Get("Content-Length");
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
-  if (ec != std::errc() || end != text.data() + text.size()) return;
+  if (ec != std::errc() || end != text.data() + text.size()) return true;
+  if (max_body_ > 0 && length > max_body_) {
+    too_large_ = true;
+    return false;
+  }
   data_.reserve(std::min(length, kMaxReserved));
+  return true;
 }
 
 std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t n, void* self) {
@@ -455,6 +471,11 @@ std::size_t Transfer::OnWrite(char* data, std::size_t size, std::size_t n, void*
   if (t->stream_ && t->data_.size() >= kMaxBuffered) {
     t->paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
+  }
+  if (t->max_body_ > 0 && size * n > t->max_body_ - t->data_.size()) {
+    // Ends the transfer: a body past its limit is refused, not stored.
+    t->too_large_ = true;
+    return 0;
   }
   t->data_.append(data, size * n);
   return size * n;
@@ -576,6 +597,7 @@ Error Transfer::Pump(std::initializer_list<const Context*> ctxs,
 
 Error Transfer::Failure() {
   if (!finished_ || result_ == CURLE_OK) return {};
+  if (too_large_) return BodyTooLarge(max_body_);
   detail::CurlFailure f;
   f.code = static_cast<int>(result_);
   f.message = errbuf_;
@@ -732,7 +754,7 @@ class CurlTransport final : public Transport {
     }
     if (Error e = ctx.Err()) return e;
 
-    auto t = std::make_unique<Transfer>(pool_, opts_, req.stream);
+    auto t = std::make_unique<Transfer>(pool_, opts_, req.stream, req.max_body);
     if (Error e = t->Setup(req, *url)) return e;
     Transfer* tp = t.get();
     if (req.stream) {

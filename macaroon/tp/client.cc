@@ -1,6 +1,9 @@
 // The third-party discharge client.
 #include "macaroon/tp/client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -31,8 +34,15 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// A literal loopback address (127.0.0.0/8, ::1) or the name "localhost"; `host` in lower case,
+// without brackets. A name that merely starts like an address ("127.evil.example") is not one.
 bool IsLoopbackHost(std::string_view host) {
-  return host == "localhost" || host == "::1" || host.starts_with("127.");
+  if (host == "localhost") return true;
+  const std::string text(host);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 // "scheme://host:port" with the scheme's default port written out; empty when `url` has no
@@ -54,12 +64,8 @@ class AuthenticatedTransport final : public net::Transport {
       : inner_(std::move(inner)) {}
 
   base::Result<net::Response> RoundTrip(const base::Context& ctx, net::Request& req) override {
-    if (auto u = net::SplitURL(req.url)) {
-      const std::string scheme = Lower(u->scheme);
-      // Credentials never travel in the clear, except to this machine's own test servers.
-      const bool safe = scheme == "https" || (scheme == "http" && IsLoopbackHost(Lower(u->host)));
-      if (auto it = auth_.find(OriginOf(req.url));
-          safe && it != auth_.end() && !it->second.empty()) {
+    if (MaySendCredentials(req.url)) {
+      if (auto it = auth_.find(OriginOf(req.url)); it != auth_.end() && !it->second.empty()) {
         req.headers.Set("Authorization", it->second);
       }
     }
@@ -115,6 +121,19 @@ bool IsBrowserURL(std::string_view url) {
   if (!u || u->host.empty()) return false;
   const std::string scheme = Lower(u->scheme);
   return scheme == "https" || scheme == "http";
+}
+
+bool PlainLoopbackCredentialsAllowed() {
+  return PLOVET_TEST_HOOKS != 0;
+}
+
+bool MaySendCredentials(std::string_view url) {
+  auto u = net::SplitURL(url);
+  if (!u) return false;
+  const std::string scheme = Lower(u->scheme);
+  if (scheme == "https") return true;
+  // In the clear only to this machine's own test servers, and only in a build made for tests.
+  return scheme == "http" && PlainLoopbackCredentialsAllowed() && IsLoopbackHost(Lower(u->host));
 }
 
 base::Clock::duration DefaultBackoff(base::Clock::duration previous) {
@@ -196,7 +215,7 @@ Result<bool> Client::NeedsDischarge(std::string_view token_string) const {
 Result<std::string> Client::Poll(const base::Context& ctx, const net::HttpClient& http,
                                  const std::string& url) const {
   if (url.empty()) return BadDischargeResponse();
-  net::Request req{.method = "GET", .url = url};
+  net::Request req{.method = "GET", .url = url, .max_body = base::GetTuning().discharge_body_limit};
   auto resp = http.Do(ctx, req);
   if (!resp.ok()) return resp.error();
   base::Clock::duration wait{};
@@ -220,7 +239,8 @@ Result<std::string> Client::FetchDischarge(const base::Context& ctx, const net::
   if (!ticket.empty()) body["ticket"] = Base64Encode(ticket);
   net::Request req{.method = "POST",
                    .url = location + (location.ends_with('/') ? "" : "/") + std::string(kWellKnown),
-                   .body = base::JsonDump(body)};
+                   .body = base::JsonDump(body),
+                   .max_body = base::GetTuning().discharge_body_limit};
   req.headers.Set("Content-Type", "application/json");
   auto resp = http.Do(ctx, req);
   if (!resp.ok()) return resp.error();

@@ -122,9 +122,16 @@ class Client {
 /// order.
 Client NewClient(std::string first_party_location, const std::vector<ClientOption>& options = {});
 
+/// Whether Authorization values may go to `url`: over https, or, in a build made for tests
+/// (PLOVET_TEST_HOOKS), over plain http to a literal loopback address (127.0.0.0/8, ::1) or
+/// "localhost", where local test servers listen. Nowhere else in the clear.
+bool MaySendCredentials(std::string_view url);
+/// Whether this build lets credentials go over plain http to loopback (a test build).
+bool PlainLoopbackCredentialsAllowed();
+
 /// Sends `value` as the Authorization header to one origin: the scheme, host and port of a URL,
-/// or https on port 443 of a bare host name. Credentials go only over https, or over plain http
-/// to a loopback host (local test servers), never to another port or scheme of the same host.
+/// or https on port 443 of a bare host name, where MaySendCredentials allows it; never to another
+/// port or scheme of the same host.
 ClientOption WithAuthentication(std::string host_or_url, std::string value);
 /// Sends with `http`, keeping authentication added before.
 ClientOption WithHTTP(HTTPClient http);

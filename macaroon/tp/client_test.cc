@@ -1,8 +1,12 @@
 // The discharge client against the local discharge server.
 #include "macaroon/tp/client.h"
 
+#include <condition_variable>
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include "lib/net/http_test_server.h"
 #include "macaroon/bundle/bundle.h"
 #include "macaroon/zamrix/zamrix.h"
 #include "testing/discharge/discharge_server.h"
@@ -190,19 +194,87 @@ TEST_F(ClientTest, JoinsTheFailuresOfSeveralTicketsAndKeepsThePermissionToken) {
   EXPECT_EQ(text, perm);
 }
 
-TEST_F(ClientTest, DischargesSeveralTicketsInParallel) {
+// Holds every request until the test opens it, counting how many are held at once.
+class GateTransport final : public net::Transport {
+ public:
+  explicit GateTransport(std::shared_ptr<net::Transport> inner) : inner_(std::move(inner)) {}
+  base::Result<net::Response> RoundTrip(const base::Context& ctx, net::Request& req) override {
+    {
+      std::unique_lock lock(mu_);
+      peak_ = std::max(peak_, ++held_);
+      cv_.notify_all();
+      cv_.wait(lock, [&] { return open_; });
+      --held_;
+    }
+    return inner_->RoundTrip(ctx, req);
+  }
+  // Whether `n` requests are held at once within `limit`.
+  bool Holds(std::size_t n, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, limit, [&] { return held_ >= n; });
+  }
+  void Open() {
+    const std::lock_guard lock(mu_);
+    open_ = true;
+    cv_.notify_all();
+  }
+  std::size_t Peak() {
+    const std::lock_guard lock(mu_);
+    return peak_;
+  }
+
+ private:
+  std::shared_ptr<net::Transport> inner_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::size_t held_ = 0;
+  std::size_t peak_ = 0;
+  bool open_ = false;
+};
+
+// More tickets than the cap: the first sixteen are all in flight together, the rest wait for a
+// free task, and every ticket is discharged in the end.
+TEST_F(ClientTest, DischargesSeveralTicketsInParallelSixteenAtATime) {
   srv.SetScript("slow", {.mode = Mode::kPoll, .pending_polls = 1});
+  constexpr std::size_t kTickets = Client::kMaxParallel + 4;
   std::vector<std::pair<std::string, std::string>> caveats;
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < kTickets; ++i) {
     caveats.emplace_back(srv.Location(i % 2 == 0 ? "slow" : "fast" + std::to_string(i)),
                          "ticket-" + std::to_string(i));
   }
-  auto [text, err] = Parallel().FetchDischargeTokens(ctx, Perm(caveats));
-  ASSERT_FALSE(err) << err.Message();
-  EXPECT_TRUE(Undischarged(text).empty());
-  EXPECT_EQ(srv.Tickets("slow").size(), 3u);
-  auto [b, berr] = bundle::ParseBundle(kPerm, text);
-  EXPECT_EQ(b.Tokens().size(), 7u);
+  auto gate = std::make_shared<GateTransport>(srv.TrustingTransport());
+  const Client c = NewClient(kPerm, {WithHTTP({.transport = gate}), WithClock(clock)});
+  std::pair<std::string, base::Error> result;
+  std::thread run([&] { result = c.FetchDischargeTokens(ctx, Perm(caveats)); });
+  EXPECT_TRUE(gate->Holds(Client::kMaxParallel, std::chrono::seconds(20)));
+  EXPECT_FALSE(gate->Holds(Client::kMaxParallel + 1, std::chrono::milliseconds(300)));
+  gate->Open();
+  run.join();
+  EXPECT_EQ(gate->Peak(), Client::kMaxParallel);
+  ASSERT_FALSE(result.second) << result.second.Message();
+  EXPECT_TRUE(Undischarged(result.first).empty());
+  EXPECT_EQ(srv.Tickets("slow").size(), kTickets / 2);
+  auto [b, berr] = bundle::ParseBundle(kPerm, result.first);
+  EXPECT_EQ(b.Tokens().size(), kTickets + 1);
+}
+
+// A third party that answers without end, at once or when polled, is cut off at the bound.
+TEST_F(ClientTest, RefusesAnEndlessAnswer) {
+  net::testing::TestServer endless(
+      [](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+        if (r.target == "/poll/.well-known/tovrin/3p") {
+          return c.Reply(200, R"({"poll_url":"http://)" + r.Get("Host") + R"(/forever"})");
+        }
+        c.ReplyEndlessly();
+      });
+  for (const std::string& loc : {endless.url() + "/now", endless.url() + "/poll"}) {
+    SCOPED_TRACE(loc);
+    auto [text, err] = Parallel().FetchDischargeTokens(ctx, Perm({{loc, "t"}}));
+    EXPECT_EQ(err.Message(), "discharge from " + loc +
+                                 ": bad response (200): response body too large: more than 1 MiB");
+    EXPECT_TRUE(base::Is(err, net::kBodyTooLarge));
+  }
+  EXPECT_EQ(endless.seen().size(), 3u);
 }
 
 TEST_F(ClientTest, ATokenThatNeedsNothingComesBackFiltered) {
@@ -244,7 +316,38 @@ TEST_F(ClientTest, SendsCredentialsOnlyToTheirExactOrigin) {
 
   auto [text2, err2] = c.FetchDischargeTokens(ctx, Perm({{plain.Location("tp"), "t3"}}));
   ASSERT_FALSE(err2) << err2.Message();
-  EXPECT_EQ(plain.Requests().at(0).Header("Authorization"), "Bearer loopback");
+  EXPECT_EQ(plain.Requests().at(0).Header("Authorization"),
+            PlainLoopbackCredentialsAllowed() ? std::optional<std::string>("Bearer loopback")
+                                              : std::nullopt);
+}
+
+// Over https anywhere; in the clear only to a literal loopback address or localhost, and only in
+// a build made for tests (other builds: https only).
+TEST(MaySendCredentials, OnlyOverHttpsOrToThisMachineInTestBuilds) {
+  const struct {
+    const char* url;
+    bool in_test_build;
+  } cases[] = {
+      {"https://example.test/x", true},
+      {"https://127.evil.example/", true},
+      {"http://127.0.0.1:9/x", true},
+      {"http://127.255.0.1/", true},
+      {"http://[::1]:9/", true},
+      {"http://LocalHost:9/", true},
+      {"http://127.evil.example/", false},
+      {"http://127.0.0.1.evil.example/", false},
+      {"http://localhost.evil.example/", false},
+      {"http://2130706433/", true},  // the URL parser reads it as 127.0.0.1
+      {"http://[::ffff:8.8.8.8]/", false},
+      {"http://example.test/", false},
+      {"ftp://127.0.0.1/", false},
+  };
+  for (const auto& c : cases) {
+    const bool https = std::string_view(c.url).starts_with("https:");
+    EXPECT_EQ(MaySendCredentials(c.url),
+              PlainLoopbackCredentialsAllowed() ? c.in_test_build : https)
+        << c.url;
+  }
 }
 
 TEST(CookieJar, MatchesHostPathAndScheme) {
