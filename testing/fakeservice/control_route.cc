@@ -204,7 +204,10 @@ bool ControlRoute::RunOperation(WsConnection& ws, const ControlOperation& op) {
   const ControlScript sc = options_.script ? options_.script(op) : ControlScript{};
   if (op.kind == ControlOperation::Kind::kProxy) {
     RelayOptions relay;
-    if (options_.world) relay.localhost = options_.world->LocalhostAddress();
+    if (options_.world) {
+      relay.localhost = options_.world->LocalhostAddress();
+      relay.net = options_.world->Network(op.plovet);
+    }
     relay.inject_text = sc.inject_text;
     relay.on_text = [this](const std::string& text) {
       texts_->Add(text);

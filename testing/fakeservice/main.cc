@@ -44,11 +44,15 @@ it keeps plovets in memory and their files in a local folder, runs commands (onl
 --run-commands) on this machine, and listens on 127.0.0.1 only.
 
 Each plovet created through the API gets a file tree under the data folder laid out like a
-small Linux machine (/home/plovet is its home and default working directory). The file API
-works on that tree, and commands run with the tree as their "/" (a mount namespace made with
-bubblewrap, this machine's /usr and /etc read-only); where bubblewrap cannot run, a note goes
-to standard error and commands run with their working directory and HOME inside the tree.
-Unknown plovets get 404 on every per-plovet route.
+small Linux machine (/home/plovet is its home and default working directory, and its console
+program is /.plovet/bin/plovet-console). The file API works on that tree. With --run-commands
+each plovet is a small machine of its own: its commands run with the tree as their "/" (this
+machine's /usr and /etc read-only), with a network of their own (127.0.0.1 and localhost there
+are the plovet's), their own process IDs and /proc, and the plovet's name as host name; the
+proxy and control relays connect inside that network, and ports that a session's processes
+listen on are announced to it. This needs bubblewrap and root; where it cannot run, a note goes
+to standard error and commands run on this machine with their working directory and HOME inside
+the tree. Unknown plovets get 404 on every per-plovet route.
 
 It prints its base URL (http://127.0.0.1:PORT, or https:// with --tls) as the first line of
 standard output, then one line per request on standard error, and runs until interrupted.
@@ -64,11 +68,11 @@ standard output, then one line per request on standard error, and runs until int
   --run-commands           run the commands that exec and control connections ask for, as
                            this user on this machine (default: answer them with a note and
                            exit status 126)
-  --no-sandbox             run commands without the mount namespace
+  --no-sandbox             run commands on this machine, without machines of their own
   --platform-require-visit keep CLI sessions of the stand-in platform open until their
                            auth_url is visited (as a browser opener does)
-  --plovet-address ADDR    the loopback address a plovet's "localhost" stands for in
-                           proxied streams (default 127.0.0.2)
+  --plovet-address ADDR    without machines of their own: the loopback address a plovet's
+                           "localhost" stands for in proxied streams (default 127.0.0.2)
   --plovet-version V       send "Plovet-Version: V" on every answer
   --detach-grace DURATION  how long a terminal session without a connection keeps running
                            (default 10m)

@@ -13,10 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "lib/base/duration.h"
 #include "lib/base/url.h"
 #include "testing/fakeservice/login_wrapper.h"
+#include "testing/fakeservice/machine.h"
+#include "testing/fakeservice/port_watch.h"
 #include "testing/fakeservice/status_feed.h"
 
 extern char** environ;
@@ -30,8 +34,51 @@ std::string NowText() {
 
 constexpr const char* kHome = "/home/plovet";
 
+// The plovet's console program: makes the client's terminal known to this machine (from the
+// compiled description the client uploaded, or the one it sent in PLOVET_TERMINFO_DATA), then
+// starts the user's kind of shell as a login shell in the home directory. The sandbox's /usr is
+// this machine's, read-only, and hides what the file API wrote under the plovet's own /usr; that
+// shows at /.plovet/usr (without the sandbox, under the tree the program lives in).
+constexpr std::string_view kConsoleProgram = R"sh(#!/bin/sh
+term=${TERM:-xterm-256color}
+case $term in
+  */* | .* | *[[:space:]]*) term=xterm-256color ;;
+esac
+letter=$(printf '%.1s' "$term")
+mine="$HOME/.terminfo/$letter/$term"
+if [ -n "${PLOVET_TERMINFO_DATA:-}" ]; then
+  mkdir -p "${mine%/*}" &&
+    printf '%s' "$PLOVET_TERMINFO_DATA" | base64 -d >"$mine.new" 2>/dev/null &&
+    mv -f "$mine.new" "$mine" || rm -f "$mine.new"
+else
+  for up in "/.plovet/usr/share/terminfo/$letter/$term" \
+    "${0%/.plovet/bin/*}/usr/share/terminfo/$letter/$term"; do
+    if [ -s "$up" ]; then
+      mkdir -p "${mine%/*}" && cp -f "$up" "$mine"
+      break
+    fi
+  done
+fi
+unset PLOVET_TERMINFO_DATA
+# A terminal this machine still cannot describe falls back to a common one.
+infocmp "$term" >/dev/null 2>&1 || term=xterm-256color
+export TERM="$term"
+cd "$HOME" 2>/dev/null || cd /
+# The user's kind of shell when this machine has it, else the account's login shell.
+shell=
+[ -z "${SHELL:-}" ] || shell=$(command -v "${SHELL##*/}" 2>/dev/null) || shell=
+[ -n "$shell" ] || shell=$(getent passwd "$(id -u)" 2>/dev/null | cut -d: -f7)
+[ -x "${shell:-/nonexistent}" ] || shell=/bin/bash
+[ -x "$shell" ] || shell=/bin/sh
+export SHELL="$shell"
+exec "$shell" -l
+)sh";
+
+constexpr const char* kConsolePath = ".plovet/bin/plovet-console";
+
 // The tree of a new plovet: the folders of a small Linux machine, with /bin, /lib ... pointing
-// into /usr as on this machine, where the sandbox binds its /usr and /etc read-only.
+// into /usr as on this machine, where the sandbox binds its /usr and /etc read-only, and the
+// console program.
 void MakeLayout(const std::string& root) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -46,40 +93,55 @@ void MakeLayout(const std::string& root) {
     if (!fs::is_symlink(mine, ec))
       fs::create_directory_symlink(fs::read_symlink(host, ec), mine, ec);
   }
+  const fs::path console = fs::path(root) / kConsolePath;
+  fs::create_directories(console.parent_path(), ec);
+  std::ofstream(console, std::ios::binary) << kConsoleProgram;
+  fs::permissions(console,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  ec);
 }
 
-// No --die-with-parent: the parent that counts there is the thread that started the command,
-// and a terminal session must outlive the connection whose thread started it.
-std::vector<std::string> SandboxArgs(const std::string& root, const std::string& workdir) {
-  return {"bwrap", "--bind", root,    "/",     "--ro-bind", "/usr",    "/usr",  "--ro-bind", "/etc",
-          "/etc",  "--proc", "/proc", "--dev", "/dev",      "--chdir", workdir, "--"};
+// The enter program next to this executable.
+std::string EnterProgramHere() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (self.parent_path() / "plovet-stand-in-enter").string();
 }
 
-// Whether the sandbox runs here: one trivial command in a throwaway tree.
-bool SandboxWorks(const std::string& data_dir) {
-  const std::string root = data_dir + "/.sandbox-probe";
-  MakeLayout(root);
-  std::vector<std::string> args = SandboxArgs(root, kHome);
-  args.emplace_back("/bin/true");
+// Runs `argv` and gives its exit status (-1 when it cannot start), output discarded.
+int RunQuietly(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  for (auto& a : args)
-    argv.push_back(a.data());
+  for (const auto& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, "bwrap", &actions, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  int status = 1;
-  if (rc == 0) {
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+  if (rc != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether machines run here: one started over a throwaway tree, and a trivial command in it.
+bool SandboxWorks(const std::string& data_dir, const std::string& enter) {
+  const std::string root = data_dir + "/.sandbox-probe";
+  MakeLayout(root);
+  bool ok = false;
+  if (auto machine = Machine::Start(root, "probe"); machine.ok()) {
+    ok = RunQuietly((*machine)->EnterArgs(enter, kHome, {"/bin/true"})) == 0;
+    (*machine)->Stop();
   }
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ok;
 }
 
 // A plovet path with "." and ".." steps resolved, never above "/".
@@ -120,17 +182,41 @@ PlovetState::PlovetState(PlovetStateOptions options)
     std::filesystem::create_directories(data_dir_, ec);
   }
   if (options_.sandbox) {
-    sandboxed_ = SandboxWorks(data_dir_);
+    enter_ = options_.enter_program.empty() ? EnterProgramHere() : options_.enter_program;
+    sandboxed_ = SandboxWorks(data_dir_, enter_);
     if (!sandboxed_) {
       std::fprintf(stderr,
-                   "plovet-fake-service: bubblewrap cannot run here; commands run on this machine "
-                   "with their working directory and HOME inside the plovet's tree\n");
+                   "plovet-fake-service: plovets cannot have machines of their own here "
+                   "(bubblewrap and namespaces, as root); commands run on this machine with "
+                   "their working directory and HOME inside the plovet's tree\n");
     }
+  }
+  if (sandboxed_) {
+    port_watch_ = std::make_unique<PortWatch>([this] {
+      std::vector<std::pair<std::shared_ptr<Session>, std::shared_ptr<Machine>>> out;
+      for (auto& s : registry_.RunningAll()) {
+        std::shared_ptr<Machine> m;
+        {
+          const std::lock_guard lock(machines_mu_);
+          if (auto it = machines_.find(s->Info().plovet); it != machines_.end()) m = it->second;
+        }
+        if (m) out.emplace_back(std::move(s), std::move(m));
+      }
+      return out;
+    });
   }
 }
 
 PlovetState::~PlovetState() {
+  port_watch_.reset();
   registry_.EndAll();
+  std::map<std::string, std::shared_ptr<Machine>> machines;
+  {
+    const std::lock_guard lock(machines_mu_);
+    machines.swap(machines_);
+  }
+  for (auto& [name, m] : machines)
+    m->Stop();
   if (owns_data_dir_) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
@@ -148,8 +234,10 @@ std::string PlovetState::Organization() const {
 }
 
 void PlovetState::PutPlovet(base::Json record) {
-  const std::lock_guard lock(mu_);
   const std::string name = record.value("name", "");
+  // Its tree exists from the start, with its console program.
+  if (!name.empty()) (void)PlovetDir(name);
+  const std::lock_guard lock(mu_);
   if (!record.contains("id")) record["id"] = "plv_" + std::to_string(next_id_++);
   if (!record.contains("organization")) record["organization"] = org_;
   if (!record.contains("status")) record["status"] = "created";
@@ -183,6 +271,15 @@ bool PlovetState::DeletePlovet(const std::string& name) {
     sessions_.erase(name);
   }
   registry_.EndPlovet(name);
+  std::shared_ptr<Machine> machine;
+  {
+    const std::lock_guard lock(machines_mu_);
+    if (auto it = machines_.find(name); it != machines_.end()) {
+      machine = std::move(it->second);
+      machines_.erase(it);
+    }
+  }
+  if (machine) machine->Stop();
   std::error_code ec;
   std::filesystem::remove_all(PlovetDir(name), ec);
   std::filesystem::remove_all(CheckpointDir(name, ""), ec);
@@ -217,18 +314,38 @@ base::Result<SpawnPlan> PlovetState::PlanCommand(const std::string& name,
   plan.env.push_back("PWD=" + (sandboxed_ ? workdir : root + workdir));
   for (const auto& e : req.env)
     plan.env.push_back(e);
-  if (sandboxed_) {
-    plan.argv = SandboxArgs(root, workdir);
-  } else {
-    plan.dir = root + workdir;
-  }
   std::vector<std::string> argv = StripLoginWrapper(req.argv);
+  if (sandboxed_) {
+    auto machine = MachineOf(name);
+    if (!machine.ok()) return machine.error();
+    plan.argv = (*machine)->EnterArgs(enter_, workdir, argv);
+    return plan;
+  }
+  plan.dir = root + workdir;
   // Without the sandbox the plovet's own programs (its console program among them) are found in
   // its tree all the same.
-  if (!sandboxed_ && !argv.empty() && argv[0].starts_with("/.plovet/")) argv[0] = root + argv[0];
-  for (const auto& a : argv)
-    plan.argv.push_back(a);
+  if (!argv.empty() && argv[0].starts_with("/.plovet/")) argv[0] = root + argv[0];
+  plan.argv = std::move(argv);
   return plan;
+}
+
+base::Result<std::shared_ptr<Machine>> PlovetState::MachineOf(const std::string& name) const {
+  if (!sandboxed_) return base::New("plovets have no machines of their own here");
+  const std::lock_guard lock(machines_mu_);
+  auto& slot = machines_[name];
+  // A machine whose first process was ended (from inside) is started again.
+  if (slot && slot->Alive()) return slot;
+  auto started = Machine::Start(PlovetDir(name), MachineHostname(name));
+  if (!started.ok()) return started.error();
+  slot = *started;
+  return slot;
+}
+
+std::shared_ptr<NetNamespace> PlovetState::Network(const std::string& name) const {
+  if (!sandboxed_) return nullptr;
+  auto machine = MachineOf(name);
+  if (!machine.ok()) return nullptr;
+  return (*machine)->Network();
 }
 
 void PlovetState::SetSessions(const std::string& name, std::vector<base::Json> sessions) {

@@ -18,17 +18,27 @@
 
 namespace plovet::fakeservice {
 
+class Machine;
+class NetNamespace;
+class PortWatch;
+
 struct PlovetStateOptions {
   /// Empty: a fresh temporary folder, removed with the state.
   std::string data_dir{};
   /// Only plovets that were created (POST /v1/plovets or PutPlovet) exist; every per-plovet
   /// route answers 404 for others. Otherwise any name is a plovet, made on first use.
   bool known_plovets_only = false;
-  /// Run commands in a mount namespace with the plovet's tree as "/" and this machine's /usr
-  /// and /etc read-only (bubblewrap). Where that cannot run, a note goes to standard error and
-  /// commands run on this machine with their working directory and HOME inside the tree.
+  /// Give every plovet a machine of its own (Machine: its own network with its own loopback,
+  /// process IDs and /proc, host name, and the plovet's tree as "/" with this machine's /usr and
+  /// /etc read-only), in which its commands run and to which the relays connect. Where that
+  /// cannot run, a note goes to standard error and commands run on this machine with their
+  /// working directory and HOME inside the tree.
   bool sandbox = false;
-  /// The loopback address a plovet's "localhost" stands for in proxied streams.
+  /// The program that runs a command inside a machine (plovet-stand-in-enter); empty: the one
+  /// next to this executable.
+  std::string enter_program{};
+  /// The loopback address a plovet's "localhost" stands for in proxied streams without
+  /// machines.
   std::string localhost_address = "127.0.0.1";
 };
 
@@ -71,6 +81,11 @@ class PlovetState {
   /// Whether commands run in the sandbox (it was asked for and can run here).
   [[nodiscard]] bool Sandboxed() const { return sandboxed_; }
   [[nodiscard]] const std::string& LocalhostAddress() const { return options_.localhost_address; }
+  /// The plovet's machine, started when it does not run (sandboxed only).
+  [[nodiscard]] base::Result<std::shared_ptr<Machine>> MachineOf(const std::string& name) const;
+  /// The network where the plovet's proxied streams connect: its machine's, or nullptr for this
+  /// process's own (not sandboxed, or the machine cannot start).
+  [[nodiscard]] std::shared_ptr<NetNamespace> Network(const std::string& name) const;
 
   /// The exec sessions the list route reports for a plovet (JSON objects).
   void SetSessions(const std::string& name, std::vector<base::Json> sessions);
@@ -105,7 +120,12 @@ class PlovetState {
   std::string data_dir_;
   bool owns_data_dir_ = false;
   bool sandboxed_ = false;
+  std::string enter_{};
+  mutable std::mutex machines_mu_;
+  mutable std::map<std::string, std::shared_ptr<Machine>> machines_;
   SessionRegistry registry_{};
+  // Last: it reads the sessions and machines until it is gone.
+  std::unique_ptr<PortWatch> port_watch_;
   std::map<std::string, std::vector<std::string>> killed_;
   std::string org_ = "test-org";
   std::map<std::string, base::Json> plovets_;

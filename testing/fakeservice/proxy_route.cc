@@ -45,7 +45,7 @@ std::optional<RelayEnd> AnswerAndRelay(WsConnection& ws, const ProxyTarget& targ
         nlohmann::json{{"status", "error"}, {"message", "invalid proxy request"}}.dump());
     return std::nullopt;
   }
-  DialResult d = DialLoopback(target.host, target.port, relay.localhost);
+  DialResult d = DialLoopback(target.host, target.port, relay.localhost, relay.net.get());
   if (d.kind == DialResult::Kind::kDenied) {
     (void)ws.WriteText(R"({"status":"denied"})");
     return std::nullopt;
@@ -100,7 +100,13 @@ void InstallProxyRoute(FakeService& service, ProxyRouteOptions options) {
     if (!first.ok()) return;
     if (log) log->Add(first->data);
     RelayOptions relay;
-    if (world) relay.localhost = world->LocalhostAddress();
+    if (world) {
+      relay.localhost = world->LocalhostAddress();
+      if (!ws.UpgradeRequest().wildcards.empty()) {
+        auto decoded = base::PathUnescape(ws.UpgradeRequest().wildcards[0]);
+        relay.net = world->Network(decoded.ok() ? *decoded : ws.UpgradeRequest().wildcards[0]);
+      }
+    }
     relay.inject_text = sc.inject_text;
     relay.close_code = sc.close_code;
     relay.drop_at_end = sc.drop_at_end;

@@ -617,6 +617,15 @@ std::vector<std::shared_ptr<Session>> SessionRegistry::Running(const std::string
   return out;
 }
 
+std::vector<std::shared_ptr<Session>> SessionRegistry::RunningAll() const {
+  const std::lock_guard lock(mu_);
+  std::vector<std::shared_ptr<Session>> out;
+  for (const auto& s : sessions_) {
+    if (!s->Ended()) out.push_back(s);
+  }
+  return out;
+}
+
 int SessionRegistry::DropConnections() {
   std::vector<std::shared_ptr<Session>> all;
   {

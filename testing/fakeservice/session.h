@@ -176,6 +176,8 @@ class SessionRegistry {
                                               const std::string& id) const;
   /// The running sessions of `plovet`, oldest first.
   [[nodiscard]] std::vector<std::shared_ptr<Session>> Running(const std::string& plovet) const;
+  /// The running sessions of every plovet, oldest first.
+  [[nodiscard]] std::vector<std::shared_ptr<Session>> RunningAll() const;
   /// Drops every attached connection; gives how many.
   int DropConnections();
   /// Kills every running session of `plovet` and forgets them (the plovet was deleted).

@@ -1,7 +1,9 @@
 #include "testing/fakeservice/tcp_relay.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -41,36 +44,83 @@ void TcpSocket::Close() {
   fd_ = -1;
 }
 
-DialResult DialLoopback(const std::string& host, int port, const std::string& localhost) {
+base::Result<std::shared_ptr<NetNamespace>> NetNamespace::OfProcess(int pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/ns/net";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::Wrap(base::FromErrno(errno), "open " + path);
+  return std::make_shared<NetNamespace>(fd);
+}
+
+NetNamespace::~NetNamespace() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int NetNamespace::Socket(int family) const {
+  // A socket belongs to the network namespace of the thread that makes it: a thread of its
+  // own joins the namespace for that and ends, so no thread of this process stays there.
+  int fd = -1;
+  int err = 0;
+  std::thread([&] {
+    if (::setns(fd_, CLONE_NEWNET) != 0) {
+      err = errno;
+      return;
+    }
+    fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) err = errno;
+  }).join();
+  if (fd < 0) errno = err;
+  return fd;
+}
+
+DialResult DialLoopback(const std::string& host, int port, const std::string& localhost,
+                        const NetNamespace* net) {
   DialResult r;
   std::string h = host;
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-  if (h == "localhost") h = localhost;
-  boost::system::error_code ec;
-  const asio::ip::address addr = asio::ip::make_address(h, ec);
-  if (ec || !addr.is_loopback()) {
-    r.kind = DialResult::Kind::kDenied;
-    r.error = "target not allowed: " + host;
-    return r;
+  std::vector<std::string> candidates{h};
+  if (h == "localhost") {
+    candidates = net != nullptr ? std::vector<std::string>{"127.0.0.1", "::1"}
+                                : std::vector<std::string>{localhost};
+  }
+  std::vector<asio::ip::address> addrs;
+  for (const std::string& c : candidates) {
+    boost::system::error_code ec;
+    const asio::ip::address addr = asio::ip::make_address(c, ec);
+    if (ec || !addr.is_loopback()) {
+      r.kind = DialResult::Kind::kDenied;
+      r.error = "target not allowed: " + host;
+      return r;
+    }
+    addrs.push_back(addr);
   }
   if (port < 1 || port > 65535) {
     r.error = "invalid port " + std::to_string(port);
     return r;
   }
-  const asio::ip::tcp::endpoint ep(addr, static_cast<std::uint16_t>(port));
-  TcpSocket sock(::socket(addr.is_v6() ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!sock.ok()) {
-    r.error = std::string("socket: ") + std::strerror(errno);
-    return r;
+  TcpSocket sock;
+  asio::ip::address addr;
+  for (const asio::ip::address& a : addrs) {
+    const asio::ip::tcp::endpoint ep(a, static_cast<std::uint16_t>(port));
+    const int family = a.is_v6() ? AF_INET6 : AF_INET;
+    TcpSocket s(net != nullptr ? net->Socket(family)
+                               : ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!s.ok()) {
+      r.error = std::string("socket: ") + std::strerror(errno);
+      return r;
+    }
+    int rc = 0;
+    do {
+      rc = ::connect(s.fd(), ep.data(), static_cast<socklen_t>(ep.size()));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      r.error = std::string("connect: ") + std::strerror(errno);
+      continue;
+    }
+    sock = std::move(s);
+    addr = a;
+    break;
   }
-  int rc = 0;
-  do {
-    rc = ::connect(sock.fd(), ep.data(), static_cast<socklen_t>(ep.size()));
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    r.error = std::string("connect: ") + std::strerror(errno);
-    return r;
-  }
+  if (!sock.ok()) return r;
   const int one = 1;
   ::setsockopt(sock.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   r.kind = DialResult::Kind::kConnected;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,23 @@ class TcpSocket {
   int fd_ = -1;
 };
 
+/// A network namespace held open (a plovet machine's), in which sockets can be made.
+class NetNamespace {
+ public:
+  /// The network namespace of process `pid`.
+  static base::Result<std::shared_ptr<NetNamespace>> OfProcess(int pid);
+  explicit NetNamespace(int fd) : fd_(fd) {}
+  ~NetNamespace();
+  NetNamespace(const NetNamespace&) = delete;
+  NetNamespace& operator=(const NetNamespace&) = delete;
+  /// A new TCP socket (close-on-exec) that lives in this namespace; -1 with errno set on
+  /// failure.
+  [[nodiscard]] int Socket(int family) const;
+
+ private:
+  int fd_ = -1;
+};
+
 /// The outcome of DialLoopback.
 struct DialResult {
   enum class Kind {
@@ -48,10 +66,13 @@ struct DialResult {
 };
 
 /// Connects to `host`:`port` when `host` is a loopback address (IPv4 or IPv6, brackets
-/// allowed) or "localhost" (taken as `localhost`, a loopback address); every other host is
-/// denied without a dial, so tests never leave the machine. The socket has TCP_NODELAY set.
+/// allowed) or "localhost"; every other host is denied without a dial, so tests never leave the
+/// machine. With `net` the connection is made in that network namespace, where "localhost" is
+/// 127.0.0.1 and then ::1; without it, in this process's, where "localhost" is `localhost`.
+/// The socket has TCP_NODELAY set.
 DialResult DialLoopback(const std::string& host, int port,
-                        const std::string& localhost = "127.0.0.1");
+                        const std::string& localhost = "127.0.0.1",
+                        const NetNamespace* net = nullptr);
 
 /// How Relay behaves.
 struct RelayOptions {
@@ -64,8 +85,10 @@ struct RelayOptions {
   /// Called with each text message of the client; returning true ends the relay (a release).
   /// Without it text messages are ignored.
   std::function<bool(const std::string&)> on_text{};
-  /// The address "localhost" stands for (a plovet's own loopback address).
+  /// The address "localhost" stands for (a plovet's own loopback address) without `net`.
   std::string localhost = "127.0.0.1";
+  /// The plovet's network, where the target is dialled; this process's own when empty.
+  std::shared_ptr<NetNamespace> net{};
 };
 
 enum class RelayEnd {

@@ -1,30 +1,25 @@
-# tests/e2e/console_lib.sh: what the console tests share. A stand-in with a plovet "box" whose
-# console program starts an interactive shell, and `plovet console` in a tmux pane of its own
+# tests/e2e/console_lib.sh: what the console tests share. A stand-in with a plovet "box", whose
+# own console program starts a login shell, and `plovet console` in a tmux pane of its own
 # server, with the terminal's settings recorded before and after.
 #
 #   source "$(dirname "$0")/console_lib.sh"   # after lib.sh
-#   console_setup                              # stand-in, token, plovet box, its console program
+#   console_setup                              # stand-in, token, plovet box
 #   run_console [plovet flags...]              # starts `plovet console -s box` in a new pane
 #   wait_screen TEXT; type_line TEXT; finish_console STATUS
 
 api() { curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" "$@"; }
 admin() { curl -sS -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")" "$@"; }
 
+# What the login shell of plovet box shows when it waits for a command (the host name is the
+# plovet's, the working directory its home).
+PROMPT='@box:~'
+
 console_setup() {
   start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
   use_token
   create_plovet box
-  # The plovet's console program: records what it was given and starts a plain shell.
-  local program='#!/bin/sh
-env >"$HOME/console.env"
-PS1="rsh> " exec /bin/bash --norc --noprofile -i
-'
-  local code
-  code=$(api -o /dev/null -w '%{http_code}' -X PUT --data-binary "$program" \
-    "$PLOVET_URL/v1/plovets/box/fs/write?path=/.plovet/bin/plovet-console&mode=0755&mkdirParents=true")
-  [ "$code" = 200 ] || [ "$code" = 204 ] || fail "writing the console program answered $code"
-  BOX_DIR=$(dirname "$(dirname "$(dirname "$(find "$WORK/data" -path '*/.plovet/bin/plovet-console')")")")
-  [ -d "$BOX_DIR" ] || fail "the plovet's tree was not found"
+  BOX_DIR=$(plovet_dir box)
+  [ -x "$BOX_DIR/.plovet/bin/plovet-console" ] || fail "the plovet has no console program"
 }
 
 runs=0

@@ -9,7 +9,7 @@ console_setup
 count=${SOAK_COUNT:-20}
 
 run_console
-wait_screen 'rsh>'
+wait_screen "$PROMPT"
 type_line 'cat >~/typed; echo "cat-$((1 + 1))"'
 sleep 0.2 # cat must have the terminal before the first line is typed
 : >"$WORK/want"

@@ -8,14 +8,20 @@ e2e_setup
 source "$(dirname "$0")/console_lib.sh"
 console_setup
 
+# The plovet's own console program: a login shell of the user's kind in the home directory of a
+# machine named after the plovet, which knows the local terminal: the description uploaded to
+# the plovet is installed where the terminal library finds it.
 run_console
-wait_screen 'rsh>'
-# The shell knows the local terminal, whose description was put into the plovet.
-type_line 'echo "term=$TERM"'
-wait_screen 'term=xterm-256color'
-[ -s "$BOX_DIR/usr/share/terminfo/x/xterm-256color" ] || fail "the terminal description was not uploaded"
-grep -q '^SHELL=/bin/bash$' "$BOX_DIR/home/plovet/console.env" || fail "SHELL did not reach the console program"
-! grep -q '^PLOVET_TERMINFO_DATA=' "$BOX_DIR/home/plovet/console.env" || fail "the uploaded description also travelled in the environment"
+wait_screen "$PROMPT"
+type_line 'echo "term=$TERM cols=$(tput cols) shell=$SHELL dir=$PWD host=$(hostname)"'
+wait_screen 'term=xterm-256color cols=100 shell='
+screen | grep -qE 'shell=/(usr/)?bin/bash dir=/home/plovet host=box' || fail "console: $(screen)"
+uploaded="$BOX_DIR/usr/share/terminfo/x/xterm-256color"
+[ -s "$uploaded" ] || fail "the terminal description was not uploaded"
+cmp -s "$uploaded" "$BOX_DIR/home/plovet/.terminfo/x/xterm-256color" ||
+  fail "the uploaded description was not installed"
+admin "$PLOVET_URL/_stand-in/requests" | jq -r '.[].target' | grep -q 'PLOVET_TERMINFO_DATA' &&
+  fail "the uploaded description also travelled in the environment"
 # The title names the plovet; a remote title is shown behind it.
 [[ "$(pane_title)" == "box: /.plovet/bin/plovet-console" ]] || fail "title: $(pane_title)"
 type_line "printf '\\033]0;remote-title\\007'; echo title-\$((1 + 1))"
@@ -62,7 +68,7 @@ expect_out_contains "Detached."
 
 # A session that ended while the connection was down: the re-attach is answered 410.
 run_console
-wait_screen 'rsh>'
+wait_screen "$PROMPT"
 type_line 'echo "second-$((1 + 1))"'
 wait_screen 'second-2'
 id=$(api "$PLOVET_URL/v1/plovets/box/exec" | jq -r '[.sessions[] | select(.is_active)][0].id')
@@ -75,9 +81,31 @@ expect_out_contains "[Session ended]"
 
 # The remote shell's own end after a re-attach ends the console with its status.
 run_console
-wait_screen 'rsh>'
+wait_screen "$PROMPT"
 drop_and_wait
 type_line 'exit 7'
 finish_console 7
+
+# An upload refused: the description travels in the environment, and the console program
+# installs it; exit ends the console with 0.
+rm -rf "$BOX_DIR/home/plovet/.terminfo"
+admin -X POST -d '{"method": "PUT", "path": "/v1/plovets/*/fs/write", "status": 403,
+  "body": "{\"error\": \"forbidden\", \"message\": \"read-only\"}"}' \
+  "$PLOVET_URL/_stand-in/answers" >/dev/null
+run_console
+wait_screen "$PROMPT"
+type_line 'echo "cols=$(tput cols)"'
+wait_screen 'cols=100'
+admin "$PLOVET_URL/_stand-in/requests" | jq -r '.[].target' | grep -q 'PLOVET_TERMINFO_DATA' ||
+  fail "the description did not travel in the environment"
+cmp -s "$uploaded" "$BOX_DIR/home/plovet/.terminfo/x/xterm-256color" ||
+  fail "the description from the environment was not installed"
+type_line 'exit'
+finish_console 0
+
+# create on a terminal lands in the new plovet's console.
+NO_COLOR=1 run_pty --cols 100 --timeout 60 --expect '@fresh:~' --send $'exit\r' -- "$PLOVET" create fresh
+expect_status 0
+expect_out_contains "Connecting to console..."
 
 echo "PASS"

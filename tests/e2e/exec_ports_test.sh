@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Automatic forwarding: a port that the remote command opens answers on the same port of
-# 127.0.0.1 while the session runs and the port stays open; a port outside 1-65535 opens nothing.
+# Automatic forwarding: a port that a process of the session starts listening on in the plovet
+# is announced by the stand-in, as the service does, and answers on the same port of 127.0.0.1
+# while it stays open; it closes when the listener goes; another session's ports are not this
+# session's; odd notices (sent through the administration route) open nothing.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/secret"
@@ -14,64 +16,58 @@ wait_for() { # command... ; polls up to 15 s
   return 1
 }
 api -X POST -d '{"name":"box"}' "$PLOVET_URL/v1/plovets" >/dev/null
+echo served >"$(plovet_dir box)/home/plovet/index.html"
+answers() { [ "$(curl -sf --max-time 5 "http://127.0.0.1:$1/index.html")" = served ]; }
+closed() { ! curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$1/"; }
 
-# A port free on both the local loopback address and the plovet's own (127.0.0.2).
-port=$(python3 -c '
-import socket
-for _ in range(50):
-    a = socket.socket(); a.bind(("127.0.0.1", 0)); p = a.getsockname()[1]
-    b = socket.socket()
-    try:
-        b.bind(("127.0.0.2", p)); print(p); break
-    except OSError:
-        pass
-    finally:
-        a.close(); b.close()
-')
-[ -n "$port" ] || fail "no free port"
-
+# The first session starts a server, stops it at the first line of input and ends at the second.
+port=$(free_port)
 mkfifo "$WORK/in"
 exec 3<>"$WORK/in"
-"$PLOVET" exec -s box -- sh -c "echo served >index.html; python3 -m http.server $port --bind 127.0.0.2 >/dev/null 2>&1 & echo started; read _; kill \$!" \
+"$PLOVET" --debug="$WORK/first.log" exec -s box -- sh -c "python3 -m http.server $port --bind 127.0.0.1 >/dev/null 2>&1 & echo started; read _; kill \$!; echo stopped; read _" \
   <"$WORK/in" >"$OUT_FILE" 2>"$ERR_FILE" &
 pid=$!
 wait_for grep -q started "$OUT_FILE" || fail "remote command did not start"
-wait_for curl -sf -o /dev/null "http://127.0.0.2:$port/" || fail "the remote server did not start"
+wait_for answers "$port" || fail "the port the session opened was not forwarded"
+admin "$PLOVET_URL/_stand-in/requests" |
+  jq -e '[.[] | select(.target | startswith("/_stand-in/sessions"))] | length == 0' >/dev/null ||
+  fail "a port notice went through the administration route"
+
+# Odd notices, and a second one for the same port, open nothing more.
 id=$(api "$PLOVET_URL/v1/plovets/box/exec" | jq -r '.sessions[] | select(.is_active) | .id' | head -n1)
 [ -n "$id" ] || fail "no session"
 listeners() { ss -ltnpH 2>/dev/null | grep -c "pid=$pid," || true; }
-before=$(listeners)
-
-port_notice() { # event port
-  admin -X POST -d "{\"event\": \"$1\", \"port\": $2}" \
+[ "$(listeners)" = 1 ] || fail "listeners: $(listeners), want 1"
+for p in "$port" 0 70000 -1; do
+  admin -X POST -d "{\"event\": \"opened\", \"port\": $p}" \
     "$PLOVET_URL/_stand-in/sessions/box/$id/port" >/dev/null
-}
-port_notice opened "$port"
-wait_for curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" ||
-  fail "the forwarded port does not answer"
-[ "$(curl -sf "http://127.0.0.1:$port/index.html")" = "served" ] || fail "wrong answer"
-# A second notice for the same port changes nothing.
-port_notice opened "$port"
-[ "$(curl -sf "http://127.0.0.1:$port/index.html")" = "served" ] || fail "wrong answer"
-
-# Ports no listener can have open nothing.
-port_notice opened 0
-port_notice opened 70000
-port_notice opened -1
+done
 sleep 0.3
-[ "$(listeners)" = "$((before + 1))" ] || fail "listeners: $(listeners), want $((before + 1))"
+[ "$(listeners)" = 1 ] || fail "listeners: $(listeners), want 1"
+answers "$port" || fail "the forward stopped answering"
 
-port_notice closed "$port"
-wait_for sh -c "! curl -s -o /dev/null 'http://127.0.0.1:$port/'" || fail "the forward stayed open"
+# The listener goes: the forward closes.
+echo >&3
+wait_for grep -q stopped "$OUT_FILE" || fail "the remote server was not stopped"
+wait_for closed "$port" || fail "the forward stayed open after the listener went"
 
-# The forward opens again and ends with the session.
-port_notice opened "$port"
-wait_for curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" || fail "no forward"
+# A second session's server is forwarded for that session, not for the first.
+port2=$(free_port)
+"$PLOVET" exec -s box -- python3 -m http.server "$port2" --bind 127.0.0.1 >/dev/null 2>&1 &
+pid2=$!
+trap 'kill $pid2 2>/dev/null || true; e2e_cleanup' EXIT
+wait_for answers "$port2" || fail "the second session's port was not forwarded"
+grep -q "Started proxy.*$port" "$WORK/first.log" || fail "the first session's forward is not in its log"
+! grep -q "$port2" "$WORK/first.log" || fail "the first session was told of the second's port"
+
+# Forwards end with their session.
 echo >&3
 set +e
 wait "$pid"
 STATUS=$?
 set -e
 expect_status 0
-curl -s -o /dev/null "http://127.0.0.1:$port/" && fail "the forward outlived the session"
+kill -TERM "$pid2"
+wait "$pid2" || true
+closed "$port2" || fail "the forward outlived the session"
 echo "PASS"

@@ -91,10 +91,9 @@ signal_case() {
   STATUS=$?
   set -e
   OUT=$(cat "$OUT_FILE")
-  # The remote trap ran, and the status is the one the service reported: the stand-in's sandbox
-  # is in the signalled process group and ends of the signal itself (128 + 2).
+  # The remote trap ran, and the status is the command's own.
   expect_out_contains "got-int"
-  expect_status 130
+  expect_status 5
 }
 signal_case
 admin -X PUT -d '{"capabilities": ""}' "$PLOVET_URL/_stand-in/exec/script" >/dev/null
@@ -104,6 +103,24 @@ admin "$PLOVET_URL/_stand-in/requests" |
   jq -e '[.[] | select(.method == "POST" and (.target | test("/exec/[0-9]+/kill\\?signal=INT")))]
          | length == 1' >/dev/null || fail "no kill request for the signal"
 admin -X PUT -d '{}' "$PLOVET_URL/_stand-in/exec/script" >/dev/null
+
+# A kill through the sessions command: a command that catches the signal ends with its own
+# status, one killed by it with 128 + n.
+kill_case() { # signal wanted-status
+  "$PLOVET" exec -s box -- sh -c "trap 'exit 3' TERM; echo ready; sleep 30" \
+    >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
+  local pid=$! id
+  wait_for grep -q ready "$OUT_FILE" || fail "remote command did not start"
+  id=$(api "$PLOVET_URL/v1/plovets/box/exec" | jq -r '.sessions[] | select(.command | contains("exit 3")) | .id')
+  "$PLOVET" sessions kill "$id" -s box --signal "$1" >/dev/null || fail "sessions kill failed"
+  set +e
+  wait "$pid"
+  STATUS=$?
+  set -e
+  expect_status "$2"
+}
+kill_case TERM 3
+kill_case KILL 137
 
 # SIGQUIT detaches.
 "$PLOVET" exec -s box -- sh -c 'echo ready; sleep 30' >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &

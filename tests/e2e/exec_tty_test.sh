@@ -65,14 +65,18 @@ wait_for screen_has "$new_size" || fail "size $new_size not shown after resize: 
 tmx send-keys -t t Enter
 finish 0
 
-# Ctrl-C is a key for the remote terminal: it interrupts the remote sleep, and the status is the
-# one the service reports for it (128 + 2).
-run_tty -- sh -c 'echo waiting; sleep 100'
-wait_for screen_has waiting || fail "remote program did not start: $(screen)"
-sleep 0.3 # the terminal is raw right after the start; the key must not meet the cooked one
-tmx send-keys -t t -H 03
-finish 130
-[[ "$OUT" != *"Error"* ]] || fail "an error was shown: $OUT"
+# Ctrl-C is a key for the remote terminal: it interrupts the remote shell, which dies of it
+# (128 + 2), and one that ignores it ends with its own status.
+ctrl_c_case() { # remote-script wanted-status
+  run_tty -- sh -c "$1"
+  wait_for screen_has waiting || fail "remote program did not start: $(screen)"
+  sleep 0.3 # the terminal is raw right after the start; the key must not meet the cooked one
+  tmx send-keys -t t -H 03
+  finish "$2"
+  [[ "$OUT" != *"Error"* ]] || fail "an error was shown: $OUT"
+}
+ctrl_c_case 'echo waiting; sleep 100' 130
+ctrl_c_case 'trap "" INT; echo waiting; sleep 2; exit 4' 4
 
 # The detach key leaves the session running on the service.
 run_tty -- sh -c 'echo attached; sleep 120'

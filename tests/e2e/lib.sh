@@ -175,6 +175,11 @@ create_plovet() {
   [ "$code" = 201 ] || fail "creating plovet $1 answered $code"
 }
 
+# plovet_dir NAME: the folder of plovet NAME's tree in the stand-in's data (its "/").
+plovet_dir() {
+  printf '%s/p-%s' "$WORK/data" "$(printf '%s' "$1" | od -An -tx1 | tr -d ' \n')"
+}
+
 # admin_get PATH: an administration request to the stand-in started with
 # --admin-secret-file "$WORK/admin-secret".
 admin_get() {

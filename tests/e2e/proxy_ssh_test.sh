@@ -86,11 +86,19 @@ expect_status 0
 expect_out_contains "rc=0"
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed"
 
-# -L: a forwarded port reaches a web server inside the plovet (its "localhost" is 127.0.0.2).
-mkdir -p "$WORK/site"
-printf 'through ssh\n' >"$WORK/site/index.txt"
-rport=$(free_port 127.0.0.2)
-python3 -m http.server --bind 127.0.0.2 --directory "$WORK/site" "$rport" >/dev/null 2>&1 &
+# A shell without a command: the plovet's console, a login shell on the plovet's machine.
+run_pty --timeout 60 --expect '@box:~' --send $'exit\r' -- \
+  ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
+  -o UserKnownHostsFile="$WORK/known_hosts" -o ProxyCommand="$PLOVET proxy --ssh -s box" -tt box
+expect_status 0
+
+# -L: a forwarded port reaches a web server inside the plovet, on the plovet's own loopback.
+site="$(plovet_dir box)/home/plovet/site"
+mkdir -p "$site"
+printf 'through ssh\n' >"$site/index.txt"
+rport=8000
+"$PLOVET" exec -s box -- python3 -m http.server "$rport" --bind 127.0.0.1 --directory site \
+  >/dev/null 2>&1 &
 http_pid=$!
 lport=$(free_port)
 sshp -N -L "$lport:localhost:$rport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
@@ -112,12 +120,12 @@ for i in 1 2 3 4; do
   wait "$first" || fail "first of two requests at once (round $i)"
 done
 # A larger answer beside a small one: 1 MiB through the tunnel, byte for byte.
-head -c 1048576 /dev/urandom >"$WORK/site/big.bin"
+head -c 1048576 /dev/urandom >"$site/big.bin"
 curl -sf --max-time 20 -o "$WORK/big.back" "http://127.0.0.1:$lport/big.bin" &
 big=$!
 tunnel_answer || fail "request beside a large download"
 wait "$big" || fail "large download through the tunnel"
-cmp -s "$WORK/site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tunnel differ"
+cmp -s "$site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tunnel differ"
 stop_tunnel
 
 # Remote forwarding is refused.

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# `plovet proxy` as a user meets it: a local port forwarded to a web server in the plovet, a
-# busy port held by another plovet (named) or by another program (not named), SIGTERM's
-# shutdown lines, and -W relaying a request and its answer through a pipe.
+# `plovet proxy` as a user meets it: a local port forwarded to a web server in the plovet (each
+# plovet has a loopback of its own), a busy port held by another plovet (named) or by another
+# program (not named), SIGTERM's shutdown lines, and -W relaying a request and its answer
+# through a pipe.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
 use_token
 create_plovet box
+create_plovet other
 
-# A web server inside the plovet: the stand-in's plovet "localhost" is 127.0.0.2.
-mkdir -p "$WORK/site"
-printf 'hello from the plovet\n' >"$WORK/site/hello.txt"
-rport=$(free_port 127.0.0.2)
-python3 -m http.server --bind 127.0.0.2 --directory "$WORK/site" "$rport" \
-  >"$WORK/http.out" 2>&1 &
-http_pid=$!
-trap 'kill $http_pid ${proxy_pid:-} ${holder_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
-wait_until curl -sf -o /dev/null "http://127.0.0.2:$rport/hello.txt"
+# A web server in each plovet, on the same port and address, as users start them.
+rport=8000
+serve() { # plovet text
+  mkdir -p "$(plovet_dir "$1")/home/plovet/site"
+  printf '%s\n' "$2" >"$(plovet_dir "$1")/home/plovet/site/hello.txt"
+  "$PLOVET" exec -s "$1" -- python3 -m http.server "$rport" --bind 127.0.0.1 --directory site \
+    >"$WORK/http-$1.out" 2>&1 &
+}
+serve box 'hello from the plovet'
+box_http=$!
+serve other 'hello from the other plovet'
+other_http=$!
+# And one on this machine, which no proxy target may reach.
+mkdir -p "$WORK/host-site"
+printf 'from the client machine\n' >"$WORK/host-site/hello.txt"
+hport=$(free_port)
+python3 -m http.server "$hport" --bind 127.0.0.1 --directory "$WORK/host-site" >/dev/null 2>&1 &
+host_http=$!
+trap 'kill $box_http $other_http $host_http ${proxy_pid:-} ${holder_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
+wait_until curl -sf -o /dev/null "http://127.0.0.1:$hport/hello.txt"
 
 # Port mode: the banner, then curl through the forwarded port.
 lport=$(free_port)
@@ -73,6 +86,17 @@ set -e
 head -n1 "$WORK/stdio.out" | grep -q '^HTTP/1.0 200' || fail "-W answer: $(cat "$WORK/stdio.out")"
 [ "$(tail -n1 "$WORK/stdio.out")" = "hello from the plovet" ] || fail "-W body: $(cat "$WORK/stdio.out")"
 [ ! -s "$WORK/stdio.err" ] || fail "-W wrote to stderr: $(cat "$WORK/stdio.err")"
+
+# Both plovets' servers run, each behind its own plovet's proxy.
+via_w() { # plovet target
+  printf 'GET /hello.txt HTTP/1.0\r\n\r\n' | "$PLOVET" proxy -s "$1" -W "$2" 2>/dev/null || true
+}
+wait_until sh -c "printf 'GET /hello.txt HTTP/1.0\r\n\r\n' | '$PLOVET' proxy -s other -W :$rport 2>/dev/null | grep -q 'other plovet'"
+[ "$(via_w other ":$rport" | tail -n1)" = "hello from the other plovet" ] || fail "other plovet's server"
+# 127.0.0.1 and localhost in a target are the plovet's, never this machine's.
+for target in "127.0.0.1:$hport" "localhost:$hport" "[::1]:$hport"; do
+  [[ "$(via_w box "$target")" != *"client machine"* ]] || fail "$target reached this machine"
+done
 
 # A bad -W target fails before any dial.
 run_plovet proxy -s box -W 70000

@@ -115,8 +115,11 @@ expect_status 1
 expect_err_eq "No active sessions found.
 Start a new console session? [Y/n]: "
 set +e
-printf 'yes\n' | "$PLOVET" attach -s box sleep >"$OUT_FILE" 2>"$ERR_FILE"
+printf 'yes\nexit\n' | timeout 60 "$PLOVET" attach -s box sleep >"$OUT_FILE" 2>"$ERR_FILE"
+STATUS=$?
 set -e
+# The console's shell ends at the "exit" typed after the answer.
+expect_status 0
 ERR=$(cat "$ERR_FILE")
 [[ "$ERR" == "No active sessions found."*"[Y/n]: "* ]] || fail "no console offer: $ERR"
 # "yes" opens the console: its window title names the plovet and the console program.
