@@ -595,6 +595,18 @@ struct FakeService::Impl {
     if (cb) cb(req, status);
   }
 
+  // A route that fails on odd input refuses that one upgrade; the service goes on.
+  static WsUpgrade RunDecider(const WsDecider& decide, const Request& req) {
+    if (!decide) return {};
+    try {
+      return decide(req);
+    } catch (const std::exception& e) {
+      WsUpgrade up;
+      up.refuse = ErrorResponse(500, "internal", std::string("upgrade check failed: ") + e.what());
+      return up;
+    }
+  }
+
   static Response RunHandler(const Handler& h, const Request& req) {
     try {
       return h(req);
@@ -714,8 +726,7 @@ struct FakeService::Impl {
 
       if constexpr (kWsCapable) {
         if (d.ws) {
-          WsUpgrade up;
-          if (d.ws_decide) up = d.ws_decide(req);
+          WsUpgrade up = RunDecider(d.ws_decide, req);
           if (up.refuse) {
             Finish(*up.refuse);
             const bool keep = Write(stream, req, *up.refuse);
@@ -732,6 +743,17 @@ struct FakeService::Impl {
       const bool keep = Write(stream, req, res);
       Served(req, res.status);
       if (!keep) return;
+    }
+  }
+
+  // Serve on a connection's own thread: whatever the client sent, a failure ends that
+  // connection only, never the service.
+  template <class Stream>
+  void ServeGuarded(Stream& stream, const std::string& listener, internal::Tracked& tracked) {
+    try {
+      Serve(stream, listener, tracked);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "fake service: connection ended by a failure: %s\n", e.what());
     }
   }
 
@@ -835,11 +857,11 @@ struct FakeService::Impl {
       beast::error_code ec;
       stream.handshake(ssl::stream_base::server, ec);
       if (ec) return;
-      Serve(stream, "https", tracked);
+      ServeGuarded(stream, "https", tracked);
     } else {
       internal::Tracked tracked(conns, conns.Track(sock.native_handle()));
       if (!tracked.ok()) return;
-      Serve(sock, "http", tracked);
+      ServeGuarded(sock, "http", tracked);
     }
   }
 
@@ -858,7 +880,7 @@ struct FakeService::Impl {
         unix_socket::socket s(std::move(*shared));
         internal::Tracked tracked(conns, conns.Track(s.native_handle()));
         if (!tracked.ok()) return;
-        Serve(s, "unix", tracked);
+        ServeGuarded(s, "unix", tracked);
       });
     }
   }
