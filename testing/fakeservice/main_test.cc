@@ -104,10 +104,11 @@ TEST(PlovetFakeService, PrintsItsURLFirstAndLogsRequestsUntilTerminated) {
   EXPECT_THAT(log, Not(HasSubstr("sekrit")));
 }
 
-// One request on its own connection: the raw answer (the head alone for HEAD).
-std::string RawRequest(std::uint16_t port, const std::string& head) {
+// One request (its header lines, then its body) on its own connection: the raw answer (the
+// head alone for HEAD).
+std::string RawRequest(std::uint16_t port, const std::string& head, const std::string& body = "") {
   testing::RawConn c(port);
-  if (!c.ok() || !c.Send(head + "\r\n")) return {};
+  if (!c.ok() || !c.Send(head + "\r\n" + body)) return {};
   return head.starts_with("HEAD ") ? c.ReadUntil("\r\n\r\n") : c.ReadResponse();
 }
 
@@ -187,6 +188,37 @@ TEST(PlovetFakeService, EveryPerPlovetRouteAnswersUnknownAndNonUTF8Names404AndKe
   EXPECT_EQ(svc.Terminate(), 0);
   ::unlink(secret_file.c_str());
   ::rmdir(dir);
+}
+
+TEST(PlovetFakeService, EveryAdministrationRouteRefusesAWrongOrMissingSecret) {
+  Running svc({});
+  const std::string url = svc.URL();
+  ASSERT_FALSE(url.empty());
+  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+  const std::vector<std::string> routes = {
+      "GET requests",           "DELETE requests",        "PUT version",
+      "POST answers",           "POST upgrades",          "POST exec/drop",
+      "POST sessions/p/1/text", "POST sessions/p/1/port", "PUT session-ids",
+      "PUT detach-grace",       "PUT exec/script",        "PUT exec/http-post",
+      "GET exec/http-post",     "POST plovets/p/status",
+  };
+  const std::string body = R"({"version":"6.6.6"})";
+  for (const std::string secret_line : {"", "X-Stand-In-Secret: wrong\r\n"}) {
+    for (const auto& r : routes) {
+      const auto blank = r.find(' ');
+      SCOPED_TRACE(r + (secret_line.empty() ? " (no secret)" : " (wrong secret)"));
+      const std::string answer = RawRequest(
+          port,
+          r.substr(0, blank) + " /_stand-in/" + r.substr(blank + 1) + " HTTP/1.1\r\nHost: x\r\n" +
+              secret_line + "Content-Length: " + std::to_string(body.size()) + "\r\n",
+          body);
+      EXPECT_EQ(StatusOf(answer), 403) << answer;
+    }
+  }
+  const std::string after =
+      RawRequest(port, "GET /v1/plovets HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t\r\n");
+  EXPECT_EQ(StatusOf(after), 200) << after;
+  EXPECT_THAT(after, Not(HasSubstr("6.6.6")));
 }
 
 TEST(PlovetFakeService, ServesTLSAndAUnixSocketWhenAsked) {
