@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
 
 #include "lib/base/url.h"
 #include "testing/fakeservice/session.h"
@@ -129,19 +128,14 @@ void InstallAdminRoute(FakeService& service, AdminOptions options) {
   auto o = std::make_shared<const AdminOptions>(std::move(options));
   FakeService* svc = &service;
   auto guarded = [o](std::function<Response(const Request&, const nlohmann::json&)> fn) {
-    return [o, fn = std::move(fn)](const Request& req) {
-      const std::string given = req.Header(kAdminSecretHeader).value_or("");
-      if (o->secret.empty() || given.size() != o->secret.size() ||
-          CRYPTO_memcmp(given.data(), o->secret.data(), given.size()) != 0) {
-        return ErrorResponse(403, "forbidden", "the administration secret is missing or wrong");
-      }
+    return AdminOnly(o->secret, [fn = std::move(fn)](const Request& req) {
       nlohmann::json body = nlohmann::json::object();
       if (!req.body.empty()) {
         body = nlohmann::json::parse(req.body, nullptr, false);
         if (body.is_discarded()) body = nlohmann::json();
       }
       return fn(req, body);
-    };
+    });
   };
   const std::string p(kAdminPrefix);
 

@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/fakeservice/admin_guard.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::fakeservice {
-
-/// Every administration path starts with this; such requests are not in the request log.
-inline constexpr std::string_view kAdminPrefix = "/_stand-in/";
-/// The header that must carry the administration secret.
-inline constexpr std::string_view kAdminSecretHeader = "X-Stand-In-Secret";
 
 struct AdminOptions {
   /// Required in kAdminSecretHeader on every administration request; must not be empty.

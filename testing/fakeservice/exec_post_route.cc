@@ -5,9 +5,9 @@
 #include <optional>
 
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
 
-#include "testing/fakeservice/admin_route.h"
+#include "lib/base/json.h"
+#include "testing/fakeservice/admin_guard.h"
 #include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/session.h"
@@ -84,12 +84,6 @@ Response FramesAnswer(std::vector<std::string> frames) {
   return res;
 }
 
-bool SecretMatches(const Request& req, const std::string& secret) {
-  const std::string given = req.Header(kAdminSecretHeader).value_or("");
-  return !secret.empty() && given.size() == secret.size() &&
-         CRYPTO_memcmp(given.data(), secret.data(), given.size()) == 0;
-}
-
 nlohmann::json Describe(const ExecPostControl& control) {
   const ExecPostScript s = control.Get();
   return {{"coalesce", s.coalesce},
@@ -150,27 +144,21 @@ std::shared_ptr<ExecPostControl> InstallExecPostRoute(FakeService& service,
   });
   if (!opts->admin_secret.empty()) {
     const std::string path = std::string(kAdminPrefix) + "exec/http-post";
-    const std::string secret = opts->admin_secret;
-    service.Handle("PUT", path, [secret, control](const Request& req) {
-      if (!SecretMatches(req, secret)) {
-        return ErrorResponse(403, "forbidden", "the administration secret is missing or wrong");
-      }
-      const auto j = nlohmann::json::parse(req.body, nullptr, false);
-      if (!j.is_object() || (j.contains("coalesce") && !j["coalesce"].is_boolean()) ||
-          (j.contains("reset_after_frames") && !j["reset_after_frames"].is_number_integer())) {
-        return ErrorResponse(400, "bad_request",
-                             "want {\"coalesce\": bool, \"reset_after_frames\": integer}");
-      }
-      control->Set(ExecPostScript{.coalesce = j.value("coalesce", false),
-                                  .reset_after_frames = j.value("reset_after_frames", -1)});
-      return JSONResponse(200, Describe(*control).dump());
-    });
-    service.Handle("GET", path, [secret, control](const Request& req) {
-      if (!SecretMatches(req, secret)) {
-        return ErrorResponse(403, "forbidden", "the administration secret is missing or wrong");
-      }
-      return JSONResponse(200, Describe(*control).dump());
-    });
+    service.Handle(
+        "PUT", path, AdminOnly(opts->admin_secret, [control](const Request& req) {
+          const auto j = nlohmann::json::parse(req.body, nullptr, false);
+          if (!j.is_object() || (j.contains("coalesce") && !j["coalesce"].is_boolean()) ||
+              (j.contains("reset_after_frames") && !j["reset_after_frames"].is_number_integer())) {
+            return ErrorResponse(400, "bad_request",
+                                 "want {\"coalesce\": bool, \"reset_after_frames\": integer}");
+          }
+          control->Set(ExecPostScript{.coalesce = j.value("coalesce", false),
+                                      .reset_after_frames = j.value("reset_after_frames", -1)});
+          return JSONResponse(200, base::JsonDump(Describe(*control)));
+        }));
+    service.Handle("GET", path, AdminOnly(opts->admin_secret, [control](const Request&) {
+                     return JSONResponse(200, base::JsonDump(Describe(*control)));
+                   }));
   }
   return control;
 }

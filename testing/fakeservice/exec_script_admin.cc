@@ -1,9 +1,9 @@
 #include "testing/fakeservice/exec_script_admin.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
 
-#include "testing/fakeservice/admin_route.h"
+#include "lib/base/json.h"
+#include "testing/fakeservice/admin_guard.h"
 
 namespace plovet::fakeservice {
 
@@ -20,12 +20,8 @@ ExecScript ExecScriptSettings::Get() const {
 void InstallExecScriptAdmin(FakeService& service, const std::string& secret,
                             std::shared_ptr<ExecScriptSettings> settings) {
   service.Handle(
-      "PUT", std::string(kAdminPrefix) + "exec/script", [secret, settings](const Request& req) {
-        const std::string given = req.Header(kAdminSecretHeader).value_or("");
-        if (secret.empty() || given.size() != secret.size() ||
-            CRYPTO_memcmp(given.data(), secret.data(), given.size()) != 0) {
-          return ErrorResponse(403, "forbidden", "the administration secret is missing or wrong");
-        }
+      "PUT", std::string(kAdminPrefix) + "exec/script",
+      AdminOnly(secret, [settings](const Request& req) {
         const auto j = nlohmann::json::parse(req.body, nullptr, false);
         if (!j.is_object() || (j.contains("exit_by_stream") && !j["exit_by_stream"].is_boolean()) ||
             (j.contains("capabilities") && !j["capabilities"].is_string())) {
@@ -36,8 +32,8 @@ void InstallExecScriptAdmin(FakeService& service, const std::string& secret,
         script.exit_by_stream = j.value("exit_by_stream", false);
         script.capabilities = j.value("capabilities", script.capabilities);
         settings->Set(script);
-        return JSONResponse(200, j.dump());
-      });
+        return JSONResponse(200, base::JsonDump(j));
+      }));
 }
 
 }  // namespace plovet::fakeservice

@@ -70,6 +70,9 @@ class WsSessionBase : public WsConnection {
   virtual void Start(bool silent) = 0;
   virtual bool Ended() const = 0;
   virtual bool WaitEnded(Millis timeout) = 0;
+  /// Called once the connection is over and its handler returned: the object is freed as soon
+  /// as nothing else holds it, whatever operations are still left inside the stream.
+  virtual void Release() = 0;
 };
 
 template <class Next>
@@ -79,6 +82,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       : ws_(std::move(ws)), upgrade_(std::move(upgrade)) {}
 
   void Start(bool silent) override {
+    life_->self = this->shared_from_this();
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
       if (kind == websocket::frame_type::ping) {
         Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
@@ -141,6 +145,11 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       asio::post(self->ws_.get_executor(), [self] { self->MarkEnded("websocket dropped"); });
     });
     WaitEnded(kIoWait);
+  }
+
+  void Release() override {
+    asio::post(ws_.get_executor(),
+               [life = life_, keep = this->shared_from_this()] { life->self.reset(); });
   }
 
   const Request& UpgradeRequest() const override { return upgrade_; }
@@ -225,7 +234,9 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   void WriteNext() {
     if (out_.empty()) return;
     auto op = out_.front();
-    auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
+    auto on_done = [life = life_, op](beast::error_code ec, std::size_t = 0) {
+      const auto self = life->self;
+      if (!self) return;
       if (op->kind == Op::kClose) self->OnCloseDone(ec);
       {
         const std::lock_guard lock(self->mu_);
@@ -268,8 +279,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
 
   // io thread: the read loop, which also answers pings and sees the peer's close.
   void ReadNext() {
-    ws_.async_read(read_buf_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-      self->OnRead(ec);
+    ws_.async_read(read_buf_, [life = life_](beast::error_code ec, std::size_t) {
+      if (const auto self = life->self) self->OnRead(ec);
     });
   }
 
@@ -374,6 +385,16 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).close(ignored);
   }
+
+  // What the completion handlers of the stream's operations hold. An operation that never
+  // completes (a read and a close left suspended on each other) stays stored inside the stream,
+  // which this object owns: were it to hold the object itself, the two would keep each other
+  // alive until the service ends. Release cuts the link on the io thread; a handler that runs
+  // after that does nothing.
+  struct Lifeline {
+    std::shared_ptr<WsSession> self;
+  };
+  const std::shared_ptr<Lifeline> life_ = std::make_shared<Lifeline>();
 
   // io thread only.
   websocket::stream<Next> ws_;
@@ -595,6 +616,18 @@ struct FakeService::Impl {
     if (cb) cb(req, status);
   }
 
+  // A route that fails on odd input refuses that one upgrade; the service goes on.
+  static WsUpgrade RunDecider(const WsDecider& decide, const Request& req) {
+    if (!decide) return {};
+    try {
+      return decide(req);
+    } catch (const std::exception& e) {
+      WsUpgrade up;
+      up.refuse = ErrorResponse(500, "internal", std::string("upgrade check failed: ") + e.what());
+      return up;
+    }
+  }
+
   static Response RunHandler(const Handler& h, const Request& req) {
     try {
       return h(req);
@@ -714,8 +747,7 @@ struct FakeService::Impl {
 
       if constexpr (kWsCapable) {
         if (d.ws) {
-          WsUpgrade up;
-          if (d.ws_decide) up = d.ws_decide(req);
+          WsUpgrade up = RunDecider(d.ws_decide, req);
           if (up.refuse) {
             Finish(*up.refuse);
             const bool keep = Write(stream, req, *up.refuse);
@@ -732,6 +764,17 @@ struct FakeService::Impl {
       const bool keep = Write(stream, req, res);
       Served(req, res.status);
       if (!keep) return;
+    }
+  }
+
+  // Serve on a connection's own thread: whatever the client sent, a failure ends that
+  // connection only, never the service.
+  template <class Stream>
+  void ServeGuarded(Stream& stream, const std::string& listener, internal::Tracked& tracked) {
+    try {
+      Serve(stream, listener, tracked);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "fake service: connection ended by a failure: %s\n", e.what());
     }
   }
 
@@ -792,6 +835,7 @@ struct FakeService::Impl {
         return !s || s == session;
       });
     }
+    session->Release();
   }
 
   // Accepts with the close-on-exec flag set from the start: the commands the exec routes run
@@ -835,11 +879,11 @@ struct FakeService::Impl {
       beast::error_code ec;
       stream.handshake(ssl::stream_base::server, ec);
       if (ec) return;
-      Serve(stream, "https", tracked);
+      ServeGuarded(stream, "https", tracked);
     } else {
       internal::Tracked tracked(conns, conns.Track(sock.native_handle()));
       if (!tracked.ok()) return;
-      Serve(sock, "http", tracked);
+      ServeGuarded(sock, "http", tracked);
     }
   }
 
@@ -858,7 +902,7 @@ struct FakeService::Impl {
         unix_socket::socket s(std::move(*shared));
         internal::Tracked tracked(conns, conns.Track(s.native_handle()));
         if (!tracked.ok()) return;
-        Serve(s, "unix", tracked);
+        ServeGuarded(s, "unix", tracked);
       });
     }
   }

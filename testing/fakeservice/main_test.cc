@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "testing/fakeservice/test_client.h"
 #include "testing/fakeservice/ws_test_client.h"
@@ -89,18 +90,135 @@ TEST(PlovetFakeService, PrintsItsURLFirstAndLogsRequestsUntilTerminated) {
   Running svc({"--require-token", "sekrit"});
   ASSERT_THAT(svc.first_line(), MatchesRegex("http://127\\.0\\.0\\.1:[0-9]+\n"));
   const auto ok =
-      testing::Curl("-o /dev/null -w '%{http_code}' -I -H 'Authorization: Bearer sekrit' '" +
-                    svc.URL() + "/v1/plovets/box/exec'");
+      testing::Curl("-o /dev/null -w '%{http_code}' -H 'Authorization: Bearer sekrit' '" +
+                    svc.URL() + "/v1/plovets'");
   EXPECT_EQ(ok.out, "200");
   const auto bad =
-      testing::Curl("-o /dev/null -w '%{http_code}' -I -H 'Authorization: Bearer other' '" +
-                    svc.URL() + "/v1/plovets/box/exec'");
+      testing::Curl("-o /dev/null -w '%{http_code}' -H 'Authorization: Bearer other' '" +
+                    svc.URL() + "/v1/plovets'");
   EXPECT_EQ(bad.out, "401");
   EXPECT_EQ(svc.Terminate(), 0);
   const std::string log = svc.Stderr();
-  EXPECT_THAT(log, HasSubstr("HEAD /v1/plovets/box/exec 200\n"));
-  EXPECT_THAT(log, HasSubstr("HEAD /v1/plovets/box/exec 401\n"));
+  EXPECT_THAT(log, HasSubstr("GET /v1/plovets 200\n"));
+  EXPECT_THAT(log, HasSubstr("GET /v1/plovets 401\n"));
   EXPECT_THAT(log, Not(HasSubstr("sekrit")));
+}
+
+// One request (its header lines, then its body) on its own connection: the raw answer (the
+// head alone for HEAD).
+std::string RawRequest(std::uint16_t port, const std::string& head, const std::string& body = "") {
+  testing::RawConn c(port);
+  if (!c.ok() || !c.Send(head + "\r\n" + body)) return {};
+  return head.starts_with("HEAD ") ? c.ReadUntil("\r\n\r\n") : c.ReadResponse();
+}
+
+int StatusOf(const std::string& answer) {
+  return answer.starts_with("HTTP/1.1 ") ? std::atoi(answer.c_str() + 9) : -1;
+}
+
+TEST(PlovetFakeService, EveryPerPlovetRouteAnswersUnknownAndNonUTF8Names404AndKeepsRunning) {
+  char dir[] = "/tmp/plovet-fake-main-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string secret_file = std::string(dir) + "/secret";
+  Running svc({"--admin-secret-file", secret_file});
+  const std::string url = svc.URL();
+  ASSERT_FALSE(url.empty());
+  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+  std::string secret;
+  std::getline(std::ifstream(secret_file), secret);
+  const std::string upgrade =
+      "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  struct Route {
+    std::string method;
+    std::string path;  // N is the plovet name
+    bool ws = false;
+  };
+  const std::vector<Route> routes = {
+      {"GET", "/v1/plovets/N"},
+      {"PUT", "/v1/plovets/N"},
+      {"DELETE", "/v1/plovets/N"},
+      {"HEAD", "/v1/plovets/N/exec"},
+      {"GET", "/v1/plovets/N/exec"},
+      {"POST", "/v1/plovets/N/exec?cmd=true"},
+      {"POST", "/v1/plovets/N/exec/1/kill?signal=TERM"},
+      {"GET", "/v1/plovets/N/exec?cmd=true", true},
+      {"GET", "/v1/plovets/N/exec/1", true},
+      {"GET", "/v1/plovets/N/proxy", true},
+      {"GET", "/v1/plovets/N/control", true},
+      {"POST", "/v1/plovets/N/checkpoint"},
+      {"GET", "/v1/plovets/N/checkpoints"},
+      {"GET", "/v1/plovets/N/checkpoints/cp-1"},
+      {"DELETE", "/v1/plovets/N/checkpoints/cp-1"},
+      {"POST", "/v1/plovets/N/checkpoints/cp-1/restore"},
+      {"GET", "/v1/plovets/N/fs/list?path=/"},
+      {"GET", "/v1/plovets/N/fs/read?path=/x"},
+      {"PUT", "/v1/plovets/N/fs/write?path=/x"},
+      {"POST", "/_stand-in/plovets/N/status"},
+      {"POST", "/_stand-in/sessions/N/1/text"},
+  };
+  for (const std::string name : {"ghost", "%FF%FE"}) {
+    for (const auto& r : routes) {
+      std::string path = r.path;
+      path.replace(path.find('N'), 1, name);
+      SCOPED_TRACE(r.method + " " + path + (r.ws ? " (upgrade)" : ""));
+      const std::string answer =
+          RawRequest(port, r.method + " " + path + " HTTP/1.1\r\nHost: x\r\n" +
+                               "Authorization: Bearer t\r\nX-Stand-In-Secret: " + secret +
+                               "\r\nContent-Length: 0\r\n" + (r.ws ? upgrade : ""));
+      EXPECT_EQ(StatusOf(answer), 404) << answer;
+      if (r.method == "HEAD") continue;
+      const auto body = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr,
+                                              /*allow_exceptions=*/false);
+      EXPECT_TRUE(body.is_object()) << answer;
+    }
+  }
+  // The bytes themselves in a target and in a token route's organisation.
+  for (const std::string head : {"GET /v1/plovets/\xff\xfe HTTP/1.1\r\nHost: x\r\n",
+                                 "POST /v1/organizations/%FF/tokens HTTP/1.1\r\nHost: x\r\n"
+                                 "Authorization: ZamV1 \xff\r\nContent-Length: 0\r\n",
+                                 "GET /_platform/api/v1/cli_sessions/%FF HTTP/1.1\r\nHost: x\r\n",
+                                 "GET /nowhere/%FF HTTP/1.1\r\nHost: x\r\n"}) {
+    EXPECT_GT(StatusOf(RawRequest(port, head)), 0) << head;
+  }
+  const std::string alive = RawRequest(port,
+                                       "GET /v1/plovets HTTP/1.1\r\nHost: x\r\n"
+                                       "Authorization: Bearer t\r\n");
+  EXPECT_EQ(StatusOf(alive), 200) << alive;
+  EXPECT_EQ(svc.Terminate(), 0);
+  ::unlink(secret_file.c_str());
+  ::rmdir(dir);
+}
+
+TEST(PlovetFakeService, EveryAdministrationRouteRefusesAWrongOrMissingSecret) {
+  Running svc({});
+  const std::string url = svc.URL();
+  ASSERT_FALSE(url.empty());
+  const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+  const std::vector<std::string> routes = {
+      "GET requests",           "DELETE requests",        "PUT version",
+      "POST answers",           "POST upgrades",          "POST exec/drop",
+      "POST sessions/p/1/text", "POST sessions/p/1/port", "PUT session-ids",
+      "PUT detach-grace",       "PUT exec/script",        "PUT exec/http-post",
+      "GET exec/http-post",     "POST plovets/p/status",
+  };
+  const std::string body = R"({"version":"6.6.6"})";
+  for (const std::string secret_line : {"", "X-Stand-In-Secret: wrong\r\n"}) {
+    for (const auto& r : routes) {
+      const auto blank = r.find(' ');
+      SCOPED_TRACE(r + (secret_line.empty() ? " (no secret)" : " (wrong secret)"));
+      const std::string answer = RawRequest(
+          port,
+          r.substr(0, blank) + " /_stand-in/" + r.substr(blank + 1) + " HTTP/1.1\r\nHost: x\r\n" +
+              secret_line + "Content-Length: " + std::to_string(body.size()) + "\r\n",
+          body);
+      EXPECT_EQ(StatusOf(answer), 403) << answer;
+    }
+  }
+  const std::string after =
+      RawRequest(port, "GET /v1/plovets HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer t\r\n");
+  EXPECT_EQ(StatusOf(after), 200) << after;
+  EXPECT_THAT(after, Not(HasSubstr("6.6.6")));
 }
 
 TEST(PlovetFakeService, ServesTLSAndAUnixSocketWhenAsked) {
@@ -117,8 +235,8 @@ TEST(PlovetFakeService, ServesTLSAndAUnixSocketWhenAsked) {
     const auto tls = testing::Curl("-o /dev/null -w '%{http_code}' --cacert " + ca + " '" +
                                    svc.URL() + "/nothing'");
     EXPECT_EQ(tls.out, "404");
-    const auto local = testing::Curl("-o /dev/null -w '%{http_code}' -I --unix-socket " + sock +
-                                     " http://localhost/v1/plovets/box/exec");
+    const auto local = testing::Curl("-o /dev/null -w '%{http_code}' --unix-socket " + sock +
+                                     " http://localhost/v1/plovets");
     EXPECT_EQ(local.out, "200");
     EXPECT_EQ(svc.Terminate(), 0);
   }

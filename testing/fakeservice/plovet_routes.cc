@@ -533,6 +533,13 @@ void RegisterManagementRoutes(FakeService& service, const std::shared_ptr<Plovet
     return Response{.status = 204};
   });
 
+  // The version probe: answered like every per-plovet route, 404 for a plovet that is not there.
+  service.Handle("HEAD", "/v1/plovets/*/exec", [state](const Request& req) {
+    const std::string name = WildcardSegment(req, 0);
+    if (!state->Exists(name)) return PlovetNotFound(name);
+    return Response{.status = 200};
+  });
+
   service.Handle("GET", "/v1/plovets/*/exec", [state](const Request& req) {
     const std::string name = WildcardSegment(req, 0);
     if (!state->Exists(name)) return PlovetNotFound(name);

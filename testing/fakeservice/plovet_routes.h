@@ -141,7 +141,8 @@ void RegisterPlovetRoutes(FakeService& service, const std::shared_ptr<PlovetStat
 /// POST /v1/plovets (201 {"name"}; 409 when it exists; 400 without a name), GET /v1/plovets
 /// (pages of "max_results", 100 by default, continuing at "continuation_token", filtered by
 /// "prefix"), GET, PUT and DELETE /v1/plovets/{name} (404 when unknown; PUT applies
-/// "url_settings", "labels" and "clear_labels"; DELETE answers 204), GET /v1/plovets/{name}/exec
+/// "url_settings", "labels" and "clear_labels"; DELETE answers 204), HEAD /v1/plovets/{name}/exec
+/// (the version probe: 200, 404 when unknown), GET /v1/plovets/{name}/exec
 /// (the running sessions of the registry, then the listed ones) and POST
 /// /v1/plovets/{name}/exec/{id}/kill?signal=&timeout= (the signal to the session's process
 /// group; with a timeout the answer waits that long for the end and then kills; 404 for an

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base/json.h"
 #include "lib/base/url.h"
 #include "testing/fakeservice/fake_service.h"
 
@@ -92,7 +93,9 @@ Response ErrorResponse(int status, std::string_view code, std::string_view messa
   nlohmann::ordered_json j;
   j["error"] = code;
   j["message"] = message;
-  return JSONResponse(status, j.dump());
+  // Messages quote what the client sent (a plovet name, a path), which need not be UTF-8: the
+  // service's writer turns each invalid byte into U+FFFD rather than failing.
+  return JSONResponse(status, base::JsonDump(j));
 }
 
 std::string WildcardSegment(const Request& req, std::size_t i) {
@@ -114,7 +117,7 @@ Response RateLimitResponse(const RateLimit& r) {
   if (r.current_count != 0) j["current_count"] = r.current_count;
   if (r.upgrade_available) j["upgrade_available"] = true;
   if (!r.upgrade_url.empty()) j["upgrade_url"] = r.upgrade_url;
-  Response res = JSONResponse(r.status, j.dump());
+  Response res = JSONResponse(r.status, base::JsonDump(j));
   if (r.retry_after_header) res.headers.push_back({"Retry-After", *r.retry_after_header});
   if (r.limit_header) res.headers.push_back({"X-RateLimit-Limit", *r.limit_header});
   if (r.remaining_header) res.headers.push_back({"X-RateLimit-Remaining", *r.remaining_header});

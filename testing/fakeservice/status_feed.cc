@@ -6,8 +6,6 @@
 #include <mutex>
 #include <thread>
 
-#include <openssl/crypto.h>
-
 #include "lib/base/json.h"
 #include "lib/base/timefmt.h"
 #include "lib/base/url.h"
@@ -105,31 +103,25 @@ Response StatusFeed(const std::shared_ptr<PlovetState>& state, const Request& re
 }
 
 void InstallStatusAdminRoute(FakeService& service, const AdminOptions& options) {
-  const std::string secret = options.secret;
   std::shared_ptr<PlovetState> world = options.world;
-  service.Handle(
-      "POST", std::string(kAdminPrefix) + "plovets/*/status", [secret, world](const Request& req) {
-        const std::string given = req.Header(kAdminSecretHeader).value_or("");
-        if (secret.empty() || given.size() != secret.size() ||
-            CRYPTO_memcmp(given.data(), secret.data(), given.size()) != 0) {
-          return ErrorResponse(403, "forbidden", "the administration secret is missing or wrong");
-        }
-        auto name = base::PathUnescape(req.wildcards.at(0));
-        auto record = world->GetPlovet(name.ok() ? *name : req.wildcards.at(0));
-        if (!record) return ErrorResponse(404, "not_found", "plovet not found");
-        auto body = base::JsonParse(req.body);
-        if (!body.ok() || !body->is_object() || !(*body)["status"].is_string()) {
-          return ErrorResponse(400, "invalid_request", "a status is required");
-        }
-        const std::string status = (*body)["status"].get<std::string>();
-        const std::string now =
-            base::FormatRFC3339(base::Time::Utc(std::chrono::system_clock::now()));
-        (*record)["status"] = status;
-        if (status == "running") (*record)["last_running_at"] = now;
-        if (status == "warm") (*record)["last_warming_at"] = now;
-        world->PutPlovet(*record);
-        return JSONResponse(200, base::JsonDump(*record));
-      });
+  service.Handle("POST", std::string(kAdminPrefix) + "plovets/*/status",
+                 AdminOnly(options.secret, [world](const Request& req) {
+                   auto name = base::PathUnescape(req.wildcards.at(0));
+                   auto record = world->GetPlovet(name.ok() ? *name : req.wildcards.at(0));
+                   if (!record) return ErrorResponse(404, "not_found", "plovet not found");
+                   auto body = base::JsonParse(req.body);
+                   if (!body.ok() || !body->is_object() || !(*body)["status"].is_string()) {
+                     return ErrorResponse(400, "invalid_request", "a status is required");
+                   }
+                   const std::string status = (*body)["status"].get<std::string>();
+                   const std::string now =
+                       base::FormatRFC3339(base::Time::Utc(std::chrono::system_clock::now()));
+                   (*record)["status"] = status;
+                   if (status == "running") (*record)["last_running_at"] = now;
+                   if (status == "warm") (*record)["last_warming_at"] = now;
+                   world->PutPlovet(*record);
+                   return JSONResponse(200, base::JsonDump(*record));
+                 }));
 }
 
 }  // namespace plovet::fakeservice
