@@ -10,6 +10,7 @@
 #include "lib/base/url.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
+#include "sdk/session_list.h"
 
 namespace plovet::plovets {
 namespace {

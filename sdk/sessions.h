@@ -3,8 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "lib/base/json.h"
 #include "lib/base/timefmt.h"
@@ -27,11 +25,6 @@ struct Session {
 /// their JSON type: strings as they are, true/false, "<nil>" when missing or null, numbers in
 /// their shortest form ("1.5", "1e+21"); a whole-number "id" is written in full ("1000000").
 Session SessionFromJson(const base::Json& object);
-
-/// The sessions of a listing's body: the objects of its "sessions" array, in order; other
-/// elements, and a missing or non-array "sessions", are skipped. Errors: the body is not JSON or
-/// not an object.
-base::Result<std::vector<Session>> ParseSessionList(std::string_view body);
 
 /// The text a JSON value of "id" or "command" gives.
 std::string SessionValueText(const base::Json* v, bool whole_numbers_in_full);

@@ -11,7 +11,7 @@
 
 #include "client/commands/sessions_table.h"
 #include "lib/base/json.h"
-#include "sdk/sessions.h"
+#include "sdk/session_list.h"
 
 namespace {
 

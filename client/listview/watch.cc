@@ -60,11 +60,14 @@ tui::Style Fg(int light, int dark) {
 
 // The counts come from the service and may be anything; their sum stops at the type's bounds.
 std::int64_t SaturatingSum(std::initializer_list<std::int64_t> counts) {
-  __int128 sum = 0;
-  for (std::int64_t c : counts)
-    sum += c;
-  return static_cast<std::int64_t>(std::clamp<__int128>(
-      sum, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
+  std::int64_t sum = 0;
+  for (std::int64_t c : counts) {
+    if (__builtin_add_overflow(sum, c, &sum)) {
+      sum = c > 0 ? std::numeric_limits<std::int64_t>::max()
+                  : std::numeric_limits<std::int64_t>::min();
+    }
+  }
+  return sum;
 }
 
 tui::Style StatusStyle(const std::string& status) {

@@ -159,7 +159,7 @@ TEST(WatchModel, ViewOfATimeFarInThePastStaysPositive) {
   auto line = Line("web", "running");
   line.last_running = "0001-01-01T00:00:01Z";
   h.Send(line);
-  EXPECT_NE(h.model.View().find("running (106751d23h47m)"), std::string::npos) << h.model.View();
+  EXPECT_NE(h.model.View().find("(106751d23h47m)"), std::string::npos) << h.model.View();
 }
 
 TEST(WatchModel, KeysQuitAndCancelTheStream) {

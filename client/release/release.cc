@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "client/release/store_text.h"
 #include "lib/base/log.h"
 #include "lib/base/quote.h"
 #include "lib/base/trim.h"

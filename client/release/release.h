@@ -39,10 +39,6 @@ using Digest = std::vector<std::uint8_t>;
 /// Lower-case hexadecimal text of `bytes`.
 std::string HexString(const Digest& bytes);
 
-/// The bytes of a digest's hexadecimal text (either case). Errors: "invalid digest: byte %q at
-/// offset %d is not a hexadecimal digit", "invalid digest: odd length hex string".
-base::Result<Digest> ParseHexDigest(std::string_view text);
-
 /// One download location of a build.
 struct Provider {
   /// An absolute URL.
@@ -119,14 +115,6 @@ std::string ReleaseURL(std::string_view base_url, std::string_view version);
 /// `fetch_timeout`.
 base::Result<std::string> FetchText(const base::Context& ctx, const std::string& url,
                                     const StoreOptions& options = {});
-
-/// The version named by the body of `channel`'s pointer: the text without the white space around
-/// it. Errors: "no version published for channel %q" for an empty pointer, "channel %q names an
-/// invalid version %q" (ValidStoreName).
-base::Result<std::string> ParseChannelPointer(std::string_view channel, std::string_view body);
-
-/// A manifest from its JSON text. Errors: "failed to parse manifest: %w".
-base::Result<Release> ParseManifest(std::string_view body);
 
 /// The version a channel's pointer names: base + "/latest" for "" and "release", else
 /// base + "/latest/" + channel; white space around the text is dropped. Errors: "no such

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "client/release/release.h"
+#include "client/release/store_text.h"
 #include "lib/base/trim.h"
 
 namespace {

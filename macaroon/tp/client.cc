@@ -14,6 +14,7 @@
 #include "macaroon/bundle/bundle.h"
 #include "macaroon/json_scan.h"
 #include "macaroon/macaroon.h"
+#include "macaroon/tp/answer.h"
 
 namespace plovet::macaroon::tp {
 

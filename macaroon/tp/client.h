@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,7 +13,6 @@
 
 #include "lib/base/context.h"
 #include "lib/base/error.h"
-#include "lib/base/json.h"
 #include "lib/net/http_client.h"
 #include "macaroon/tp/clock.h"
 #include "macaroon/tp/cookie_jar.h"
@@ -49,30 +47,6 @@ class Error final : public base::ErrorNode {
   int status_code_;
   std::string msg_;
 };
-
-/// The two addresses of a third party's answer that asks for the user's own check.
-struct UserInteractive {
-  std::string poll_url{};
-  std::string user_url{};
-};
-
-/// A third party's answer to a discharge request or a poll. Members other than these are ignored.
-struct DischargeAnswer {
-  std::string error{};
-  std::string discharge{};
-  std::string poll_url{};
-  std::optional<UserInteractive> user_interactive{};
-};
-
-void ReadJson(base::JsonReader& r, UserInteractive& u);
-void ReadJson(base::JsonReader& r, DischargeAnswer& a);
-
-/// The answer in a body: its first JSON value, as a stream decoder reads it (what follows is not
-/// looked at). Errors: "bad response (%d): %w" with the status.
-base::Result<DischargeAnswer> ParseDischargeAnswer(int status, std::string_view body);
-
-/// An absolute http(s) URL without control characters: the only kind handed to a browser.
-bool IsBrowserURL(std::string_view url);
 
 class Client;
 using ClientOption = std::function<void(Client&)>;

@@ -20,6 +20,7 @@
 
 #include "lib/base/context.h"
 #include "macaroon/bundle/bundle.h"
+#include "macaroon/tp/answer.h"
 #include "macaroon/tp/client.h"
 #include "macaroon/zamrix/zamrix.h"
 
