@@ -184,8 +184,8 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
       ChooseSession(items, opts.Target, std::chrono::system_clock::now(), &matches);
   if (chosen == nullptr) {
     base::WriteAllOrGiveUp(
-        err,
-        fmt::format("Error: No session found with ID or command matching '{}'\n\n", opts.Target));
+        err, fmt::format("Error: No session found with ID or command matching '{}'\n\n",
+                         tui::StripControls(opts.Target)));
     base::WriteAllOrGiveUp(err, "Available sessions:\n");
     ListSessionsNonInteractive(gctx, items);
     return {};
@@ -200,7 +200,7 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
   } else {
     base::WriteAllOrGiveUp(
         out, fmt::format("Found {} sessions matching '{}', attaching to oldest (ID: {})\n", matches,
-                         opts.Target, tui::StripControls(chosen->ID)));
+                         tui::StripControls(opts.Target), tui::StripControls(chosen->ID)));
   }
   return RunSessionsAttach(ctx, gctx,
                            SessionsAttachOptions{.Logger = opts.Logger,
