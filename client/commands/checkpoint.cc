@@ -281,8 +281,10 @@ base::Error RunCheckpointDelete(cli::Command& cmd, GlobalContext& gctx, const st
   if (!segment.ok()) return base::Wrap(segment.error(), "failed to build request");
   net::Request req;
   req.method = "DELETE";
-  req.url = format::BuildPlovetProxyURL(t->org.get(), t->plovet->Name(), "/checkpoints/" + *segment,
-                                        gctx.io.Env());
+  auto url = format::BuildPlovetProxyURL(t->org.get(), t->plovet->Name(),
+                                         "/checkpoints/" + *segment, gctx.io.Env());
+  if (!url.ok()) return base::Wrap(url.error(), "failed to build request");
+  req.url = std::move(*url);
   std::shared_ptr<net::HttpClient> http;
   if (IsLocalSocketOrg(t->org.get())) {
     // Inside a plovet the local socket authenticates the caller; no token exists there.
