@@ -86,7 +86,7 @@ base::Result<std::vector<Session>> Client::ListSessions(const base::Context& ctx
   if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
   auto body = base::JsonParse(resp->body);
   if (!body.ok()) return base::Wrap(body.error(), "failed to parse response");
-  const base::JsonReader object(*body, "map[string]interface {}");
+  const base::JsonReader object(*body);
   if (base::Error err = object.error()) return base::Wrap(err, "failed to parse response");
   std::vector<Session> out;
   const base::Json* sessions = body->is_object() ? Member(*body, "sessions") : nullptr;
