@@ -1,4 +1,5 @@
 // Tests of the command tree against its help pages, and of the help and usage functions.
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -49,6 +50,39 @@ TEST(HelpPages, BeginWithTheCommandWordsAndADescription) {
     EXPECT_GT(first.size(), words.size() + 3);
     EXPECT_TRUE(page.text.ends_with("\n"));
   }
+}
+
+// The command lines of the root page's "Commands:" section: name and description.
+std::map<std::string, std::string> RootPageCommands() {
+  std::string_view page;
+  for (const auto& p : EmbeddedHelpPages().List()) {
+    if (p.name == "plovet.md") page = p.text;
+  }
+  std::map<std::string, std::string> listed;
+  const std::size_t start = page.find("\n  Commands:\n");
+  if (start == std::string_view::npos) return listed;
+  std::istringstream lines(std::string(page.substr(start + 14)));
+  std::string line;
+  while (std::getline(lines, line) && !line.empty()) {
+    std::istringstream words(line);
+    std::string name, description;
+    words >> name;
+    std::getline(words >> std::ws, description);
+    listed[name] = description;
+  }
+  return listed;
+}
+
+TEST(HelpPages, TheRootPageListsEveryVisibleCommandAndNoHiddenOne) {
+  GlobalContext gctx;
+  std::ostringstream out, err;
+  RootCommand tree = NewCmdRoot(gctx, {.out = &out, .err = &err});
+  std::map<std::string, std::string> want;
+  for (const auto& child : tree.root->Children()) {
+    if (!child->hidden) want[child->Name()] = child->short_text;
+  }
+  ASSERT_GT(want.size(), 20U);
+  EXPECT_EQ(RootPageCommands(), want);
 }
 
 struct TreeRun {
