@@ -1,4 +1,6 @@
 // Tests of the command tree against its help pages, and of the help and usage functions.
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -83,6 +85,55 @@ TEST(HelpPages, TheRootPageListsEveryVisibleCommandAndNoHiddenOne) {
   }
   ASSERT_GT(want.size(), 20U);
   EXPECT_EQ(RootPageCommands(), want);
+}
+
+// The words of the first cells of the README's command table, one set per row.
+std::vector<std::set<std::string>> ReadmeCommandRows() {
+  std::ifstream in(PLOVET_README);
+  std::string line;
+  bool in_table = false;
+  std::vector<std::set<std::string>> rows;
+  while (std::getline(in, line)) {
+    if (line == "### Commands so far") in_table = true;
+    if (!in_table || !line.starts_with("| `")) continue;
+    const std::string cell = line.substr(2, line.find(" | ", 2) - 2);
+    std::set<std::string> words;
+    std::string word;
+    for (char c : cell + " ") {
+      if ((c >= 'a' && c <= 'z') || c == '-') {
+        word += c;
+      } else if (!word.empty()) {
+        words.insert(word);
+        word.clear();
+      }
+    }
+    rows.push_back(std::move(words));
+  }
+  return rows;
+}
+
+void VisiblePaths(const cli::Command& cmd, std::vector<std::vector<std::string>>& paths) {
+  for (const auto& child : cmd.Children()) {
+    if (child->hidden) continue;
+    paths.push_back(SubcommandPath(*child));
+    VisiblePaths(*child, paths);
+  }
+}
+
+TEST(Readme, TheCommandTableNamesEveryCommandAUserCanRun) {
+  GlobalContext gctx;
+  std::ostringstream out, err;
+  RootCommand tree = NewCmdRoot(gctx, {.out = &out, .err = &err});
+  std::vector<std::vector<std::string>> paths;
+  VisiblePaths(*tree.root, paths);
+  const auto rows = ReadmeCommandRows();
+  ASSERT_FALSE(rows.empty());
+  for (const auto& path : paths) {
+    const bool named = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+      return std::all_of(path.begin(), path.end(), [&](const auto& w) { return row.count(w); });
+    });
+    EXPECT_TRUE(named) << "no README row names: " << fmt::format("{}", fmt::join(path, " "));
+  }
 }
 
 struct TreeRun {
