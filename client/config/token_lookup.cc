@@ -120,10 +120,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   }
   if (manager == nullptr) {
     base::LogDebug("No manager available, cannot look up token", {{"org", name}});
-    return base::Errorf(
-        "no token found for organization {}: log in with 'plovet login', store a token with "
-        "'plovet auth setup' or set PLOVET_TOKEN",
-        name);
+    return base::Errorf("no token found for organization {}: PLOVET_TOKEN is not set", name);
   }
   Manager& m = *manager;
   keyring::Keyring& kr = m.Keyring();

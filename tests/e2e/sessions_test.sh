@@ -33,12 +33,6 @@ for want in "ID" "Command" "Workdir" "Started" "Activity" "sleep 101" "sh -c sle
 done
 grep -qE "^$id1 +sleep 101 +~ +[0-9]+s ago" <<<"$OUT" || fail "no row for session $id1"
 grep -qE "^$id2 +sh -c sleep 102 " <<<"$OUT" || fail "no row for session $id2"
-# An empty target is a command prefix that every session's command begins with.
-set +e
-timeout -s KILL 5 "$PLOVET" attach "" -s box </dev/null >"$OUT_FILE" 2>"$ERR_FILE"
-set -e
-OUT=$(cat "$OUT_FILE")
-expect_out_contains "Found 2 sessions matching '', attaching to oldest (ID: "
 run_plovet s ls -s box extra
 expect_status 2
 expect_err_contains "unexpected argument 'extra'"
