@@ -139,7 +139,7 @@ Error CaveatSet::ReadJson(std::string_view raw) {
   list.reserve(entries->size());
   for (std::string_view entry : *entries) {
     if (entry == "null") {
-      return base::New("json: cannot unmarshal null into a caveat");
+      return base::New("caveat: want an object, got null");
     }
     auto members = ScanJsonObject(entry);
     if (!members.ok()) return members.error();
@@ -148,10 +148,8 @@ Error CaveatSet::ReadJson(std::string_view raw) {
       auto parsed = base::JsonParse(*t);
       if (!parsed.ok()) return parsed.error();
       if (!parsed->is_string()) {
-        return base::Errorf(
-            "json: cannot unmarshal {} into Go struct field jsonCaveat.type of "
-            "type string",
-            base::detail::JsonKind(*parsed));
+        return base::Errorf("caveat: field type: want a string, got {}",
+                            base::detail::JsonKind(*parsed));
       }
       type_name = parsed->get<std::string>();
     }
@@ -246,8 +244,7 @@ base::Json BytesJson(std::string_view bytes) {
 Error ReadBytesJson(const base::Json* v, std::string& out) {
   if (v == nullptr || v->is_null()) return {};
   if (!v->is_string()) {
-    return base::Errorf("json: cannot unmarshal {} into Go value of type []uint8",
-                        base::detail::JsonKind(*v));
+    return base::Errorf("want base64 text in a string, got {}", base::detail::JsonKind(*v));
   }
   auto b = Base64Decode(v->get_ref<const std::string&>());
   if (!b.ok()) return b.error();

@@ -233,10 +233,10 @@ base::Json BytesJson(std::string_view bytes);
 base::Error ReadBytesJson(const base::Json* v, std::string& out);
 /// Reads the fields of a JSON object with base::JsonReader and gives its first error.
 template <class F>
-base::Error ReadJsonObject(std::string_view raw, std::string_view type, F&& read) {
+base::Error ReadJsonObject(std::string_view raw, F&& read) {
   auto v = ParseJsonBody(raw);
   if (!v.ok()) return v.error();
-  base::JsonReader reader(*v, type);
+  base::JsonReader reader(*v);
   if (base::Error err = reader.error()) return err;
   if (base::Error err = read(reader)) return err;
   return reader.error();

@@ -21,7 +21,7 @@ Error ValidityWindow::WriteMsgpack(MsgpackWriter& w) const {
 }
 
 Error ValidityWindow::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "macaroon.ValidityWindow", [&](base::JsonReader& j) {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) {
     j.Get("not_before", not_before).Get("not_after", not_after);
     return Error();
   });
@@ -44,7 +44,7 @@ Error Caveat3P::WriteMsgpack(MsgpackWriter& w) const {
 }
 
 Error Caveat3P::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "macaroon.Caveat3P", [&](base::JsonReader& j) {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) {
     j.Get("Location", location);
     if (Error err = ReadBytesJson(j.Find("VerifierKey"), verifier_key)) return err;
     return ReadBytesJson(j.Find("Ticket"), ticket);

@@ -159,11 +159,34 @@ base::Result<std::string_view> ScanFirstJsonValue(std::string_view text) {
   return text.substr(start, sc.pos_ - start);
 }
 
+namespace {
+
+// What a scanned JSON value is, from its first character, as decoding errors name it.
+std::string_view KindOf(std::string_view value) {
+  switch (value.empty() ? '\0' : value.front()) {
+    case '{':
+      return "an object";
+    case '[':
+      return "a list";
+    case '"':
+      return "a string";
+    case 't':
+    case 'f':
+      return "a boolean";
+    case 'n':
+      return "null";
+    default:
+      return "a number";
+  }
+}
+
+}  // namespace
+
 base::Result<std::vector<std::string_view>> ScanJsonArray(std::string_view text) {
   auto v = ScanJsonValue(text);
   if (!v.ok()) return v.error();
   if (v->empty() || v->front() != '[') {
-    return base::Errorf("json: cannot unmarshal {} into an array", v->substr(0, 1));
+    return base::Errorf("want a list, got {}", KindOf(*v));
   }
   std::vector<std::string_view> out;
   Scanner sc(*v);
@@ -185,7 +208,7 @@ base::Result<std::vector<std::pair<std::string, std::string_view>>> ScanJsonObje
   auto v = ScanJsonValue(text);
   if (!v.ok()) return v.error();
   if (v->empty() || v->front() != '{') {
-    return base::Errorf("json: cannot unmarshal {} into an object", v->substr(0, 1));
+    return base::Errorf("want an object, got {}", KindOf(*v));
   }
   std::vector<std::pair<std::string, std::string_view>> out;
   Scanner sc(*v);

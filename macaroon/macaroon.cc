@@ -60,7 +60,8 @@ Error Nonce::WriteMsgpack(MsgpackWriter& w) const {
 Error Nonce::ReadJson(std::string_view raw) {
   auto v = base::JsonParse(raw);
   if (!v.ok()) return v.error();
-  if (!v->is_string()) return base::New("json: cannot unmarshal non-string into a nonce");
+  if (!v->is_string())
+    return base::Errorf("nonce: want a string, got {}", base::detail::JsonKind(*v));
   auto bytes = Base64Decode(v->get_ref<const std::string&>());
   if (!bytes.ok()) return bytes.error();
   MsgpackReader r(*bytes);

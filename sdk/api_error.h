@@ -26,8 +26,6 @@ class APIErrorNode : public base::ErrorNode {
 /// find it with IsAPIError (the error itself) or base::As<APIError> (anywhere in a chain).
 class APIError final : public detail::APIErrorNode {
  public:
-  static constexpr std::string_view kJsonType = "APIError";
-
   // From the JSON body.
   /// Machine-readable code, such as "plovet_creation_rate_limited". JSON "error".
   std::string ErrorCode{};

@@ -19,7 +19,6 @@ namespace plovet::plovets {
 
 /// A saved state of a plovet.
 struct Checkpoint {
-  static constexpr std::string_view kJsonType = "Checkpoint";
   std::string ID{};                    ///< "id"
   base::Time CreateTime{};             ///< "create_time", with the offset the service wrote
   std::vector<std::string> History{};  ///< "history"
@@ -30,7 +29,6 @@ struct Checkpoint {
 /// One line of a progress stream. The type is not interpreted here; callers act on "info",
 /// "stderr", "warning", "error" and "complete".
 struct StreamMessage {
-  static constexpr std::string_view kJsonType = "StreamMessage";
   std::string Type{};   ///< "type"
   std::string Data{};   ///< "data"
   std::string Error{};  ///< "error"

@@ -275,9 +275,7 @@ TEST_F(ListCheckpointsWithOptions, ReportsTextAndErrorAnswers) {
        "text response not supported in SDK: v1\n"},
       {"403", fakeservice::ErrorResponse(403, "forbidden", "no"),
        R"(API returned status 403: {"error":"forbidden","message":"no"})"},
-      {"object", JSONResponse(200, "{}"),
-       "failed to parse response: json: cannot unmarshal object into Go value of type "
-       "[]Checkpoint"},
+      {"object", JSONResponse(200, "{}"), "failed to parse response: want a list, got an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,7 +15,6 @@ namespace plovet::plovets {
 namespace {
 
 struct CreateTokenResponse {
-  static constexpr std::string_view kJsonType = "createTokenResponse";
   std::string Token{};
 };
 

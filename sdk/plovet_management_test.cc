@@ -148,7 +148,7 @@ TEST_F(GetPlovetWithOrg, ReportsEachUnacceptedAnswer) {
       {"500 text", {.status = 500, .body = "boom"}, "boom", true},
       {"204", {.status = 204}, "failed to get plovet (status 204): ", false},
       {"empty time", JSONResponse(200, R"({"name":"box","created_at":""})"),
-       R"(failed to parse response: parsing time "" as "2006-01-02T15:04:05Z07:00": cannot parse "" as "2006")",
+       R"(failed to parse response: field created_at: want a time in RFC 3339 form, got "")",
        false},
   };
   for (const Case& c : cases) {
@@ -248,6 +248,15 @@ TEST_F(ListPlovets, ReportsUnacceptedAnswers) {
             "failed to list plovets (status 202): later");
   service_.PushResponse("GET", "/v1/plovets", fakeservice::ErrorResponse(401, "x", "who?"));
   EXPECT_EQ(client_->ListPlovets({}).error().Message(), "who?");
+  // A page of the wrong shape is told in this program's words: which field, what was expected.
+  service_.PushResponse("GET", "/v1/plovets", JSONResponse(200, R"({"plovets":"box"})"));
+  EXPECT_EQ(client_->ListPlovets({}).error().Message(),
+            "failed to parse response: field plovets: want a list, got a string");
+  service_.PushResponse("GET", "/v1/plovets",
+                        JSONResponse(200, R"({"plovets":[{"name":"a","config":{"cpus":"2"}}]})"));
+  EXPECT_EQ(client_->ListPlovets({}).error().Message(),
+            "failed to parse response: field plovets.config.cpus: want a whole number, got a "
+            "string");
   EXPECT_THAT(New("t", {WithBaseURL("::bad")})->ListPlovets({}).error().Message(),
               StartsWith("failed to parse URL: "));
 }

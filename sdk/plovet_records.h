@@ -19,7 +19,6 @@ class Plovet;
 
 /// Machine size and place. Every member is left out of a request when zero or empty.
 struct PlovetConfig {
-  static constexpr std::string_view kJsonType = "PlovetConfig";
   std::int64_t RAMMB = 0;      ///< "ram_mb"
   std::int64_t CPUs = 0;       ///< "cpus"
   std::string Region{};        ///< "region"
@@ -28,14 +27,12 @@ struct PlovetConfig {
 
 /// Access settings of a plovet's public URL.
 struct URLSettings {
-  static constexpr std::string_view kJsonType = "URLSettings";
   std::string Auth{};           ///< "auth"
   std::string PrivateAccess{};  ///< "private_access"
 };
 
 /// The organisation's plovet counts and limits, as a list page reports them.
 struct OrgInfo {
-  static constexpr std::string_view kJsonType = "OrgInfo";
   std::string Name{};             ///< "name"
   std::int64_t Running = 0;       ///< "running"
   std::int64_t Warm = 0;          ///< "warm"
@@ -46,7 +43,6 @@ struct OrgInfo {
 
 /// One plovet as the service reports it.
 struct PlovetInfo {
-  static constexpr std::string_view kJsonType = "PlovetInfo";
   std::string ID{};
   std::string Name{};
   std::string Organization{};
@@ -66,7 +62,6 @@ struct PlovetInfo {
 
 /// One page of a plovet listing.
 struct PlovetList {
-  static constexpr std::string_view kJsonType = "PlovetList";
   std::vector<PlovetInfo> Plovets{};
   std::optional<OrgInfo> Org{};
   bool HasMore = false;
@@ -81,7 +76,6 @@ struct CreatePlovetRequest {
 };
 
 struct CreatePlovetResponse {
-  static constexpr std::string_view kJsonType = "CreatePlovetResponse";
   std::string Name{};
 };
 
@@ -92,7 +86,6 @@ struct UpdateURLSettingsRequest {
 
 /// A partial update: only the members that are set are written.
 struct UpdatePlovetRequest {
-  static constexpr std::string_view kJsonType = "UpdatePlovetRequest";
   std::optional<plovets::URLSettings> URLSettings{};
   std::vector<std::string> Labels{};
   bool ClearLabels = false;

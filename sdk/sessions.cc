@@ -93,7 +93,7 @@ base::Result<std::vector<Session>> Client::ListSessions(const base::Context& ctx
 base::Result<std::vector<Session>> ParseSessionList(std::string_view text) {
   auto body = base::JsonParse(text);
   if (!body.ok()) return body.error();
-  const base::JsonReader object(*body, "map[string]interface {}");
+  const base::JsonReader object(*body);
   if (base::Error err = object.error()) return err;
   std::vector<Session> out;
   const base::Json* sessions = body->is_object() ? Member(*body, "sessions") : nullptr;

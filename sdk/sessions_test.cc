@@ -99,12 +99,9 @@ TEST_F(ListSessions, HandlesEachShapeOfAnswer) {
       {"null answer", JSONResponse(200, "null"), ""},
       {"sessions not a list", JSONResponse(200, R"({"sessions":{"id":"x"}})"), ""},
       {"non-objects skipped", JSONResponse(200, R"({"sessions":[1,"x",{"id":"a"},null]})"), "", 1},
-      {"array", JSONResponse(200, "[]"),
-       "failed to parse response: json: cannot unmarshal array into Go value of type "
-       "map[string]interface {}"},
+      {"array", JSONResponse(200, "[]"), "failed to parse response: want an object, got a list"},
       {"string", JSONResponse(200, R"("x")"),
-       "failed to parse response: json: cannot unmarshal string into Go value of type "
-       "map[string]interface {}"},
+       "failed to parse response: want an object, got a string"},
       {"not JSON",
        {.status = 200, .body = "<html>"},
        "failed to parse response: invalid character '<' looking for beginning of value"},

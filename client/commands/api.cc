@@ -50,8 +50,8 @@ ApiWords SplitApiWords(const std::vector<std::string>& words) {
   return out;
 }
 
-std::string ApiURL(const config::Organization* org, const std::string& plovet, std::string path,
-                   const base::Env& env) {
+base::Result<std::string> ApiURL(const config::Organization* org, const std::string& plovet,
+                                 std::string path, const base::Env& env) {
   const std::string base = format::GetPlovetsAPIURL(org, env);
   if (path.size() >= 12 && path.starts_with("/v1/plovets/")) return base + path;
   if (!plovet.empty()) return format::BuildPlovetProxyURL(org, plovet, path, env);
@@ -118,7 +118,9 @@ base::Error RunApi(cli::Command& cmd, GlobalContext& gctx, const std::string& pa
     }
   }
 
-  const std::string url = ApiURL(&*org, plovet, path, gctx.io.Env());
+  auto built = ApiURL(&*org, plovet, path, gctx.io.Env());
+  if (!built.ok()) return built.error();
+  const std::string url = std::move(*built);
   auto curl = base::FindProgram("curl", gctx.io.Env());
   if (!curl.ok())
     return base::New("curl is not installed. Please install curl to use this command.");

@@ -24,9 +24,10 @@ ApiWords SplitApiWords(const std::vector<std::string>& words);
 
 /// The URL of `path`: a "/v1/plovets/..." path on the API base as it stands; with a plovet the
 /// plovet's own path ("/v1/plovets/<name>" and the path, the name escaped as one segment);
-/// otherwise the path under "/v1" (a "/" put in front, "/v1..." kept).
-std::string ApiURL(const config::Organization* org, const std::string& plovet, std::string path,
-                   const base::Env& env);
+/// otherwise the path under "/v1" (a "/" put in front, "/v1..." kept). A plovet name that
+/// cannot be one segment (empty, ".", "..") is refused.
+base::Result<std::string> ApiURL(const config::Organization* org, const std::string& plovet,
+                                 std::string path, const base::Env& env);
 
 std::unique_ptr<cli::Command> NewCmdApi(GlobalContext& gctx);
 

@@ -35,14 +35,14 @@ TEST(ApiURL, AppliesThePathRules) {
   org.url = "https://api.example.test/";
   const base::MapEnv env;
   const std::string b = "https://api.example.test";
-  EXPECT_EQ(ApiURL(&org, "web", "/checkpoints", env), b + "/v1/plovets/web/checkpoints");
-  EXPECT_EQ(ApiURL(&org, "web", "checkpoints", env), b + "/v1/plovets/web/checkpoints");
-  EXPECT_EQ(ApiURL(&org, "", "/plovets", env), b + "/v1/plovets");
-  EXPECT_EQ(ApiURL(&org, "", "v1/plovets", env), b + "/v1/plovets");
-  EXPECT_EQ(ApiURL(&org, "", "/v1", env), b + "/v1");
-  EXPECT_EQ(ApiURL(&org, "web", "/v1/plovets/x/exec", env), b + "/v1/plovets/x/exec");
+  EXPECT_EQ(*ApiURL(&org, "web", "/checkpoints", env), b + "/v1/plovets/web/checkpoints");
+  EXPECT_EQ(*ApiURL(&org, "web", "checkpoints", env), b + "/v1/plovets/web/checkpoints");
+  EXPECT_EQ(*ApiURL(&org, "", "/plovets", env), b + "/v1/plovets");
+  EXPECT_EQ(*ApiURL(&org, "", "v1/plovets", env), b + "/v1/plovets");
+  EXPECT_EQ(*ApiURL(&org, "", "/v1", env), b + "/v1");
+  EXPECT_EQ(*ApiURL(&org, "web", "/v1/plovets/x/exec", env), b + "/v1/plovets/x/exec");
   // A name from a cloned repository's .plovet file stays one path segment.
-  EXPECT_EQ(ApiURL(&org, "prod#", "/checkpoints", env), b + "/v1/plovets/prod%23/checkpoints");
+  EXPECT_EQ(*ApiURL(&org, "prod#", "/checkpoints", env), b + "/v1/plovets/prod%23/checkpoints");
 }
 
 }  // namespace

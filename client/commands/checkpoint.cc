@@ -20,6 +20,7 @@
 #include "lib/base/log.h"
 #include "lib/base/trim.h"
 #include "lib/base/utf8.h"
+#include "lib/tui/visible.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
 
@@ -83,12 +84,13 @@ void HandleEvent(cli::Command& cmd, const GlobalContext& gctx, StreamKind kind,
       st.checkpoint_id = m.Data.substr(kIDPrefix.size());
     }
   } else if (m.Type == "stderr") {
-    cmd.Err() << m.Data << "\n";
+    cmd.Err() << tui::VisibleLine(m.Data) << "\n";
     cmd.Err().flush();
   } else if (m.Type == "warning") {
     if (kind == StreamKind::kRestore) {
-      const std::string text = "Warning: " + m.Data;
-      const format::Output err_out{.env = &gctx.io.Env(), .fd = gctx.io.out_fd};
+      // The colour follows standard error, where the line goes.
+      const std::string text = "Warning: " + tui::VisibleLine(m.Data);
+      const format::Output err_out{.env = &gctx.io.Env(), .fd = gctx.io.err_fd};
       cmd.Err() << (format::ShouldUseColor(err_out) ? "\033[94m" + text + "\033[0m" : text) << "\n";
       cmd.Err().flush();
     }
@@ -279,8 +281,10 @@ base::Error RunCheckpointDelete(cli::Command& cmd, GlobalContext& gctx, const st
   if (!segment.ok()) return base::Wrap(segment.error(), "failed to build request");
   net::Request req;
   req.method = "DELETE";
-  req.url = format::BuildPlovetProxyURL(t->org.get(), t->plovet->Name(), "/checkpoints/" + *segment,
-                                        gctx.io.Env());
+  auto url = format::BuildPlovetProxyURL(t->org.get(), t->plovet->Name(),
+                                         "/checkpoints/" + *segment, gctx.io.Env());
+  if (!url.ok()) return base::Wrap(url.error(), "failed to build request");
+  req.url = std::move(*url);
   std::shared_ptr<net::HttpClient> http;
   if (IsLocalSocketOrg(t->org.get())) {
     // Inside a plovet the local socket authenticates the caller; no token exists there.

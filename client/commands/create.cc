@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "client/commands/args.h"
+#include "client/commands/errors.h"
 #include "client/commands/flags.h"
 #include "client/commands/resolve.h"
 #include "client/format/api_messages.h"
@@ -48,6 +49,9 @@ base::Error RunCreate(const base::Context& ctx, GlobalContext& gctx, CreateOptio
     auto name = CleanName(opts.plovet_name);
     if (!name.ok()) return name.error();
     opts.plovet_name = *name;
+  } else if (!HasInteractiveConsole(gctx.io) && gctx.io.Env().Get("FORCE_TTY").empty()) {
+    // Nobody can answer the name prompt.
+    return NewUsageError("a plovet name is required");
   } else {
     auto answer = prompts::PromptForPlovetNameOrSkip(
         prompts::PromptIO{.env = &gctx.io.Env(), .in_fd = gctx.io.in_fd, .out_fd = gctx.io.out_fd});
@@ -88,7 +92,7 @@ base::Error RunCreate(const base::Context& ctx, GlobalContext& gctx, CreateOptio
   TrackPlovetUsage(opts.tracker, org, name);
 
   const std::string example = fmt::format(
-      "curl -X POST {}/v1/plovets \\\n  -H \"Authorization: Bearer $TOKEN\" \\\n  -d "
+      "curl -X POST {}/v1/plovets \\\n  -H \"Authorization: Bearer $PLOVET_TOKEN\" \\\n  -d "
       "'{{\"name\":\"{}\"}}'",
       base_url, name);
   const std::string body = format::SubtleStyle().Render("# Try creating a Plovet with the API:") +

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "lib/cli/command.h"
+#include "lib/tui/visible.h"
 
 namespace plovet::commands {
 
@@ -34,13 +35,15 @@ int ExitStatusFor(const base::Error& error, const cli::Command* reached, std::os
   // A cancellation wins over an ExitError or UsageError that wraps it.
   if (base::Is(error, base::kCanceled)) return 1;
   if (const auto* exit = base::As<ExitError>(error)) return ExitStatusForCode(exit->Code());
+  // Error texts carry what the service answered and names from files and the command line, so
+  // their control characters are shown, never sent to the terminal.
   if (const auto* usage = base::As<UsageError>(error)) {
-    err << "Error: " << error.Message() << "\n";
-    if (reached != nullptr) err << "\nUsage: " << reached->UseLine() << "\n";
-    if (!usage->Hint().empty()) err << "\n" << usage->Hint() << "\n";
+    err << "Error: " << tui::VisibleLine(error.Message()) << "\n";
+    if (reached != nullptr) err << "\nUsage: " << tui::VisibleLine(reached->UseLine()) << "\n";
+    if (!usage->Hint().empty()) err << "\n" << tui::VisibleLine(usage->Hint()) << "\n";
     return 2;
   }
-  err << "Error: " << error.Message() << "\n";
+  err << "Error: " << tui::VisibleLine(error.Message()) << "\n";
   return 1;
 }
 

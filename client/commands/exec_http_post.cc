@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "lib/base/url.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::commands {
 namespace {
@@ -23,7 +24,9 @@ base::Result<std::string> ExecHTTPPostURL(std::string_view base_url, std::string
     base_url.remove_suffix(1);
   auto url = base::ParseUrl(base_url);
   if (!url.ok()) return url.error();
-  url->path = "/v1/plovets/" + base::PathEscape(plovet_name) + "/exec";
+  auto segment = plovets::PathSegment("plovet name", plovet_name);
+  if (!segment.ok()) return segment.error();
+  url->path = "/v1/plovets/" + *segment + "/exec";
   base::Values q = url->Query();
   for (const auto& a : req.Args)
     q.Add("cmd", a);

@@ -188,8 +188,13 @@ base::Error RunFilePush(cli::Command& cmd, GlobalContext& gctx, const cli::Args&
 
   if (!o.parents) {
     const std::string parent = slashpath::Dir(target.path);
-    if (!RemoteInfo(cmd.Context(), fs, parent).ok()) {
-      return base::Errorf("directory {} does not exist", parent);
+    if (auto info = RemoteInfo(cmd.Context(), fs, parent); !info.ok()) {
+      // Only a parent the service reports missing is one; a refused token, a failing service
+      // or a lost connection is reported as what it is.
+      if (base::Is(info.error(), base::kNotExist)) {
+        return base::Errorf("directory {} does not exist", parent);
+      }
+      return info.error();
     }
   }
   for (const std::string& src : sources) {

@@ -100,7 +100,10 @@ base::Result<plovets::ListResult> ListPlovetsResult(const base::Context& ctx,
   auto result = client.ListAllPlovetsResult(ctx, prefix, nullptr);
   if (!result.ok()) {
     base::LogDebug("Plovet list request failed", {{"error", result.error().Message()}});
-    return base::Wrap(result.error(), "failed to list plovets");
+    // A transport failure already reads "failed to list plovets: ..."; the prefix is said once.
+    constexpr std::string_view kPrefix = "failed to list plovets";
+    if (result.error().Message().starts_with(kPrefix)) return result.error();
+    return base::Wrap(result.error(), std::string(kPrefix));
   }
   return result;
 }

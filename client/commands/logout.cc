@@ -13,6 +13,7 @@
 #include "client/format/format.h"
 #include "client/zam/cli_session.h"
 #include "client/zam/token_store.h"
+#include "lib/tui/visible.h"
 
 namespace plovet::commands {
 
@@ -28,9 +29,10 @@ base::Error RunLogout(const base::Context& ctx, GlobalContext& gctx, LogoutOptio
     auto found = zam::GetCurrentUser(lctx, stored->token);
     if (!found.ok()) {
       out << "\r\033[K"
-          << fmt::format("Warning: Could not get user info: {}\n\n", found.error().Message());
+          << fmt::format("Warning: Could not get user info: {}\n\n",
+                         tui::VisibleLine(found.error().Message()));
     } else {
-      out << "\r\033[K" << fmt::format("✓ Logged in as: {}\n\n", found->email);
+      out << "\r\033[K" << fmt::format("✓ Logged in as: {}\n\n", tui::StripControls(found->email));
       user = std::move(*found);
     }
   }
@@ -43,14 +45,17 @@ base::Error RunLogout(const base::Context& ctx, GlobalContext& gctx, LogoutOptio
     }
     if (opts.config_mgr == nullptr) {
       out << "\r\033[K"
-          << fmt::format("Warning: Failed to remove user {}: {}\n", user->email,
+          << fmt::format("Warning: Failed to remove user {}: {}\n", tui::StripControls(user->email),
                          "no configuration available");
     } else if (base::Error err = opts.config_mgr->RemoveUser(user->id)) {
       out << "\r\033[K"
-          << fmt::format("Warning: Failed to remove user {}: {}\n", user->email, err.Message());
+          << fmt::format("Warning: Failed to remove user {}: {}\n", tui::StripControls(user->email),
+                         tui::VisibleLine(err.Message()));
     } else {
       out << "\r\033[K"
-          << format::Success(fmt::format("✓ Removed user {} and all their tokens", user->email), fo)
+          << format::Success(fmt::format("✓ Removed user {} and all their tokens",
+                                         tui::StripControls(user->email)),
+                             fo)
           << "\n";
     }
   } else {

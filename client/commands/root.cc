@@ -29,6 +29,7 @@
 #include "lib/base/quote.h"
 #include "lib/base/signals.h"
 #include "lib/cli/pager.h"
+#include "lib/tui/visible.h"
 
 namespace plovet::commands {
 
@@ -56,7 +57,8 @@ base::Error PrintHelp(cli::Command& cmd, const std::vector<std::string>& words, 
 void RootHelp(cli::Command& cmd, const cli::Args& args, const base::Env& env,
               base::Error* help_error) {
   if (!cmd.Runnable() && !args.empty()) {
-    cmd.Err() << "Error: Unknown " << cmd.Name() << " subcommand '" << args[0] << "'\n\n";
+    cmd.Err() << "Error: Unknown " << cmd.Name() << " subcommand '" << tui::VisibleControls(args[0])
+              << "'\n\n";
     (void)cmd.GetUsageFunc()(cmd);
     if (help_error != nullptr) *help_error = NewExitError(2);
     return;

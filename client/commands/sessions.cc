@@ -156,7 +156,7 @@ base::Error RunSessionsKill(const base::Context& ctx, GlobalContext& gctx,
 }
 
 base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const AttachOptions& opts) {
-  if (opts.Target.empty()) {
+  if (!opts.Target.has_value()) {
     return RunSessionsList(ctx, gctx,
                            SessionsListOptions{.Logger = opts.Logger,
                                                .Tracker = opts.Tracker,
@@ -182,18 +182,18 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
   }
   std::size_t matches = 0;
   const SessionItem* chosen =
-      ChooseSession(items, opts.Target, std::chrono::system_clock::now(), &matches);
+      ChooseSession(items, *opts.Target, std::chrono::system_clock::now(), &matches);
   if (chosen == nullptr) {
     base::WriteAllOrGiveUp(
-        err,
-        fmt::format("Error: No session found with ID or command matching '{}'\n\n", opts.Target));
+        err, fmt::format("Error: No session found with ID or command matching '{}'\n\n",
+                         tui::StripControls(*opts.Target)));
     base::WriteAllOrGiveUp(err, "Available sessions:\n");
     ListSessionsNonInteractive(gctx, items);
     return {};
   }
   if (matches == 0) {
     base::WriteAllOrGiveUp(
-        out, fmt::format("Attaching to session {}...\n", tui::StripControls(opts.Target)));
+        out, fmt::format("Attaching to session {}...\n", tui::StripControls(*opts.Target)));
   } else if (matches == 1) {
     base::WriteAllOrGiveUp(
         out, fmt::format("Attaching to session {} (command: {})...\n",
@@ -201,7 +201,7 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
   } else {
     base::WriteAllOrGiveUp(
         out, fmt::format("Found {} sessions matching '{}', attaching to oldest (ID: {})\n", matches,
-                         opts.Target, tui::StripControls(chosen->ID)));
+                         tui::StripControls(*opts.Target), tui::StripControls(chosen->ID)));
   }
   return RunSessionsAttach(ctx, gctx,
                            SessionsAttachOptions{.Logger = opts.Logger,

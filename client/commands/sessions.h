@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ struct AttachOptions {
   std::shared_ptr<config::Organization> Org{};
   bool NoPortForward = false;
   std::shared_ptr<plovets::Plovet> Plovet{};
-  std::string Target{};
+  /// The argument; an empty one given on the command line is a command prefix that matches
+  /// every session, unlike no argument at all.
+  std::optional<std::string> Target{};
 };
 
 /// A listed session and the time since it was created.

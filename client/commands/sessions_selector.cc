@@ -116,8 +116,8 @@ base::Result<std::string> RunSessionSelector(const base::Context& ctx, GlobalCon
     auto fresh = plovet->Client()->ListSessions(rctx, plovet->Name());
     cancel.Cancel();
     if (!fresh.ok()) {
-      base::WriteAllOrGiveUp(
-          err, fmt::format("Warning: Failed to refresh sessions: {}\n", fresh.error().Message()));
+      base::WriteAllOrGiveUp(err, fmt::format("Warning: Failed to refresh sessions: {}\n",
+                                              tui::VisibleLine(fresh.error().Message())));
       std::erase_if(items, [&id](const SessionItem& s) { return s.ID == id; });
     } else {
       items = SessionItemsFrom(*fresh);

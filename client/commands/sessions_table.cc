@@ -195,7 +195,7 @@ std::string RenderSessionsPlain(const std::vector<SessionItem>& items, int table
   });
   return t.Render() +
          "\n\nTo attach to a session:\n  plovet attach <session_id>\n\nTo create a new "
-         "session:\n  plovet exec -tty /bin/bash\n";
+         "session:\n  plovet exec --tty /bin/bash\n";
 }
 
 tui::Cmd SessionSelectorModel::Update(const tui::Msg& msg) {

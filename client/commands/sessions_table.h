@@ -54,7 +54,7 @@ std::string RenderSessionsPlain(const std::vector<SessionItem>& items, int table
 
 /// The lines printed when a plovet has no sessions.
 inline constexpr std::string_view kNoSessionsText =
-    "No active sessions found.\n\nTo create a new session:\n  plovet exec -tty /bin/bash\n"
+    "No active sessions found.\n\nTo create a new session:\n  plovet exec --tty /bin/bash\n"
     "  plovet exec <command>\n";
 
 /// The selector: the rows with a cursor; enter or space chooses a row to attach to, "k" one to

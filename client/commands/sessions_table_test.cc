@@ -91,7 +91,7 @@ TEST(SessionsPlain, RendersTheTableAndHints) {
             "  plovet attach <session_id>\n"
             "\n"
             "To create a new session:\n"
-            "  plovet exec -tty /bin/bash\n");
+            "  plovet exec --tty /bin/bash\n");
   EXPECT_EQ(RenderSessionsPlain({}, 60, kNow), kNoSessionsText);
 }
 

@@ -1,4 +1,7 @@
 // Tests of the command tree against its help pages, and of the help and usage functions.
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -48,6 +51,88 @@ TEST(HelpPages, BeginWithTheCommandWordsAndADescription) {
     ASSERT_TRUE(first.starts_with(words + " - ")) << first;
     EXPECT_GT(first.size(), words.size() + 3);
     EXPECT_TRUE(page.text.ends_with("\n"));
+  }
+}
+
+// The command lines of the root page's "Commands:" section: name and description.
+std::map<std::string, std::string> RootPageCommands() {
+  std::string_view page;
+  for (const auto& p : EmbeddedHelpPages().List()) {
+    if (p.name == "plovet.md") page = p.text;
+  }
+  std::map<std::string, std::string> listed;
+  const std::size_t start = page.find("\n  Commands:\n");
+  if (start == std::string_view::npos) return listed;
+  std::istringstream lines(std::string(page.substr(start + 14)));
+  std::string line;
+  while (std::getline(lines, line) && !line.empty()) {
+    std::istringstream words(line);
+    std::string name, description;
+    words >> name;
+    std::getline(words >> std::ws, description);
+    listed[name] = description;
+  }
+  return listed;
+}
+
+TEST(HelpPages, TheRootPageListsEveryVisibleCommandAndNoHiddenOne) {
+  GlobalContext gctx;
+  std::ostringstream out, err;
+  RootCommand tree = NewCmdRoot(gctx, {.out = &out, .err = &err});
+  std::map<std::string, std::string> want;
+  for (const auto& child : tree.root->Children()) {
+    if (!child->hidden) want[child->Name()] = child->short_text;
+  }
+  ASSERT_GT(want.size(), 20U);
+  EXPECT_EQ(RootPageCommands(), want);
+}
+
+// The words of the first cells of the README's command table, one set per row.
+std::vector<std::set<std::string>> ReadmeCommandRows() {
+  std::ifstream in(PLOVET_README);
+  std::string line;
+  bool in_table = false;
+  std::vector<std::set<std::string>> rows;
+  while (std::getline(in, line)) {
+    if (line == "### Commands so far") in_table = true;
+    if (!in_table || !line.starts_with("| `")) continue;
+    const std::string cell = line.substr(2, line.find(" | ", 2) - 2);
+    std::set<std::string> words;
+    std::string word;
+    for (char c : cell + " ") {
+      if ((c >= 'a' && c <= 'z') || c == '-') {
+        word += c;
+      } else if (!word.empty()) {
+        words.insert(word);
+        word.clear();
+      }
+    }
+    rows.push_back(std::move(words));
+  }
+  return rows;
+}
+
+void VisiblePaths(const cli::Command& cmd, std::vector<std::vector<std::string>>& paths) {
+  for (const auto& child : cmd.Children()) {
+    if (child->hidden) continue;
+    paths.push_back(SubcommandPath(*child));
+    VisiblePaths(*child, paths);
+  }
+}
+
+TEST(Readme, TheCommandTableNamesEveryCommandAUserCanRun) {
+  GlobalContext gctx;
+  std::ostringstream out, err;
+  RootCommand tree = NewCmdRoot(gctx, {.out = &out, .err = &err});
+  std::vector<std::vector<std::string>> paths;
+  VisiblePaths(*tree.root, paths);
+  const auto rows = ReadmeCommandRows();
+  ASSERT_FALSE(rows.empty());
+  for (const auto& path : paths) {
+    const bool named = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+      return std::all_of(path.begin(), path.end(), [&](const auto& w) { return row.count(w); });
+    });
+    EXPECT_TRUE(named) << "no README row names: " << fmt::format("{}", fmt::join(path, " "));
   }
 }
 

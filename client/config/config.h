@@ -70,8 +70,9 @@ struct Organization {
   /// newest of the tokens stored for it in every user's service, the manual-tokens service and the
   /// legacy service. A token found under an older key form is moved to the canonical key, and a
   /// legacy token is exchanged for a current one, which replaces it where it was found. Errors: "no
-  /// token found for organization %s (no config manager)", "no token found for organization %s
-  /// (searched: %s)". Never logs a token.
+  /// token found for organization %s: PLOVET_TOKEN is not set" (an organisation bound to no
+  /// configuration, such as the one an environment URL gives), "no token found for organization
+  /// %s (searched: %s)". Never logs a token.
   [[nodiscard]] base::Result<std::string> GetToken(const base::Env& env = base::RealEnv()) const;
 };
 

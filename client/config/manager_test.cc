@@ -121,7 +121,8 @@ TEST_F(ManagerTest, ConstructionErrors) {
   ASSERT_FALSE(bad.ok());
   EXPECT_THAT(
       bad.error().Message(),
-      ::testing::StartsWith("failed to unmarshal plovets.json: json: cannot unmarshal number"));
+      ::testing::StartsWith(
+          "failed to unmarshal plovets.json: field urls.orgs: want an object, got a number"));
 
   WriteConfig("plovets.json", R"({"version": "7"})");
   auto unknown = NewManager();

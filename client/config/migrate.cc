@@ -17,7 +17,6 @@ using base::Json;
 
 namespace {
 struct VersionRecord {
-  static constexpr std::string_view kJsonType = "versionDetector";
   std::string version{};
 };
 void ReadJson(base::JsonReader& r, VersionRecord& v) {
@@ -76,8 +75,7 @@ base::Result<std::string> MigrateV2ToV1(std::string_view text, std::ostream& out
   auto parsed = base::JsonParse(text);
   if (!parsed.ok()) return base::Wrap(parsed.error(), "failed to parse v2 config");
   if (!parsed->is_object() && !parsed->is_null()) {
-    return base::Wrap(base::New("json: cannot unmarshal " + std::string(parsed->type_name()) +
-                                " into Go value of type map[string]interface {}"),
+    return base::Wrap(base::Errorf("want an object, got {}", base::detail::JsonKind(*parsed)),
                       "failed to parse v2 config");
   }
   const Json& j = *parsed;

@@ -51,7 +51,8 @@ TEST(MigrateConfig, VersionZeroGroupsOrganisationsByURL) {
 
   auto bad = MigrateV0ToV1(R"({"orgs": {"a": {"url": 5}}})");
   ASSERT_FALSE(bad.ok());
-  EXPECT_THAT(bad.error().Message(), ::testing::StartsWith("failed to parse v0 config: json: "));
+  EXPECT_EQ(bad.error().Message(),
+            "failed to parse v0 config: field orgs.url: want a string, got a number");
 }
 
 TEST(MigrateConfig, VersionTwoKeepsUsersAndSettingsOnly) {

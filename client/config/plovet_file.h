@@ -11,7 +11,6 @@
 namespace plovet::config {
 
 struct PlovetFile {
-  static constexpr std::string_view kJsonType = "PlovetFile";
   std::string organization{};
   std::string plovet{};
 };

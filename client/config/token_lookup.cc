@@ -120,7 +120,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   }
   if (manager == nullptr) {
     base::LogDebug("No manager available, cannot look up token", {{"org", name}});
-    return base::Errorf("no token found for organization {} (no config manager)", name);
+    return base::Errorf("no token found for organization {}: PLOVET_TOKEN is not set", name);
   }
   Manager& m = *manager;
   keyring::Keyring& kr = m.Keyring();

@@ -47,7 +47,7 @@ TEST_F(GetTokenTest, OwnTokenAndEnvironmentComeBeforeTheKeyring) {
   ::unsetenv("PLOVET_TOKEN");
   got = o.GetToken();
   ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.error().Message(), "no token found for organization acme (no config manager)");
+  EXPECT_EQ(got.error().Message(), "no token found for organization acme: PLOVET_TOKEN is not set");
 }
 
 TEST_F(GetTokenTest, EnvironmentTokenComesFromTheGivenEnvironment) {

@@ -11,6 +11,7 @@
 #include "lib/tui/form.h"
 #include "lib/tui/terminal.h"
 #include "sdk/client.h"
+#include "sdk/path_segment.h"
 
 namespace plovet::format {
 namespace {
@@ -63,10 +64,12 @@ std::string GetPlovetsAPIURL(const config::Organization* org, const base::Env& e
   return url;
 }
 
-std::string BuildPlovetProxyURL(const config::Organization* org, std::string_view plovet_name,
-                                std::string_view path, const base::Env& env) {
-  std::string url =
-      fmt::format("{}/v1/plovets/{}", GetPlovetsAPIURL(org, env), base::PathEscape(plovet_name));
+base::Result<std::string> BuildPlovetProxyURL(const config::Organization* org,
+                                              std::string_view plovet_name, std::string_view path,
+                                              const base::Env& env) {
+  auto segment = plovets::PathSegment("plovet name", plovet_name);
+  if (!segment.ok()) return segment.error();
+  std::string url = fmt::format("{}/v1/plovets/{}", GetPlovetsAPIURL(org, env), *segment);
   if (path.empty()) return url;
   if (!path.starts_with('/')) url += '/';
   url += path;

@@ -27,9 +27,11 @@ std::string GetPlovetsAPIURL(const config::Organization* org,
                              const base::Env& env = base::RealEnv());
 
 /// "<base>/v1/plovets/<name>" plus `path` (a "/" is put in front when missing). The name is
-/// escaped as one path segment; the path is kept as given.
-std::string BuildPlovetProxyURL(const config::Organization* org, std::string_view plovet_name,
-                                std::string_view path, const base::Env& env = base::RealEnv());
+/// escaped as one path segment (plovets::PathSegment, which refuses an empty name, "." and
+/// ".."); the path is kept as given.
+base::Result<std::string> BuildPlovetProxyURL(const config::Organization* org,
+                                              std::string_view plovet_name, std::string_view path,
+                                              const base::Env& env = base::RealEnv());
 
 /// The error itself as a status-429 answer, else null. A wrapped answer is not looked for.
 const plovets::APIError* IsRateLimitError(const base::Error& err);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "lib/tui/pty_harness.h"
@@ -58,14 +59,21 @@ TEST(GetPlovetsAPIURL, TakesOrganisationThenEnvironmentThenDefault) {
 
 TEST(BuildPlovetProxyURL, JoinsBaseNameAndPath) {
   const base::MapEnv env{{"PLOVET_URL", "http://127.0.0.1:9/"}};
-  EXPECT_EQ(BuildPlovetProxyURL(nullptr, "web", "", env), "http://127.0.0.1:9/v1/plovets/web");
-  EXPECT_EQ(BuildPlovetProxyURL(nullptr, "web", "/a/b?c", env),
+  EXPECT_EQ(*BuildPlovetProxyURL(nullptr, "web", "", env), "http://127.0.0.1:9/v1/plovets/web");
+  EXPECT_EQ(*BuildPlovetProxyURL(nullptr, "web", "/a/b?c", env),
             "http://127.0.0.1:9/v1/plovets/web/a/b?c");
-  EXPECT_EQ(BuildPlovetProxyURL(nullptr, "web", "a/b?c", env),
+  EXPECT_EQ(*BuildPlovetProxyURL(nullptr, "web", "a/b?c", env),
             "http://127.0.0.1:9/v1/plovets/web/a/b?c");
   // A name cannot step out of its own path.
-  EXPECT_EQ(BuildPlovetProxyURL(nullptr, "../x?y#z", "", env),
+  EXPECT_EQ(*BuildPlovetProxyURL(nullptr, "../x?y#z", "", env),
             "http://127.0.0.1:9/v1/plovets/..%2Fx%3Fy%23z");
+  // Names that no escaping keeps one segment never become a URL.
+  for (const char* name : {"", ".", ".."}) {
+    auto url = BuildPlovetProxyURL(nullptr, name, "/checkpoints/v1", env);
+    ASSERT_FALSE(url.ok()) << name;
+    EXPECT_EQ(url.error().Message(),
+              fmt::format("invalid plovet name \"{}\": must not be empty, \".\" or \"..\"", name));
+  }
 }
 
 std::shared_ptr<plovets::APIError> Answer(int status, std::string code, std::string message) {

@@ -13,7 +13,6 @@
 namespace plovet::localsock {
 
 struct OrgsResponse {
-  static constexpr std::string_view kJsonType = "orgsResponse";
   std::vector<std::string> orgs{};
 };
 

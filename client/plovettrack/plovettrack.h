@@ -20,7 +20,6 @@
 namespace plovet::plovettrack {
 
 struct PlovetRecord {
-  static constexpr std::string_view kJsonType = "PlovetRecord";
   std::string organization{};
   std::string url{};
   base::Time last_used{};
@@ -36,7 +35,6 @@ struct OrgMatch {
 
 /// A snapshot of the file.
 struct KnownPlovets {
-  static constexpr std::string_view kJsonType = "KnownPlovets";
   std::string version{"1"};
   std::string default_org{};
   std::map<std::string, std::vector<PlovetRecord>> plovets{};

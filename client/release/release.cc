@@ -130,7 +130,7 @@ void ReadJson(base::JsonReader& r, release::Platform& out) {
   r.Get("providers", out.providers).Get("digest", digest);
   if (digest.is_null()) return;
   if (!digest.is_string()) {
-    r.Fail(base::Errorf("invalid digest: a {} where a hexadecimal string belongs",
+    r.Fail(base::Errorf("invalid digest: {} where a hexadecimal string belongs",
                         base::detail::JsonKind(digest)));
     return;
   }

@@ -60,7 +60,6 @@ struct Platform {
 
 /// A release manifest. Members other than these are ignored.
 struct Release {
-  static constexpr std::string_view kJsonType = "Release";
   std::string name{};
   /// Compared for equality (as text) with the running program's version.
   std::string version{};

@@ -155,7 +155,7 @@ TEST_F(ReleaseTest, ManifestFailures) {
       {"num", "failed to parse manifest: invalid digest: a number where a hexadecimal string"},
       {"odd", "failed to parse manifest: invalid digest: odd length hex string"},
       {"nothex", "failed to parse manifest: invalid digest: byte \"z\" at offset 0"},
-      {"size", "failed to parse manifest: json: cannot unmarshal string"},
+      {"size", "failed to parse manifest: field platforms.size: want a whole number"},
       {"syntax", "failed to parse manifest: unexpected end of JSON input"},
       {"9.9.9", R"(version "9.9.9" not found)"},
       {"e500", "unexpected status code: 503"},

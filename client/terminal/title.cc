@@ -5,7 +5,7 @@
 
 #include "lib/base/log.h"
 #include "lib/base/trim.h"
-#include "lib/base/utf8.h"
+#include "lib/tui/visible.h"
 
 namespace plovet::terminal {
 namespace {
@@ -17,18 +17,10 @@ constexpr std::string_view kTitleHead = "\x1b]0;";
 }  // namespace
 
 std::string SanitizeTitlePart(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const base::DecodedRune d = base::DecodeRune(text, pos);
-    if (d.size == 0) break;
-    const char32_t r = d.rune;
-    // A byte that is no UTF-8 is dropped too: a lone 0x9B is a C1 control to an 8-bit terminal.
-    const bool invalid = r == base::kRuneError && d.size == 1;
-    const bool control = r < 0x20 || (r >= 0x7f && r <= 0x9f);
-    if (!invalid && !control && r != '\\') out.append(text.substr(pos, d.size));
-    pos += d.size;
-  }
+  std::string out = tui::StripControls(text);
+  // A tab is no control to StripControls but has no place in a title; a backslash could pair
+  // with an ESC of the surrounding sequence.
+  std::erase_if(out, [](char c) { return c == '\t' || c == '\\'; });
   return std::string(base::TrimSpace(out));
 }
 

@@ -10,9 +10,9 @@
 
 namespace plovet::terminal {
 
-/// `text` without control characters (C0, DEL, C1), bytes that are not UTF-8 and backslashes,
-/// trimmed of white space. Parts of a title can come from the service, so none may end the title
-/// sequence or start another.
+/// `text` without control characters (tui::StripControls: C0, DEL, C1; a byte that is not UTF-8
+/// becomes U+FFFD), tabs and backslashes, trimmed of white space. Parts of a title can come from
+/// the service, so none may end the title sequence or start another.
 std::string SanitizeTitlePart(std::string_view text);
 
 /// The title of a session: "name@session: command", "name@session", "name: command" or "name";

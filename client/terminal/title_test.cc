@@ -27,7 +27,7 @@ TEST(BuildTitle, ComposesTheParts) {
        "", "", "box31m"},
       {"box\x9b"
        "31m",
-       "", "", "box31m"},
+       "", "", "box\uFFFD31m"},
       {"caf\xc3\xa9 \xc4\x80", "", "", "caf\xc3\xa9 \xc4\x80"},
   };
   for (const auto& c : cases) {

@@ -528,19 +528,16 @@ Result<Json> JsonParse(std::string_view text) {
   return Parser(text).Document();
 }
 
-JsonReader::JsonReader(const Json& value, std::string_view type)
-    : type_(type), first_(std::make_shared<Error>()) {
+JsonReader::JsonReader(const Json& value) : first_(std::make_shared<Error>()) {
   if (value.is_object()) {
     object_ = &value;
   } else if (!value.is_null()) {
-    *first_ = Errorf("json: cannot unmarshal {} into Go value of type {}", detail::JsonKind(value),
-                     type_);
+    *first_ = Errorf("want an object, got {}", detail::JsonKind(value));
   }
 }
 
-JsonReader::JsonReader(const Json* object, std::string type, std::string path,
-                       std::shared_ptr<Error> first)
-    : object_(object), type_(std::move(type)), path_(std::move(path)), first_(std::move(first)) {}
+JsonReader::JsonReader(const Json* object, std::string path, std::shared_ptr<Error> first)
+    : object_(object), path_(std::move(path)), first_(std::move(first)) {}
 
 const Json* JsonReader::Find(std::string_view key) const {
   if (object_ == nullptr) return nullptr;
@@ -555,7 +552,7 @@ void JsonReader::Fail(Error err) const {
   if (!*first_) *first_ = std::move(err);
 }
 
-void JsonReader::TypeError(std::string_view kind, std::string_view type,
+void JsonReader::TypeError(std::string_view got, std::string_view want,
                            std::string_view field) const {
   std::string path = path_;
   if (!field.empty()) {
@@ -563,20 +560,17 @@ void JsonReader::TypeError(std::string_view kind, std::string_view type,
     path.append(field);
   }
   if (path.empty()) {
-    Fail(Errorf("json: cannot unmarshal {} into Go value of type {}", kind, type));
+    Fail(Errorf("want {}, got {}", want, got));
   } else {
-    Fail(Errorf("json: cannot unmarshal {} into Go struct field {}.{} of type {}", kind, type_,
-                path, type));
+    Fail(Errorf("field {}: want {}, got {}", path, want, got));
   }
 }
 
-JsonReader JsonReader::Nested(const Json& value, std::string_view type,
-                              std::string_view field) const {
+JsonReader JsonReader::Nested(const Json& value, std::string_view field) const {
   std::string path = path_;
   if (!path.empty()) path.push_back('.');
   path.append(field);
-  return JsonReader(value.is_object() ? &value : nullptr, std::string(type), std::move(path),
-                    first_);
+  return JsonReader(value.is_object() ? &value : nullptr, std::move(path), first_);
 }
 
 namespace detail {
@@ -584,17 +578,17 @@ namespace detail {
 std::string_view JsonKind(const Json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::object:
-      return "object";
+      return "an object";
     case nlohmann::json::value_t::array:
-      return "array";
+      return "a list";
     case nlohmann::json::value_t::string:
-      return "string";
+      return "a string";
     case nlohmann::json::value_t::boolean:
-      return "bool";
+      return "a boolean";
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
     case nlohmann::json::value_t::number_float:
-      return "number";
+      return "a number";
     default:
       return "null";
   }
@@ -607,10 +601,11 @@ std::string JsonNumberText(const Json& v) {
   return JsonDump(v);
 }
 
-bool ReadTime(const Json& v, Time& out, JsonReader& r) {
-  auto t = ParseRFC3339(v.get_ref<const std::string&>());
+bool ReadTime(const Json& v, Time& out, JsonReader& r, std::string_view field) {
+  const std::string& text = v.get_ref<const std::string&>();
+  auto t = ParseRFC3339(text);
   if (!t.ok()) {
-    r.Fail(t.error());
+    r.TypeError(JsonDump(v), Want<Time>(), field);
     return false;
   }
   out = *t;

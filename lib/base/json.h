@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "lib/base/error.h"
@@ -60,21 +61,21 @@ bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field)
 /// field alone and records an error, while the other fields are still read. Integers must be
 /// integral and in the field's range (5.0, 1e3 and 300 into uint8 are type errors).
 ///
-/// Only the first error is kept, with the text
-/// "json: cannot unmarshal <kind> into Go struct field <Type>.<path> of type <type>", kind being
-/// "string", "number", "number <value>" (for numbers that do not fit), "bool", "array" or
-/// "object", <path> the dotted keys from the outermost record.
+/// Only the first error is kept, with the text "field <path>: want <what>, got <kind>" (just
+/// "want <what>, got <kind>" for a value that is no field), <path> being the dotted keys from
+/// the outermost record, <what> what the field takes ("a list", "a string", "true or false",
+/// "a whole number from 0 to 255", "an object", "a time in RFC 3339 form") and <kind> what came
+/// ("a string", "a number", the number itself when it does not fit, "a boolean", "a list", "an
+/// object", a time text that does not parse in double quotes).
 ///
 /// Field types: bool, std::string, integer types, double, float, base::Time (RFC 3339 string),
 /// Json (any value), std::optional<T>, std::vector<T>, std::map<std::string, T>, and records: a
-/// type R with a `void ReadJson(JsonReader&, R&)` found by argument-dependent lookup and an
-/// optional `static constexpr std::string_view kJsonType` naming it in errors.
+/// type R with a `void ReadJson(JsonReader&, R&)` found by argument-dependent lookup.
 class JsonReader {
  public:
   /// Reads members of `value` (the outermost record), which must outlive the reader. Null reads as
-  /// an object without members; any other non-object is an error "json: cannot unmarshal <kind>
-  /// into Go value of type <type>".
-  explicit JsonReader(const Json& value, std::string_view type = {});
+  /// an object without members; any other non-object is an error "want an object, got <kind>".
+  explicit JsonReader(const Json& value);
 
   /// Reads member `key` into `field` by the rules above. Returns *this for chaining.
   template <class T>
@@ -89,18 +90,17 @@ class JsonReader {
   [[nodiscard]] Error error() const { return *first_; }
   /// Keeps `err` unless an error is already kept.
   void Fail(Error err) const;
-  /// A type error for the member `field` of this record.
-  void TypeError(std::string_view kind, std::string_view type, std::string_view field) const;
+  /// A type error for the member `field` of this record: `want` is what the field takes, `got`
+  /// what came.
+  void TypeError(std::string_view got, std::string_view want, std::string_view field) const;
 
   /// The reader of a nested record at member `field`: same error slot, path extended.
-  [[nodiscard]] JsonReader Nested(const Json& value, std::string_view type,
-                                  std::string_view field) const;
+  [[nodiscard]] JsonReader Nested(const Json& value, std::string_view field) const;
 
  private:
-  JsonReader(const Json* object, std::string type, std::string path, std::shared_ptr<Error> first);
+  JsonReader(const Json* object, std::string path, std::shared_ptr<Error> first);
 
   const Json* object_ = nullptr;
-  std::string type_;
   std::string path_;
   std::shared_ptr<Error> first_;
 };
@@ -114,9 +114,9 @@ Error DecodeJson(std::string_view text, T& out);
 
 namespace detail {
 
-/// The kind of a JSON value as decoding errors name it.
+/// The kind of a JSON value as decoding errors name it ("a list", "a string", "null").
 std::string_view JsonKind(const Json& v);
-/// The text of a number for "number <value>" errors.
+/// The text of a number, for errors about a number that does not fit.
 std::string JsonNumberText(const Json& v);
 
 template <class T>
@@ -133,35 +133,37 @@ template <class T, class C, class A>
 struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 
 template <class T>
-std::string TypeName() {
-  if constexpr (std::is_same_v<T, bool>) {
-    return "bool";
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return "string";
-  } else if constexpr (std::is_same_v<T, double>) {
-    return "float64";
-  } else if constexpr (std::is_same_v<T, float>) {
-    return "float32";
-  } else if constexpr (std::is_same_v<T, int>) {
-    return "int";
-  } else if constexpr (std::is_same_v<T, unsigned>) {
-    return "uint";
-  } else if constexpr (std::is_integral_v<T>) {
-    return std::string(std::is_signed_v<T> ? "int" : "uint") + std::to_string(sizeof(T) * 8);
-  } else if constexpr (std::is_same_v<T, Time>) {
-    return "time.Time";
-  } else if constexpr (std::is_same_v<T, Json>) {
-    return "json.RawMessage";
-  } else if constexpr (IsOptional<T>::value) {
-    return TypeName<typename T::value_type>();
-  } else if constexpr (IsVector<T>::value) {
-    return "[]" + TypeName<typename T::value_type>();
-  } else if constexpr (IsStringMap<T>::value) {
-    return "map[string]" + TypeName<typename T::mapped_type>();
-  } else if constexpr (requires { T::kJsonType; }) {
-    return std::string(T::kJsonType);
+std::string WholeNumberRange() {
+  if constexpr (sizeof(T) >= 8) {
+    return std::is_signed_v<T> ? "" : " from 0";
   } else {
-    return "struct";
+    return fmt::format(" from {} to {}", std::numeric_limits<T>::min(),
+                       std::numeric_limits<T>::max());
+  }
+}
+
+/// What a field of type T takes, as decoding errors name it ("a list", "a whole number from 0
+/// to 255").
+template <class T>
+std::string Want() {
+  if constexpr (std::is_same_v<T, bool>) {
+    return "true or false";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "a string";
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return "a number";
+  } else if constexpr (std::is_integral_v<T>) {
+    return "a whole number" + WholeNumberRange<T>();
+  } else if constexpr (std::is_same_v<T, Time>) {
+    return "a time in RFC 3339 form";
+  } else if constexpr (std::is_same_v<T, Json>) {
+    return "any value";
+  } else if constexpr (IsOptional<T>::value) {
+    return Want<typename T::value_type>();
+  } else if constexpr (IsVector<T>::value) {
+    return "a list";
+  } else {
+    return "an object";
   }
 }
 
@@ -190,14 +192,14 @@ bool FitInteger(const Json& v, T& out) {
   return false;
 }
 
-bool ReadTime(const Json& v, Time& out, JsonReader& r);
+bool ReadTime(const Json& v, Time& out, JsonReader& r, std::string_view field);
 const Json& NullJson();
 
 /// Numbers, strings, booleans and times; `v` is not null.
 template <class T>
 bool ReadScalar(const Json& v, T& out, JsonReader& r, std::string_view field) {
   const auto mismatch = [&] {
-    r.TypeError(JsonKind(v), TypeName<T>(), field);
+    r.TypeError(JsonKind(v), Want<T>(), field);
     return false;
   };
   if constexpr (std::is_same_v<T, bool>) {
@@ -208,13 +210,13 @@ bool ReadScalar(const Json& v, T& out, JsonReader& r, std::string_view field) {
     out = v.get_ref<const std::string&>();
   } else if constexpr (std::is_same_v<T, Time>) {
     if (!v.is_string()) return mismatch();
-    return ReadTime(v, out, r);
+    return ReadTime(v, out, r, field);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!v.is_number()) return mismatch();
     const double d = v.get<double>();
     constexpr auto kMax = static_cast<double>(std::numeric_limits<T>::max());
     if (!(d <= kMax && d >= -kMax)) {
-      r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
+      r.TypeError(JsonNumberText(v), Want<T>(), field);
       return false;
     }
     out = static_cast<T>(d);
@@ -222,7 +224,7 @@ bool ReadScalar(const Json& v, T& out, JsonReader& r, std::string_view field) {
     static_assert(std::is_integral_v<T>);
     if (!v.is_number()) return mismatch();
     if (!FitInteger(v, out)) {
-      r.TypeError("number " + JsonNumberText(v), TypeName<T>(), field);
+      r.TypeError(JsonNumberText(v), Want<T>(), field);
       return false;
     }
   }
@@ -235,7 +237,7 @@ template <class T>
 bool ReadComposite(const Json& v, T& out, JsonReader& r, std::string_view field) {
   if constexpr (IsVector<T>::value) {
     if (!v.is_array()) {
-      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      r.TypeError(JsonKind(v), Want<T>(), field);
       return false;
     }
     T items(v.size());
@@ -247,7 +249,7 @@ bool ReadComposite(const Json& v, T& out, JsonReader& r, std::string_view field)
     return ok;
   } else if constexpr (IsStringMap<T>::value) {
     if (!v.is_object()) {
-      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      r.TypeError(JsonKind(v), Want<T>(), field);
       return false;
     }
     bool ok = true;
@@ -261,10 +263,10 @@ bool ReadComposite(const Json& v, T& out, JsonReader& r, std::string_view field)
     return ok;
   } else {
     if (!v.is_object()) {
-      r.TypeError(JsonKind(v), TypeName<T>(), field);
+      r.TypeError(JsonKind(v), Want<T>(), field);
       return false;
     }
-    JsonReader nested = r.Nested(v, TypeName<T>(), field);
+    JsonReader nested = r.Nested(v, field);
     const Error before = r.error();
     ReadJson(nested, out);
     return before || !r.error();
@@ -306,13 +308,13 @@ Error DecodeJson(std::string_view text, T& out) {
   if (!parsed.ok()) return parsed.error();
   if (parsed->is_null()) return {};
   if constexpr (requires(JsonReader & r) { ReadJson(r, out); }) {
-    JsonReader r(*parsed, detail::TypeName<T>());
+    JsonReader r(*parsed);
     if (r.error()) return r.error();
     ReadJson(r, out);
     return r.error();
   } else {
     // Scalars, lists and maps at the top level.
-    JsonReader r(detail::NullJson(), {});
+    JsonReader r(detail::NullJson());
     detail::ReadJsonValue(*parsed, out, r, {});
     return r.error();
   }

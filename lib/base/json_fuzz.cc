@@ -19,14 +19,12 @@ using plovet::base::Json;
 using plovet::base::JsonReader;
 
 struct Inner {
-  static constexpr std::string_view kJsonType = "Inner";
   std::string name{};
   std::int64_t count = 0;
 };
 
 // Every field type the reader supports, so that each conversion path is reachable.
 struct Record {
-  static constexpr std::string_view kJsonType = "Record";
   bool flag = false;
   std::string text{};
   int i = 0;

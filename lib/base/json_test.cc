@@ -183,7 +183,6 @@ TEST(JsonParse, SurvivesGarbageAndRoundTripsWhatItAccepts) {
 }
 
 struct Limits {
-  static constexpr std::string_view kJsonType = "Limits";
   std::int64_t cpus = 0;
   std::optional<std::int64_t> memory_mb;
 };
@@ -192,7 +191,6 @@ void ReadJson(JsonReader& r, Limits& l) {
 }
 
 struct Record {
-  static constexpr std::string_view kJsonType = "Record";
   std::string name = "unset";
   std::int64_t limit = -1;
   std::uint8_t small = 0;
@@ -260,33 +258,24 @@ TEST(DecodeJson, ReportsFirstTypeErrorAndFillsTheRest) {
     std::string err;
   };
   const Case cases[] = {
-      {R"({"limit": "5", "name": "filled"})",
-       "json: cannot unmarshal string into Go struct field Record.limit of type int64"},
-      {R"({"limit": 5.0, "name": "filled"})",
-       "json: cannot unmarshal number 5 into Go struct field Record.limit of type int64"},
-      {R"({"limit": 1e3, "name": "filled"})",
-       "json: cannot unmarshal number 1000 into Go struct field Record.limit of type int64"},
+      {R"({"limit": "5", "name": "filled"})", "field limit: want a whole number, got a string"},
+      {R"({"limit": 5.0, "name": "filled"})", "field limit: want a whole number, got 5"},
+      {R"({"limit": 1e3, "name": "filled"})", "field limit: want a whole number, got 1000"},
       {R"({"limit": 9223372036854775808, "name": "filled"})",
-       "json: cannot unmarshal number 9223372036854775808 into Go struct field Record.limit of "
-       "type int64"},
+       "field limit: want a whole number, got 9223372036854775808"},
       {R"({"small": 256, "name": "filled"})",
-       "json: cannot unmarshal number 256 into Go struct field Record.small of type uint8"},
+       "field small: want a whole number from 0 to 255, got 256"},
       {R"({"small": -1, "name": "filled"})",
-       "json: cannot unmarshal number -1 into Go struct field Record.small of type uint8"},
-      {R"({"enabled": 1, "name": "filled"})",
-       "json: cannot unmarshal number into Go struct field Record.enabled of type bool"},
-      {R"({"tags": "a", "name": "filled"})",
-       "json: cannot unmarshal string into Go struct field Record.tags of type []string"},
-      {R"({"tags": [1, "b"], "name": "filled"})",
-       "json: cannot unmarshal number into Go struct field Record.tags of type string"},
+       "field small: want a whole number from 0 to 255, got -1"},
+      {R"({"enabled": 1, "name": "filled"})", "field enabled: want true or false, got a number"},
+      {R"({"tags": "a", "name": "filled"})", "field tags: want a list, got a string"},
+      {R"({"tags": [1, "b"], "name": "filled"})", "field tags: want a string, got a number"},
       {R"({"limits": {"cpus": true}, "name": "filled"})",
-       "json: cannot unmarshal bool into Go struct field Limits.limits.cpus of type int64"},
-      {R"({"limits": [], "name": "filled"})",
-       "json: cannot unmarshal array into Go struct field Record.limits of type Limits"},
-      {R"({"name": 1, "limit": "x"})",
-       "json: cannot unmarshal number into Go struct field Record.name of type string"},
+       "field limits.cpus: want a whole number, got a boolean"},
+      {R"({"limits": [], "name": "filled"})", "field limits: want an object, got a list"},
+      {R"({"name": 1, "limit": "x"})", "field name: want a string, got a number"},
       {R"({"created": "yesterday", "name": "filled"})",
-       R"(parsing time "yesterday" as "2006-01-02T15:04:05Z07:00": cannot parse "yesterday" as "2006")"},
+       R"(field created: want a time in RFC 3339 form, got "yesterday")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -298,12 +287,10 @@ TEST(DecodeJson, ReportsFirstTypeErrorAndFillsTheRest) {
     }
   }
   Record rec;
-  EXPECT_EQ(DecodeJson("[1]", rec).Message(),
-            "json: cannot unmarshal array into Go value of type Record");
+  EXPECT_EQ(DecodeJson("[1]", rec).Message(), "want an object, got a list");
   EXPECT_EQ(DecodeJson("{", rec).Message(), "unexpected end of JSON input");
   std::int64_t n = 0;
-  EXPECT_EQ(DecodeJson(R"("x")", n).Message(),
-            "json: cannot unmarshal string into Go value of type int64");
+  EXPECT_EQ(DecodeJson(R"("x")", n).Message(), "want a whole number, got a string");
   ASSERT_FALSE(DecodeJson("-12", n));
   EXPECT_EQ(n, -12);
 }

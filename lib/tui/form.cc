@@ -12,6 +12,7 @@
 #include "lib/tui/program.h"
 #include "lib/tui/renderer.h"
 #include "lib/tui/terminal.h"
+#include "lib/tui/visible.h"
 #include "lib/tui/width.h"
 
 namespace plovet::tui {
@@ -175,11 +176,11 @@ void LineIO::Write(std::string_view text) const {
 // Input.
 
 Input& Input::Title(std::string t) {
-  title_ = std::move(t);
+  title_ = VisibleLine(t);
   return *this;
 }
 Input& Input::Description(std::string d) {
-  description_ = std::move(d);
+  description_ = VisibleLine(d);
   return *this;
 }
 Input& Input::Placeholder(std::string p) {
@@ -375,15 +376,17 @@ base::Error Input::RunAccessible(LineIO& io) {
 // Select.
 
 Select& Select::Title(std::string t) {
-  title_ = std::move(t);
+  title_ = VisibleLine(t);
   return *this;
 }
 Select& Select::Description(std::string d) {
-  description_ = std::move(d);
+  description_ = VisibleLine(d);
   return *this;
 }
 Select& Select::Options(std::vector<Option> options) {
   options_ = std::move(options);
+  for (Option& o : options_)
+    o.label = VisibleLine(o.label);
   cursor_ = 0;
   offset_ = 0;
   return *this;
@@ -497,11 +500,11 @@ base::Error Select::RunAccessible(LineIO& io) {
 // Confirm.
 
 Confirm& Confirm::Title(std::string t) {
-  title_ = std::move(t);
+  title_ = VisibleLine(t);
   return *this;
 }
 Confirm& Confirm::Description(std::string d) {
-  description_ = std::move(d);
+  description_ = VisibleLine(d);
   return *this;
 }
 Confirm& Confirm::Affirmative(std::string label) {

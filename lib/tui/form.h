@@ -1,5 +1,7 @@
 // Forms: text input, select and confirm fields, run full-screen on a terminal (the program
 // loop, drawn in place) or in the line-based accessible mode (plain prompts and answers).
+// Titles, descriptions and option labels often hold names from outside; their control
+// characters are made visible (VisibleLine) when they are set.
 #pragma once
 
 #include <chrono>

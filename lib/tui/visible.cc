@@ -76,6 +76,13 @@ std::string VisibleControls(std::string_view text) {
   return Visible(text, false);
 }
 
+std::string VisibleLine(std::string_view text) {
+  std::string out = Visible(text, false);
+  // Every ESC left is the start of a kept SGR sequence.
+  if (out.find('\x1b') != std::string::npos) out += "\x1b[0m";
+  return out;
+}
+
 std::string VisibleControlsKeepLinks(std::string_view text) {
   return Visible(text, true);
 }

@@ -15,6 +15,11 @@ namespace plovet::tui {
 /// Idempotent.
 std::string VisibleControls(std::string_view text);
 
+/// VisibleControls for a whole line of outside text written on its own (an error line, a
+/// progress line): when a colour sequence was kept, the line ends with a reset, so that the
+/// text cannot leave the terminal styled (or its text hidden) after the line.
+std::string VisibleLine(std::string_view text);
+
 /// As VisibleControls, but OSC 8 hyperlinks ("ESC ]8;params;target ESC \\", or ended by BEL)
 /// whose parameters and target are printable ASCII without blanks stay as they are. Only for
 /// text whose links this program built from cleaned parts.

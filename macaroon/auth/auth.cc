@@ -44,8 +44,7 @@ base::Error ConfineGoogleHD::ReadJson(std::string_view raw) {
   auto v = ParseJsonBody(raw);
   if (!v.ok()) return v.error();
   if (v->is_null()) return {};
-  if (!v->is_string())
-    return base::New("json: cannot unmarshal value into Go value of type string");
+  if (!v->is_string()) return base::Errorf("want a string, got {}", base::detail::JsonKind(*v));
   domain = v->get<std::string>();
   return {};
 }

@@ -24,7 +24,7 @@ class UintCaveat : public CaveatOf<Self> {
     if (v->is_null()) return {};
     if (!v->is_number_unsigned() &&
         !(v->is_number_integer() && v->template get<std::int64_t>() >= 0)) {
-      return base::New("json: cannot unmarshal value into Go value of type uint64");
+      return base::New("want a whole number from 0");
     }
     value = v->template get<std::uint64_t>();
     return {};
@@ -46,7 +46,7 @@ class IDCaveat : public CaveatOf<Self> {
     return {};
   }
   base::Error ReadJson(std::string_view raw) override {
-    return ReadJsonObject(raw, "auth.Confine", [&](base::JsonReader& j) {
+    return ReadJsonObject(raw, [&](base::JsonReader& j) {
       j.Get("id", id);
       return base::Error();
     });

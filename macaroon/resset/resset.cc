@@ -25,8 +25,7 @@ std::string Action::String() const {
 
 Error Action::FromJson(const base::Json& v) {
   if (!v.is_string()) {
-    return base::Errorf("json: cannot unmarshal {} into Go value of type resset.Action",
-                        base::detail::JsonKind(v));
+    return base::Errorf("action: want a string, got {}", base::detail::JsonKind(v));
   }
   const auto& s = v.get_ref<const std::string&>();
   if (s == "*") {

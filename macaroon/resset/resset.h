@@ -87,7 +87,8 @@ struct ResourceSet {
   base::Error FromJson(const base::Json* v) {
     entries.clear();
     if (v == nullptr || v->is_null()) return {};
-    if (!v->is_object()) return base::New("json: cannot unmarshal resource set: not an object");
+    if (!v->is_object())
+      return base::Errorf("resource set: want an object, got {}", base::detail::JsonKind(*v));
     for (const auto& [key, value] : v->items()) {
       Action a;
       if (base::Error err = a.FromJson(value)) return err;

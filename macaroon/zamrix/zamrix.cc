@@ -35,7 +35,7 @@ Error Organization::WriteMsgpack(MsgpackWriter& w) const {
   return {};
 }
 Error Organization::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "zamrix.Organization", [&](base::JsonReader& j) -> Error {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) -> Error {
     j.Get("id", id);
     if (const Json* m = j.Find("mask"); m != nullptr && !m->is_null()) return mask.FromJson(*m);
     return {};
@@ -54,7 +54,7 @@ Error Mutations::WriteMsgpack(MsgpackWriter& w) const {
   return {};
 }
 Error Mutations::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "zamrix.Mutations", [&](base::JsonReader& j) {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) {
     j.Get("mutations", mutations);
     return Error();
   });
@@ -72,7 +72,7 @@ Error IsUser::WriteMsgpack(MsgpackWriter& w) const {
   return {};
 }
 Error IsUser::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "zamrix.IsUser", [&](base::JsonReader& j) {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) {
     j.Get("uint64", id);
     return Error();
   });
@@ -90,7 +90,7 @@ Error FromMachine::WriteMsgpack(MsgpackWriter& w) const {
   return {};
 }
 Error FromMachine::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "zamrix.FromMachine", [&](base::JsonReader& j) {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) {
     j.Get("id", id);
     return Error();
   });
@@ -100,7 +100,7 @@ Result<std::string> FromMachine::WriteJson() const {
 }
 
 Error IsMember::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "zamrix.IsMember", [](base::JsonReader&) { return Error(); });
+  return ReadJsonObject(raw, [](base::JsonReader&) { return Error(); });
 }
 
 Error Commands::ReadMsgpack(MsgpackReader& r) {
@@ -128,10 +128,11 @@ Error Commands::ReadJson(std::string_view raw) {
   if (!v.ok()) return v.error();
   commands.clear();
   if (v->is_null()) return {};
-  if (!v->is_array()) return base::New("json: cannot unmarshal commands: not an array");
+  if (!v->is_array())
+    return base::Errorf("commands: want a list, got {}", base::detail::JsonKind(*v));
   for (const auto& item : *v) {
     Command c;
-    base::JsonReader j(item, "zamrix.Command");
+    base::JsonReader j(item);
     j.Get("args", c.args).Get("exact", c.exact);
     if (Error err = j.error()) return err;
     commands.push_back(std::move(c));
@@ -154,7 +155,7 @@ Error AllowedRoles::ReadJson(std::string_view raw) {
   if (v->is_null()) return {};
   if (!v->is_number_integer() || v->get<std::int64_t>() < 0 ||
       v->get<std::uint64_t>() > 0xffffffffu) {
-    return base::New("json: cannot unmarshal value into Go value of type zamrix.Role");
+    return base::New("roles: want a whole number from 0 to 4294967295");
   }
   roles = static_cast<Role>(v->get<std::uint64_t>());
   return {};
@@ -171,7 +172,7 @@ Error ZamSrc::WriteMsgpack(MsgpackWriter& w) const {
   return {};
 }
 Error ZamSrc::ReadJson(std::string_view raw) {
-  return ReadJsonObject(raw, "zamrix.ZamSrc", [&](base::JsonReader& j) {
+  return ReadJsonObject(raw, [&](base::JsonReader& j) {
     j.Get("organization", organization).Get("app", app).Get("instance", instance);
     return Error();
   });

@@ -52,7 +52,8 @@ class SetCaveat : public CaveatOf<Self> {
     auto v = ParseJsonBody(raw);
     if (!v.ok()) return v.error();
     if (v->is_null()) return {};
-    if (!v->is_object()) return base::New("json: cannot unmarshal caveat body: not an object");
+    if (!v->is_object())
+      return base::Errorf("caveat body: want an object, got {}", base::detail::JsonKind(*v));
     base::JsonReader j(*v);
     return set.FromJson(j.Find(Self::kJsonKey));
   }

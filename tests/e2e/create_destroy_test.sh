@@ -12,7 +12,7 @@ expect_status 0
 [[ "$OUT" =~ ^"✓ Created box plovet in "[0-9]+\.[0-9]s$'\n\n' ]] || fail "done line: $OUT"
 expect_out_contains "# Try creating a Plovet with the API:"
 expect_out_contains "\$ curl -X POST $FAKE_URL/v1/plovets \\"
-expect_out_contains '  -H "Authorization: Bearer $TOKEN" \'
+expect_out_contains '  -H "Authorization: Bearer $PLOVET_TOKEN" \'
 expect_out_contains "  -d '{\"name\":\"box\"}'"
 expect_out_lacks "qz7_e2e_acme_token"
 body=$(requests_of POST /v1/plovets | jq -c '.body | fromjson')

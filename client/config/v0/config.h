@@ -11,7 +11,6 @@
 namespace plovet::config::v0 {
 
 struct Organization {
-  static constexpr std::string_view kJsonType = "Organization";
   std::string name{};
   std::string token{};
   std::string url{};
@@ -19,7 +18,6 @@ struct Organization {
 };
 
 struct Config {
-  static constexpr std::string_view kJsonType = "Config";
   std::string current_org{};
   std::map<std::string, Organization> orgs{};
   bool disable_keyring = false;

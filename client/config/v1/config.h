@@ -15,7 +15,6 @@ namespace plovet::config {
 inline constexpr std::string_view kConfigVersion = "1";
 
 struct CurrentSelection {
-  static constexpr std::string_view kJsonType = "CurrentSelection";
   std::string url{};
   std::string org{};
   friend bool operator==(const CurrentSelection&, const CurrentSelection&) = default;
@@ -23,12 +22,10 @@ struct CurrentSelection {
 
 /// A plovet entry of an organisation.
 struct PlovetConfig {
-  static constexpr std::string_view kJsonType = "PlovetConfig";
   std::string name{};
 };
 
 struct OrgConfig {
-  static constexpr std::string_view kJsonType = "OrgConfig";
   std::string name{};
   /// Key of the organisation's token in the keyring.
   std::string keyring_key{};
@@ -46,13 +43,11 @@ struct OrgConfig {
 };
 
 struct URLConfig {
-  static constexpr std::string_view kJsonType = "URLConfig";
   std::string url{};
   std::map<std::string, OrgConfig> orgs{};
 };
 
 struct UserInfo {
-  static constexpr std::string_view kJsonType = "UserInfo";
   std::string id{};
   std::string email{};
   /// Recorded when the user is added; files are always located by the naming rule.
@@ -63,7 +58,6 @@ struct UserInfo {
 
 /// The organisation and plovet last used in a directory.
 struct PathEntry {
-  static constexpr std::string_view kJsonType = "PathEntry";
   std::string url{};
   std::string org{};
   std::string plovet{};
@@ -72,7 +66,6 @@ struct PathEntry {
 
 /// The schema of the global file and of every per-user file.
 struct Config {
-  static constexpr std::string_view kJsonType = "Config";
   std::string version{kConfigVersion};
   std::optional<CurrentSelection> current_selection{};
   /// Organisations grouped by service base URL.
