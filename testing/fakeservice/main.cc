@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,12 +20,16 @@
 #include <openssl/rand.h>
 
 #include "lib/base/duration.h"
+#include "macaroon/zamrix/zamrix.h"
+#include "testing/discharge/discharge_server.h"
+#include "testing/discharge/platform_token.h"
 #include "testing/fakeservice/admin_route.h"
 #include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/exec_post_route.h"
 #include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/exec_script_admin.h"
 #include "testing/fakeservice/fake_service.h"
+#include "testing/fakeservice/platform_admin.h"
 #include "testing/fakeservice/platform_routes.h"
 #include "testing/fakeservice/plovet_routes.h"
 #include "testing/fakeservice/proxy_route.h"
@@ -88,7 +94,11 @@ The proxy and control WebSockets connect proxied streams to loopback targets onl
 A stand-in login platform lives under /_platform (point a test build of plovet at it with
 PLOVET_TEST_PLATFORM_URL=<base URL>/_platform): CLI sessions approved at the first poll with
 the token "qy6_stand-in-platform-token", the viewer query and token introspection with one
-organisation, "stand-in-org".
+organisation, "stand-in-org". PUT /_stand-in/platform scripts it: {"organizations": [{"slug",
+"name", "invite_code"}]} lists several (a token for one with an invite code needs that code),
+{"graphql_errors": true} fails the viewer query, {"discharge": true} makes logins give a token
+whose organisations are listed only once its third-party discharge was fetched (from a
+discharge service this process starts on another loopback port).
 )";
 
 constexpr const char* kTokenEnv = "PLOVET_STAND_IN_TOKEN";
@@ -289,6 +299,27 @@ int main(int argc, char** argv) {
   (void)fsv::InstallExecPostRoute(
       service, {.world = plovets, .run_commands = run_commands, .admin_secret = secret});
   fsv::InstallStatusAdminRoute(service, fsv::AdminOptions{.secret = secret, .world = plovets});
+  fsv::InstallTokenRoute(service, platform);
+  // The third party of tokens that need a discharge, started when a test first asks for one.
+  std::mutex discharge_mu;
+  std::unique_ptr<plovet::discharge::DischargeServer> discharge_server;
+  int discharge_tickets = 0;
+  auto make_discharge_need = [&]() -> plovet::base::Result<fsv::DischargeNeed> {
+    const std::lock_guard lock(discharge_mu);
+    if (!discharge_server) {
+      auto started = std::make_unique<plovet::discharge::DischargeServer>();
+      if (auto err = started->Start(/*tls=*/false)) return err;
+      discharge_server = std::move(started);
+    }
+    const std::string ticket = "stand-in-ticket-" + std::to_string(++discharge_tickets);
+    return fsv::DischargeNeed{.token = plovet::discharge::TokenNeedingDischarge(
+                                  plovet::macaroon::zamrix::Locations{}.permission,
+                                  discharge_server->Location("tp"), ticket),
+                              .discharged = plovet::discharge::FullyDischarged};
+  };
+  fsv::InstallPlatformAdmin(
+      service,
+      {.secret = secret, .platform = &platform, .make_discharge_need = make_discharge_need});
   if (!require_token.empty()) service.RequireToken(require_token);
   if (!plovet_version.empty()) service.SetPlovetVersion(plovet_version);
   service.OnRequestServed([](const fsv::Request& req, int status) {
@@ -321,6 +352,7 @@ int main(int argc, char** argv) {
   int sig = 0;
   sigwait(&stop_signals, &sig);
   service.Stop();
+  if (discharge_server) discharge_server->Stop();
   plovets->Registry().EndAll();
   return 0;
 }

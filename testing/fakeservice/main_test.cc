@@ -200,7 +200,7 @@ TEST(PlovetFakeService, EveryAdministrationRouteRefusesAWrongOrMissingSecret) {
       "POST answers",           "POST upgrades",          "POST exec/drop",
       "POST sessions/p/1/text", "POST sessions/p/1/port", "PUT session-ids",
       "PUT detach-grace",       "PUT exec/script",        "PUT exec/http-post",
-      "GET exec/http-post",     "POST plovets/p/status",
+      "GET exec/http-post",     "POST plovets/p/status",  "PUT platform",
   };
   const std::string body = R"({"version":"6.6.6"})";
   for (const std::string secret_line : {"", "X-Stand-In-Secret: wrong\r\n"}) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base/json.h"
+
 namespace plovet::fakeservice {
 namespace {
 
@@ -25,7 +27,7 @@ std::string SchemeFor(std::string_view token) {
 }
 
 Response JsonReply(int status, const nlohmann::json& body) {
-  return JSONResponse(status, body.dump());
+  return JSONResponse(status, base::JsonDump(body));
 }
 
 }  // namespace
@@ -49,6 +51,18 @@ std::string PlatformStandIn::BaseURL() const {
 void PlatformStandIn::SetScript(PlatformScript script) {
   std::lock_guard lock(mu_);
   script_ = std::move(script);
+}
+
+PlatformScript PlatformStandIn::Script() const {
+  std::lock_guard lock(mu_);
+  return script_;
+}
+
+std::optional<std::string> PlatformStandIn::InviteCode(const std::string& slug) const {
+  std::lock_guard lock(mu_);
+  auto it = script_.invite_codes.find(slug);
+  if (it == script_.invite_codes.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<std::string> PlatformStandIn::Sessions() const {
@@ -114,10 +128,12 @@ Response PlatformStandIn::Viewer(const Request& req) {
 }
 
 Response PlatformStandIn::Introspect(const Request& req) {
-  if (req.Header("Authorization").value_or("").empty()) {
-    return ErrorResponse(401, "unauthorized", "missing token");
-  }
+  const std::string auth = req.Header("Authorization").value_or("");
+  if (auth.empty()) return ErrorResponse(401, "unauthorized", "missing token");
   std::lock_guard lock(mu_);
+  if (script_.introspection_accepts && !script_.introspection_accepts(auth)) {
+    return ErrorResponse(401, "unauthorized", "the token needs a third-party discharge");
+  }
   if (script_.introspection_status != 200) {
     return ErrorResponse(script_.introspection_status, "introspection_failed", "scripted failure");
   }

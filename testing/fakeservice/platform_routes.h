@@ -3,9 +3,12 @@
 // a path prefix so that one server can be both the service and the platform.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/fakeservice/fake_service.h"
@@ -56,6 +59,11 @@ struct PlatformScript {
                                                  .token_id = "tok-1",
                                                  .user = "user@example.test"}};
   int introspection_status = 200;
+  /// When set, introspection answers 401 for an Authorization value this refuses (a token
+  /// still lacking its third-party discharge).
+  std::function<bool(std::string_view authorization)> introspection_accepts{};
+  /// Invite codes by organisation slug, for the service's token route (InstallTokenRoute).
+  std::map<std::string, std::string> invite_codes{};
 };
 
 /// Serves, under BaseURL():
@@ -64,7 +72,8 @@ struct PlatformScript {
 ///   POST /graphql                   -> {"data":{"viewer":...}}; 401 without the scheme word
 ///                                      the token's tags call for ("ZamV1 " for a "qz7" or
 ///                                      "qz6r" piece, else "Bearer ")
-///   GET  /v1/tokens/current         -> {"tokens":[...]}; 401 without Authorization
+///   GET  /v1/tokens/current         -> {"tokens":[...]}; 401 without Authorization or for a
+///                                      token introspection_accepts refuses
 ///   GET  /app/auth/cli/<id>         -> the "user" approves the session in the browser
 /// Thread-safe. The routes keep a pointer to this object: it must outlive the service's run.
 class PlatformStandIn {
@@ -76,6 +85,9 @@ class PlatformStandIn {
   /// The platform base URL: the service's base URL and kPlatformPrefix.
   [[nodiscard]] std::string BaseURL() const;
   void SetScript(PlatformScript script);
+  [[nodiscard]] PlatformScript Script() const;
+  /// The invite code the organisation `slug` needs, if any.
+  [[nodiscard]] std::optional<std::string> InviteCode(const std::string& slug) const;
   /// The IDs of the sessions opened so far, in order.
   [[nodiscard]] std::vector<std::string> Sessions() const;
 

@@ -19,6 +19,10 @@ done
 url=$(head -n1 "$work/out")
 [[ "$url" =~ ^http://127\.0\.0\.1:[0-9]+$ ]] || { echo "unexpected first line: $url"; exit 1; }
 
+# The version probe answers for a plovet that exists, and 404 as every per-plovet route does.
+status=$(curl -s -o /dev/null -w '%{http_code}' -I -H "Authorization: Bearer t" "$url/v1/plovets/x/exec")
+[ "$status" = 404 ] || { echo "exec probe of an unknown plovet answered $status"; exit 1; }
+curl -s -o /dev/null -H "Authorization: Bearer t" -d '{"name":"x"}' "$url/v1/plovets"
 status=$(curl -s -o /dev/null -w '%{http_code}' -I -H "Authorization: Bearer t" "$url/v1/plovets/x/exec")
 [ "$status" = 200 ] || { echo "exec probe answered $status"; exit 1; }
 status=$(curl -s -o /dev/null -w '%{http_code}' -I "$url/v1/plovets/x/exec")
