@@ -123,6 +123,15 @@ base::Error PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std::string
   return {};
 }
 
+// What a tree entry that is neither a directory nor a regular file is, for its warning.
+std::string_view SpecialKind(mode_t mode) {
+  if (S_ISLNK(mode)) return "symbolic link";
+  if (S_ISFIFO(mode)) return "named pipe";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "device";
+  return "special file";
+}
+
 // Visits `dir` before its entries, entries in byte order, links never followed.
 base::Error Walk(const std::string& root, const std::string& rel,
                  const std::function<base::Error(const std::string& rel, const struct stat&)>& fn) {
@@ -157,9 +166,10 @@ base::Error PushDirectory(cli::Command& cmd, const std::shared_ptr<plovets::Plov
       to_create.insert(slashpath::Clean(remote_path));
       return base::Error();
     }
-    if (S_ISLNK(st.st_mode)) {
-      // A link may lead anywhere on this machine; its target's content stays here.
-      cmd.Err() << "Warning: skipping symbolic link " << local_path << "\n";
+    if (!S_ISREG(st.st_mode)) {
+      // A link may lead anywhere on this machine, so its target's content stays here; a named
+      // pipe, socket or device has no content to copy (opening a pipe would wait for a writer).
+      cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " " << local_path << "\n";
       cmd.Err().flush();
       return base::Error();
     }

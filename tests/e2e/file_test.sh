@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # file push and pull against the stand-in: a tree with a binary file, modes, an empty and a
-# nested directory goes in and comes back byte for byte; links are skipped; remote entry names
-# that would leave the target are refused; and the errors a user meets.
+# nested directory goes in and comes back byte for byte; links, pipes and sockets are skipped;
+# remote entry names that would leave the target are refused; and the errors a user meets.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/secret"
@@ -21,18 +21,28 @@ chmod 0755 tree/run.sh
 chmod 0640 tree/sub/deeper/note.txt
 printf 'secret' >"$WORK/outside.txt"
 ln -s "$WORK/outside.txt" tree/link
+mkfifo tree/pipe
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' tree/sock
 
-run_plovet file push -r ./tree box:/srv/tree
+# A named pipe must not be opened: that would wait for a writer for good.
+set +e
+timeout 60 "$PLOVET" file push -r ./tree box:/srv/tree >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+STATUS=$?
+set -e
+OUT=$(cat "$OUT_FILE")
+ERR=$(cat "$ERR_FILE")
 expect_status 0
 expect_out_eq "/srv/tree/blob.bin
 /srv/tree/run.sh
 /srv/tree/sub/deeper/note.txt"
-expect_err_eq "Warning: skipping symbolic link ./tree/link"
+expect_err_eq "Warning: skipping symbolic link ./tree/link
+Warning: skipping named pipe ./tree/pipe
+Warning: skipping socket ./tree/sock"
 
 run_plovet file pull -r box:/srv/tree ./copy
 expect_status 0
 expect_out_eq ""
-rm tree/link
+rm tree/link tree/pipe tree/sock
 diff -r tree copy >/dev/null || fail "pulled tree differs: $(diff -r tree copy)"
 cmp tree/blob.bin copy/blob.bin || fail "binary file differs"
 for f in run.sh sub/deeper/note.txt blob.bin; do
