@@ -20,6 +20,7 @@ struct FsEntry {
   std::string Path{};
   std::int64_t Size = 0;
   std::string Mode{};
+  std::string Type{};
   base::Time ModTime{};
   bool IsDir = false;
 };
@@ -32,7 +33,7 @@ struct FsListResponse {
 
 void ReadJson(base::JsonReader& r, FsEntry& out) {
   r.Get("name", out.Name).Get("path", out.Path).Get("size", out.Size).Get("mode", out.Mode);
-  r.Get("modTime", out.ModTime).Get("isDir", out.IsDir);
+  r.Get("modTime", out.ModTime).Get("isDir", out.IsDir).Get("type", out.Type);
 }
 
 void ReadJson(base::JsonReader& r, FsListResponse& out) {
@@ -146,8 +147,15 @@ base::Result<FsListResponse> List(const base::Context& ctx, const Client& client
 
 namespace {
 
+// The entry's mode, with the link bit for an entry the service calls a symbolic link (its
+// permission bits are the link's own, not its target's).
+FileMode EntryMode(const FsEntry& e) {
+  const FileMode mode = ParseMode(e.Mode, e.IsDir);
+  return e.Type == "symlink" ? mode | kModeSymlink : mode;
+}
+
 PlovetFileInfo Describe(const FsEntry& e) {
-  return PlovetFileInfo(BaseName(e.Name), e.Size, ParseMode(e.Mode, e.IsDir), e.ModTime, e.IsDir);
+  return PlovetFileInfo(BaseName(e.Name), e.Size, EntryMode(e), e.ModTime, e.IsDir);
 }
 
 // A listing names the path it lists; a file's listing is the file itself, a directory's its
@@ -204,7 +212,7 @@ base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDirContext(const base::C
   std::vector<PlovetDirEntry> out;
   out.reserve(list->Entries.size());
   for (const FsEntry& e : list->Entries) {
-    const FileMode mode = ParseMode(e.Mode, e.IsDir);
+    const FileMode mode = EntryMode(e);
     out.emplace_back(e.Name, e.IsDir, mode,
                      PlovetFileInfo(e.Name, e.Size, mode, e.ModTime, e.IsDir));
   }

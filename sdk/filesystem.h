@@ -17,7 +17,8 @@ namespace plovet::plovets {
 
 class Client;
 
-/// Permission bits low, file-type bits high; only kModeDir is ever set by this library.
+/// Permission bits low, file-type bits high; this library sets only kModeDir, and kModeSymlink
+/// for a listing entry the service calls a symbolic link.
 using FileMode = std::uint32_t;
 inline constexpr FileMode kModeDir = 1U << 31;
 inline constexpr FileMode kModeSymlink = 1U << 27;

@@ -225,7 +225,7 @@ base::Error PullFile(const base::Context& ctx, plovets::PlovetFS& fs, const std:
   return WriteLocalFile(local, *data, LocalMode(mode));
 }
 
-base::Error PullDirectory(const base::Context& ctx, plovets::PlovetFS& fs,
+base::Error PullDirectory(const base::Context& ctx, std::ostream& warn, plovets::PlovetFS& fs,
                           const std::string& remote, const std::string& local) {
   if (::mkdir(local.c_str(), 0755) != 0) return PathErr("mkdir", local, errno);
   auto entries = fs.ReadDirContext(ctx, remote);
@@ -236,7 +236,14 @@ base::Error PullDirectory(const base::Context& ctx, plovets::PlovetFS& fs,
     }
     const std::string remote_child = slashpath::Join(remote, e.Name());
     const std::string local_child = local + "/" + e.Name();
-    base::Error err = e.IsDir() ? PullDirectory(ctx, fs, remote_child, local_child)
+    if ((e.Type() & plovets::kModeSymlink) != 0) {
+      // As push skips local links: a link may lead anywhere in the plovet, and its listed mode
+      // is the link's own, not that of what it leads to.
+      warn << "Warning: skipping symbolic link " << remote_child << "\n";
+      warn.flush();
+      continue;
+    }
+    base::Error err = e.IsDir() ? PullDirectory(ctx, warn, fs, remote_child, local_child)
                                 : PullFile(ctx, fs, remote_child, local_child, e.Info().Mode());
     if (err) return err;
   }
@@ -275,7 +282,7 @@ base::Error RunFilePull(cli::Command& cmd, GlobalContext& gctx, const cli::Args&
     base::Error err;
     if (info->IsDir()) {
       if (!o.recursive) return base::Errorf("{} is a directory on the remote", src.path);
-      err = PullDirectory(cmd.Context(), fs, src.path, local);
+      err = PullDirectory(cmd.Context(), cmd.Err(), fs, src.path, local);
     } else {
       err = PullFile(cmd.Context(), fs, src.path, local, info->Mode());
     }

@@ -50,6 +50,20 @@ for f in run.sh sub/deeper/note.txt blob.bin; do
 done
 [ -d copy/empty ] && [ -d copy/only-dirs/inner ] || fail "empty directories not recreated"
 
+# A link in a pulled tree is skipped, as push skips local ones: its listed mode is the link's own
+# (0777), and what it leads to may lie anywhere in the plovet.
+box_dir="$WORK/data/p-626f78"
+[ -d "$box_dir/srv/tree" ] || fail "no plovet folder at $box_dir"
+printf 'private' >"$box_dir/srv/private.txt"
+chmod 0600 "$box_dir/srv/private.txt"
+ln -s ../../private.txt "$box_dir/srv/tree/sub/linked"
+run_plovet file pull -r box:/srv/tree ./with-link
+expect_status 0
+expect_err_eq "Warning: skipping symbolic link /srv/tree/sub/linked"
+[ ! -e with-link/sub/linked ] || fail "the link was pulled: $(stat -c %a with-link/sub/linked)"
+cmp tree/sub/deeper/note.txt with-link/sub/deeper/note.txt || fail "pull beside a link"
+rm "$box_dir/srv/tree/sub/linked"
+
 # One file into an existing directory lands under its own name; two files into a missing one.
 run_plovet file pull box:/srv/tree/run.sh copy/sub
 expect_status 0
