@@ -64,6 +64,29 @@ expect_err_eq "Warning: skipping symbolic link /srv/tree/sub/linked"
 cmp tree/sub/deeper/note.txt with-link/sub/deeper/note.txt || fail "pull beside a link"
 rm "$box_dir/srv/tree/sub/linked"
 
+# A file the service will not give leaves the local side as it was: an existing file keeps its
+# bytes and no new one is made.
+printf 'keep' >kept.txt
+for target in kept.txt fresh.txt; do
+  admin -d '{"method": "GET", "path": "/v1/plovets/*/fs/read", "status": 500,
+    "body": "{\"error\": \"disk on fire\"}"}' "$PLOVET_URL/_stand-in/answers" >/dev/null
+  run_plovet file pull box:/srv/tree/run.sh "$target"
+  expect_status 1
+  expect_err_eq "Error: read /srv/tree/run.sh: disk on fire"
+done
+[ "$(cat kept.txt)" = keep ] || fail "a failed pull changed the local file"
+[ ! -e fresh.txt ] || fail "a failed pull made a file"
+
+# A pipe named as the source streams in to its end.
+set +e
+"$PLOVET" file push <(printf 'piped bytes') box:/srv/piped >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+STATUS=$?
+set -e
+expect_status 0
+run_plovet file pull box:/srv/piped ./piped
+expect_status 0
+[ "$(cat piped)" = "piped bytes" ] || fail "pushed from a pipe: $(cat piped)"
+
 # One file into an existing directory lands under its own name; two files into a missing one.
 run_plovet file pull box:/srv/tree/run.sh copy/sub
 expect_status 0
