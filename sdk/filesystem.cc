@@ -1,10 +1,18 @@
 // The remote file system over the service's file endpoints.
 #include "sdk/filesystem.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
 #include <fmt/core.h>
 
 #include "lib/base/json.h"
 #include "lib/base/url.h"
+#include "lib/net/http_body_source.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
 #include "sdk/plovet.h"
@@ -20,6 +28,7 @@ struct FsEntry {
   std::string Path{};
   std::int64_t Size = 0;
   std::string Mode{};
+  std::string Type{};
   base::Time ModTime{};
   bool IsDir = false;
 };
@@ -32,7 +41,7 @@ struct FsListResponse {
 
 void ReadJson(base::JsonReader& r, FsEntry& out) {
   r.Get("name", out.Name).Get("path", out.Path).Get("size", out.Size).Get("mode", out.Mode);
-  r.Get("modTime", out.ModTime).Get("isDir", out.IsDir);
+  r.Get("modTime", out.ModTime).Get("isDir", out.IsDir).Get("type", out.Type);
 }
 
 void ReadJson(base::JsonReader& r, FsListResponse& out) {
@@ -74,6 +83,32 @@ struct Call {
   std::string_view method = "GET";
   // Whether the answer is a whole file, as large as the file is: no bound on its body.
   bool whole_file = false;
+  // A body sent as it is read, and an answer taken as it arrives; neither is bounded by the
+  // client's time-out, which would bound the size of a file.
+  std::shared_ptr<net::BodySource> source{};
+  bool stream = false;
+};
+
+// Each piece a streamed read hands on, and the most of an error answer that is kept.
+constexpr std::size_t kPiece = std::size_t{256} * 1024;
+constexpr std::size_t kMaxErrorBody = std::size_t{64} * 1024;
+
+// Counts what the source it wraps gives.
+class CountingSource final : public net::BodySource {
+ public:
+  explicit CountingSource(std::shared_ptr<net::BodySource> inner) : inner_(std::move(inner)) {}
+  base::Result<std::size_t> TryRead(std::span<char> buf) override {
+    auto n = inner_->TryRead(buf);
+    if (n.ok()) count_ += *n;
+    return n;
+  }
+  void SetWaker(std::function<void()> wake) override { inner_->SetWaker(std::move(wake)); }
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return inner_->Size(); }
+  [[nodiscard]] std::uint64_t Count() const { return count_.load(); }
+
+ private:
+  std::shared_ptr<net::BodySource> inner_;
+  std::atomic<std::uint64_t> count_{0};
 };
 
 }  // namespace
@@ -126,7 +161,10 @@ base::Result<net::Response> Send(const base::Context& ctx, const Client& client,
   if (call.method == "PUT") {
     req.headers.Set("Content-Type", "application/octet-stream");
     req.body = std::move(body);
+    req.body_source = call.source;
   }
+  req.stream = call.stream;
+  if (call.source || call.stream) req.timeout = base::Clock::duration::zero();
   auto resp = client.HTTPClient()->Do(ctx, std::move(req));
   if (!resp.ok()) return PathErr(call.op, name, resp.error());
   return resp;
@@ -149,8 +187,15 @@ base::Result<FsListResponse> List(const base::Context& ctx, const Client& client
 
 namespace {
 
+// The entry's mode, with the link bit for an entry the service calls a symbolic link (its
+// permission bits are the link's own, not its target's).
+FileMode EntryMode(const FsEntry& e) {
+  const FileMode mode = ParseMode(e.Mode, e.IsDir);
+  return e.Type == "symlink" ? mode | kModeSymlink : mode;
+}
+
 PlovetFileInfo Describe(const FsEntry& e) {
-  return PlovetFileInfo(BaseName(e.Name), e.Size, ParseMode(e.Mode, e.IsDir), e.ModTime, e.IsDir);
+  return PlovetFileInfo(BaseName(e.Name), e.Size, EntryMode(e), e.ModTime, e.IsDir);
 }
 
 // A listing names the path it lists; a file's listing is the file itself, a directory's its
@@ -207,7 +252,7 @@ base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDirContext(const base::C
   std::vector<PlovetDirEntry> out;
   out.reserve(list->Entries.size());
   for (const FsEntry& e : list->Entries) {
-    const FileMode mode = ParseMode(e.Mode, e.IsDir);
+    const FileMode mode = EntryMode(e);
     out.emplace_back(e.Name, e.IsDir, mode,
                      PlovetFileInfo(e.Name, e.Size, mode, e.ModTime, e.IsDir));
   }
@@ -241,6 +286,65 @@ base::Error PlovetFS::WriteFileContext(const base::Context& ctx, std::string_vie
            name, working_dir_, std::move(extra), std::string(data));
   if (!resp.ok()) return resp.error();
   if (resp->status == 200 || resp->status == 201) return {};
+  return PathErr("write", name, AnswerCause(*resp));
+}
+
+base::Result<std::uint64_t> PlovetFS::ReadFileToContext(const base::Context& ctx,
+                                                        std::string_view name, FileSink& sink) {
+  auto resp = Send(ctx, *client_, plovet_name_,
+                   {.op = "read", .endpoint = "/fs/read", .stream = true}, name, working_dir_, {});
+  if (!resp.ok()) return resp.error();
+  const std::unique_ptr<net::BodyReader> body = std::move(resp->stream);
+  std::vector<char> buf(kPiece);
+  if (resp->status != 200 && resp->status != 206) {
+    if (resp->status == 404) return PathErr("read", name, base::kNotExist);
+    // Only the error answer's "error" text is wanted; a larger answer is not JSON of that kind.
+    while (resp->body.size() <= kMaxErrorBody) {
+      auto n = body->Read(ctx, buf);
+      if (!n.ok()) {
+        if (!base::Is(n.error(), base::kEOF)) resp->body_error = n.error();
+        break;
+      }
+      resp->body.append(buf.data(), *n);
+    }
+    return PathErr("read", name, AnswerCause(*resp));
+  }
+  if (base::Error err = sink.Begin()) return err;
+  std::uint64_t total = 0;
+  for (;;) {
+    auto n = body->Read(ctx, buf);
+    if (!n.ok()) {
+      if (base::Is(n.error(), base::kEOF)) break;
+      return n.error();
+    }
+    if (base::Error err = sink.Write(std::span<const char>(buf.data(), *n))) return err;
+    total += *n;
+  }
+  return total;
+}
+
+base::Result<std::uint64_t> PlovetFS::WriteFileFromContext(const base::Context& ctx,
+                                                           std::string_view name, int fd,
+                                                           FileMode mode) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return PathErr("write", name, base::FromErrno(errno));
+  std::shared_ptr<net::BodySource> inner;
+  if (S_ISREG(st.st_mode)) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const off_t size = at < 0 ? st.st_size : std::max<off_t>(0, st.st_size - at);
+    inner = net::NewFileBodySource(fd, static_cast<std::uint64_t>(size));
+  } else {
+    inner = net::NewFdBodySource(fd);
+  }
+  auto source = std::make_shared<CountingSource>(std::move(inner));
+  base::Values extra;
+  extra.Set("mode", fmt::format("{:04o}", mode));
+  extra.Set("mkdirParents", "true");
+  auto resp = Send(ctx, *client_, plovet_name_,
+                   {.op = "write", .endpoint = "/fs/write", .method = "PUT", .source = source},
+                   name, working_dir_, std::move(extra));
+  if (!resp.ok()) return resp.error();
+  if (resp->status == 200 || resp->status == 201) return source->Count();
   return PathErr("write", name, AnswerCause(*resp));
 }
 

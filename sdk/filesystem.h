@@ -17,7 +17,8 @@ namespace plovet::plovets {
 
 class Client;
 
-/// Permission bits low, file-type bits high; only kModeDir is ever set by this library.
+/// Permission bits low, file-type bits high; this library sets only kModeDir, and kModeSymlink
+/// for a listing entry the service calls a symbolic link.
 using FileMode = std::uint32_t;
 inline constexpr FileMode kModeDir = 1U << 31;
 inline constexpr FileMode kModeSymlink = 1U << 27;
@@ -146,6 +147,22 @@ class PartialReadError final : public base::ErrorNode {
   base::Error cause_;
 };
 
+/// Where a streamed read puts a file's bytes.
+class FileSink {
+ public:
+  FileSink() = default;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  FileSink(FileSink&&) = delete;
+  FileSink& operator=(FileSink&&) = delete;
+  virtual ~FileSink() = default;
+  /// Called once, when the service answered with the file, before its first byte (so nothing
+  /// need be created for a file that cannot be read).
+  virtual base::Error Begin() = 0;
+  /// Each piece in order. A failure ends the read with that error as it is.
+  virtual base::Error Write(std::span<const char> piece) = 0;
+};
+
 /// The file system of one plovet, through its client: one request per call with the client's
 /// token, time-out and transport. Paths are sent with the working directory, against which the
 /// service resolves relative and empty paths. Holds no mutable state; thread-safe.
@@ -174,6 +191,18 @@ class PlovetFS final : public FS {
   /// GET .../fs/read: the whole file (200 or 206). A body cut short gives the transport's error
   /// as it is, not wrapped, in a PartialReadError holding the bytes that arrived.
   base::Result<std::string> ReadFileContext(const base::Context& ctx, std::string_view name);
+  /// GET .../fs/read, the body handed to `sink` in pieces as it arrives, so a file of any size
+  /// takes a few hundred KiB at most; gives the byte count. Errors as ReadFileContext's; a body
+  /// cut short gives the transport's error as it is, after the bytes that came were handed on.
+  /// Bounded by `ctx` alone: a time-out on the whole call would bound the size of a file.
+  base::Result<std::uint64_t> ReadFileToContext(const base::Context& ctx, std::string_view name,
+                                                FileSink& sink);
+  /// PUT .../fs/write like WriteFileContext with the bytes of `fd` from its current offset to
+  /// its end, read and sent a piece at a time: a regular file's with its size as the
+  /// Content-Length, anything else (a pipe) as it comes, chunked. Gives the byte count. The
+  /// descriptor stays the caller's. Bounded by `ctx` alone, as ReadFileToContext.
+  base::Result<std::uint64_t> WriteFileFromContext(const base::Context& ctx, std::string_view name,
+                                                   int fd, FileMode mode);
 
   base::Result<PlovetFileInfo> Stat(std::string_view name) override;
   base::Result<std::vector<PlovetDirEntry>> ReadDir(std::string_view name) override;

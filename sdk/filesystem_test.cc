@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -269,6 +271,85 @@ TEST_F(PlovetFSRead, HandlesEachAnswer) {
         EXPECT_TRUE(base::Is(got.error(), base::kUnexpectedEOF));
       }
     }
+  }
+}
+
+// Collects a streamed read.
+class StringSink final : public FileSink {
+ public:
+  base::Error Begin() override {
+    ++begins;
+    return {};
+  }
+  base::Error Write(std::span<const char> piece) override {
+    data.append(piece.data(), piece.size());
+    return {};
+  }
+  int begins = 0;
+  std::string data{};
+};
+
+TEST_F(PlovetFSWrite, StreamsFilesAndPipesOfAnySizeBothWays) {
+  // Larger than any body the stand-in or the transport would hold whole.
+  const std::string big = RandomBytes((65U << 20) + 3);
+  char path[] = "/tmp/plovet-fs-stream-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::unlink(path);
+  ASSERT_EQ(::write(fd, big.data(), big.size()), static_cast<ssize_t>(big.size()));
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  PlovetFS fs = Fs();
+  auto sent = fs.WriteFileFromContext({}, "big.bin", fd, 0600);
+  ::close(fd);
+  ASSERT_TRUE(sent.ok()) << sent.error().Message();
+  EXPECT_EQ(*sent, big.size());
+  EXPECT_EQ(service_.Requests().back().Header("Content-Length"), std::to_string(big.size()));
+  StringSink back;
+  auto got = fs.ReadFileToContext({}, "big.bin", back);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  EXPECT_EQ(*got, big.size());
+  EXPECT_EQ(back.begins, 1);
+  EXPECT_TRUE(back.data == big);
+
+  // A pipe has no size: its bytes go as they come, to the end of its input.
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  std::thread writer([&] {
+    for (int i = 0; i < 3; ++i) {
+      (void)::write(pipe_fds[1], "piece ", 6);
+    }
+    ::close(pipe_fds[1]);
+  });
+  sent = fs.WriteFileFromContext({}, "from-pipe", pipe_fds[0], 0644);
+  writer.join();
+  ::close(pipe_fds[0]);
+  ASSERT_TRUE(sent.ok()) << sent.error().Message();
+  EXPECT_EQ(*fs.ReadFile("from-pipe"), "piece piece piece ");
+}
+
+TEST_F(PlovetFSRead, StreamedReadStartsTheSinkOnlyForTheFile) {
+  struct Case {
+    const char* name;
+    std::optional<Response> answer;  // none: the stand-in's own answer for a missing file
+    std::string want_err;
+    int want_begins;
+    std::string want_data;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, "read nope: file does not exist", 0, ""},
+      {"500 JSON", JSONResponse(500, R"({"error":"io"})"), "read nope: io", 0, ""},
+      {"cut body", Response{.status = 200, .body = "0123456789", .abort_mid_body = true},
+       "unexpected EOF", 1, "01234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer) service_.PushResponse("GET", "/v1/plovets/*/fs/read", *c.answer);
+    StringSink sink;
+    auto got = Fs().ReadFileToContext({}, "nope", sink);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().Message(), c.want_err);
+    EXPECT_EQ(sink.begins, c.want_begins);
+    EXPECT_EQ(sink.data, c.want_data);
   }
 }
 

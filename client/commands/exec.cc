@@ -1,5 +1,6 @@
 #include "client/commands/exec.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,16 +61,19 @@ base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int e
       for (std::size_t i = next++; i < opts.Files.size(); i = next++) {
         if (base::Error err = gctx.Err()) return err;
         const FileSpec& f = opts.Files[i];
-        // Read only when its turn comes, so at most kMaxParallelUploads files are in memory.
-        auto data = base::ReadFile(f.source);
-        if (!data.ok()) return base::Wrapf(data.error(), "reading {}", f.source);
-        plovets::PlovetFS task_fs = fs;
-        if (base::Error err = task_fs.WriteFileContext(gctx, f.dest, *data, 0644)) {
-          return base::Wrapf(err, "uploading to {}", f.dest);
+        // Sent a piece at a time as it is read, so memory stays small whatever the files' sizes.
+        const int fd = ::open(f.source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          return base::Wrapf(base::Wrap(base::FromErrno(errno), "open " + f.source), "reading {}",
+                             f.source);
         }
+        plovets::PlovetFS task_fs = fs;
+        auto sent = task_fs.WriteFileFromContext(gctx, f.dest, fd, 0644);
+        ::close(fd);
+        if (!sent.ok()) return base::Wrapf(sent.error(), "uploading to {}", f.dest);
         const std::lock_guard lock(print_mu);
         base::WriteAllOrGiveUp(
-            err_fd, fmt::format("Uploaded {} -> {} ({} bytes)\n", f.source, f.dest, data->size()));
+            err_fd, fmt::format("Uploaded {} -> {} ({} bytes)\n", f.source, f.dest, *sent));
       }
       return {};
     });

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ostream>
 #include <set>
+#include <span>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -37,44 +39,73 @@ base::Result<struct stat> LocalStat(const std::string& path) {
   return st;
 }
 
-base::Result<std::string> ReadLocalFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return PathErr("open", path, errno);
-  std::string data;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return PathErr("read", path, e);
-    }
-    data.append(buf, static_cast<std::size_t>(n));
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+  explicit FdCloser(int f) : fd(f) {}
+  int fd;
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  FdCloser(FdCloser&&) = delete;
+  FdCloser& operator=(FdCloser&&) = delete;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
   }
-  ::close(fd);
-  return data;
-}
+};
 
-// Creates or truncates `path` and writes `data`; a new file gets `mode` (before the umask).
-base::Error WriteLocalFile(const std::string& path, std::string_view data, mode_t mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return PathErr("open", path, errno);
-  std::size_t off = 0;
-  while (off < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return PathErr("write", path, e);
-    }
-    off += static_cast<std::size_t>(n);
+// A pulled file written as it arrives. It is created (with `mode`, before the umask) or
+// truncated only once the service answered with the file, so a file that cannot be read leaves
+// the local one as it was; a file this pull created is removed again when the pull fails.
+class LocalFileSink final : public plovets::FileSink {
+ public:
+  LocalFileSink(std::string path, mode_t mode) : path_(std::move(path)), mode_(mode) {}
+  LocalFileSink(const LocalFileSink&) = delete;
+  LocalFileSink& operator=(const LocalFileSink&) = delete;
+  LocalFileSink(LocalFileSink&&) = delete;
+  LocalFileSink& operator=(LocalFileSink&&) = delete;
+  ~LocalFileSink() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!done_ && created_) ::unlink(path_.c_str());
   }
-  if (::close(fd) != 0) return PathErr("close", path, errno);
-  return {};
-}
+
+  base::Error Begin() override {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_);
+    if (fd_ >= 0) {
+      created_ = true;
+      return {};
+    }
+    if (errno != EEXIST) return PathErr("open", path_, errno);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) return PathErr("open", path_, errno);
+    return {};
+  }
+
+  base::Error Write(std::span<const char> piece) override {
+    while (!piece.empty()) {
+      const ssize_t n = ::write(fd_, piece.data(), piece.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return PathErr("write", path_, errno);
+      }
+      piece = piece.subspan(static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
+  // After the whole body arrived.
+  base::Error Close() {
+    const int fd = std::exchange(fd_, -1);
+    if (fd >= 0 && ::close(fd) != 0) return PathErr("close", path_, errno);
+    done_ = true;
+    return {};
+  }
+
+ private:
+  std::string path_;
+  mode_t mode_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool done_ = false;
+};
 
 base::Error MkdirAll(const std::string& path, mode_t mode) {
   struct stat st {};
@@ -108,19 +139,49 @@ struct PushOptions {
   bool recursive = false;
 };
 
-base::Error PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std::string& local,
-                     const std::string& remote) {
-  auto st = LocalStat(local);
-  if (!st.ok()) return st.error();
-  auto data = ReadLocalFile(local);
-  if (!data.ok()) return data.error();
-  if (base::Error err = fs.WriteFileContext(cmd.Context(), remote, *data,
-                                            static_cast<plovets::FileMode>(st->st_mode & 0777))) {
-    return err;
+// What a tree entry that is neither a directory nor a regular file is, for its warning.
+std::string_view SpecialKind(mode_t mode) {
+  if (S_ISLNK(mode)) return "symbolic link";
+  if (S_ISFIFO(mode)) return "named pipe";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "device";
+  return "special file";
+}
+
+// Sends the file a piece at a time as it is read. A file named on the command line is read
+// whatever it is (a pipe such as a process substitution streams in); an entry of a pushed tree
+// must still be a regular file when it is opened (it is opened without waiting and without
+// following a link, so one replaced by a pipe or link since the walk is skipped, not waited on).
+// Gives whether the file was sent (false: skipped with a warning).
+base::Result<bool> PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std::string& local,
+                            const std::string& remote, bool tree_entry) {
+  const int flags = O_RDONLY | O_CLOEXEC | (tree_entry ? O_NONBLOCK | O_NOFOLLOW : 0);
+  const FdCloser file{::open(local.c_str(), flags)};
+  if (file.fd < 0) {
+    if (tree_entry && errno == ELOOP) {
+      cmd.Err() << "Warning: skipping symbolic link " << local << "\n";
+      cmd.Err().flush();
+      return false;
+    }
+    return PathErr("open", local, errno);
   }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return PathErr("stat", local, errno);
+  if (tree_entry && !S_ISREG(st.st_mode)) {
+    cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " " << local << "\n";
+    cmd.Err().flush();
+    return false;
+  }
+  if (tree_entry) {
+    // Reads of a regular file never wait; clear the flag all the same.
+    (void)::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  auto sent = fs.WriteFileFromContext(cmd.Context(), remote, file.fd,
+                                      static_cast<plovets::FileMode>(st.st_mode & 0777));
+  if (!sent.ok()) return sent.error();
   cmd.Out() << remote << "\n";
   cmd.Out().flush();
-  return {};
+  return true;
 }
 
 // Visits `dir` before its entries, entries in byte order, links never followed.
@@ -157,14 +218,16 @@ base::Error PushDirectory(cli::Command& cmd, const std::shared_ptr<plovets::Plov
       to_create.insert(slashpath::Clean(remote_path));
       return base::Error();
     }
-    if (S_ISLNK(st.st_mode)) {
-      // A link may lead anywhere on this machine; its target's content stays here.
-      cmd.Err() << "Warning: skipping symbolic link " << local_path << "\n";
+    if (!S_ISREG(st.st_mode)) {
+      // A link may lead anywhere on this machine, so its target's content stays here; a named
+      // pipe, socket or device has no content to copy (opening a pipe would wait for a writer).
+      cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " " << local_path << "\n";
       cmd.Err().flush();
       return base::Error();
     }
-    if (base::Error e = PushFile(cmd, fs, local_path, remote_path)) return e;
-    to_create.erase(slashpath::Dir(remote_path));
+    auto sent = PushFile(cmd, fs, local_path, remote_path, true);
+    if (!sent.ok()) return sent.error();
+    if (*sent) to_create.erase(slashpath::Dir(remote_path));
     return base::Error();
   });
   if (err) return err;
@@ -207,7 +270,7 @@ base::Error RunFilePush(cli::Command& cmd, GlobalContext& gctx, const cli::Args&
       if (base::Error err = PushDirectory(cmd, target.plovet, fs, src, dest)) return err;
       continue;
     }
-    if (base::Error err = PushFile(cmd, fs, src, dest)) return err;
+    if (auto sent = PushFile(cmd, fs, src, dest, false); !sent.ok()) return sent.error();
   }
   TrackPlovetUsage(gctx.tracker, *cache.org, target.plovet->Name());
   return {};
@@ -215,12 +278,13 @@ base::Error RunFilePush(cli::Command& cmd, GlobalContext& gctx, const cli::Args&
 
 base::Error PullFile(const base::Context& ctx, plovets::PlovetFS& fs, const std::string& remote,
                      const std::string& local, plovets::FileMode mode) {
-  auto data = fs.ReadFileContext(ctx, remote);
-  if (!data.ok()) return data.error();
-  return WriteLocalFile(local, *data, LocalMode(mode));
+  LocalFileSink sink(local, LocalMode(mode));
+  auto got = fs.ReadFileToContext(ctx, remote, sink);
+  if (!got.ok()) return got.error();
+  return sink.Close();
 }
 
-base::Error PullDirectory(const base::Context& ctx, plovets::PlovetFS& fs,
+base::Error PullDirectory(const base::Context& ctx, std::ostream& warn, plovets::PlovetFS& fs,
                           const std::string& remote, const std::string& local) {
   if (::mkdir(local.c_str(), 0755) != 0) return PathErr("mkdir", local, errno);
   auto entries = fs.ReadDirContext(ctx, remote);
@@ -231,7 +295,14 @@ base::Error PullDirectory(const base::Context& ctx, plovets::PlovetFS& fs,
     }
     const std::string remote_child = slashpath::Join(remote, e.Name());
     const std::string local_child = local + "/" + e.Name();
-    base::Error err = e.IsDir() ? PullDirectory(ctx, fs, remote_child, local_child)
+    if ((e.Type() & plovets::kModeSymlink) != 0) {
+      // As push skips local links: a link may lead anywhere in the plovet, and its listed mode
+      // is the link's own, not that of what it leads to.
+      warn << "Warning: skipping symbolic link " << remote_child << "\n";
+      warn.flush();
+      continue;
+    }
+    base::Error err = e.IsDir() ? PullDirectory(ctx, warn, fs, remote_child, local_child)
                                 : PullFile(ctx, fs, remote_child, local_child, e.Info().Mode());
     if (err) return err;
   }
@@ -270,7 +341,7 @@ base::Error RunFilePull(cli::Command& cmd, GlobalContext& gctx, const cli::Args&
     base::Error err;
     if (info->IsDir()) {
       if (!o.recursive) return base::Errorf("{} is a directory on the remote", src.path);
-      err = PullDirectory(cmd.Context(), fs, src.path, local);
+      err = PullDirectory(cmd.Context(), cmd.Err(), fs, src.path, local);
     } else {
       err = PullFile(cmd.Context(), fs, src.path, local, info->Mode());
     }

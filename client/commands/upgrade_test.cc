@@ -181,6 +181,7 @@ TEST_F(UpgradeTest, BadDownloadsLeaveTheExecutableAndNoTemporaryFile) {
   const std::string good = "#!/bin/sh\necho new\n";
   store.SetFile("b/good", good);
   store.SetFile("b/long", good + "x");
+  store.SetFile("b/empty", "");
   const std::string digest = Sha256Hex(good);
   const auto size = static_cast<std::int64_t>(good.size());
   struct Case {
@@ -220,6 +221,12 @@ TEST_F(UpgradeTest, BadDownloadsLeaveTheExecutableAndNoTemporaryFile) {
        {FileURL("b/none"), FileURL("b/gone")},
        "failed to download from any provider: failed to download " + FileURL("b/gone") +
            ": HTTP 404"},
+      {"empty build",
+       -1,
+       "sha256",
+       Sha256Hex(""),
+       {FileURL("b/empty")},
+       "failed to download from any provider: downloaded build is empty"},
       {"other hash",
        size,
        "sha512",

@@ -208,6 +208,9 @@ base::Result<std::string> DownloadToTemp(const base::Context& ctx, const std::st
   if (limited && count != static_cast<std::uint64_t>(size)) {
     return base::Errorf("downloaded {} bytes, expected {}", count, size);
   }
+  // No program is empty: a store that publishes nothing under a matching digest must not
+  // replace the executable with an empty file.
+  if (count == 0) return base::New("downloaded build is empty");
   const Digest got = hash.Final();
   if (digest.empty() || got != digest) {
     return base::Errorf("downloaded file digest {} does not match manifest {}", HexString(got),

@@ -40,12 +40,13 @@ struct DownloadOptions {
 
 /// Downloads `url` into a new temporary file in `dir` and checks it: with `size` greater than 0
 /// at most size + 1 bytes are read and the count must equal `size`; the SHA-256 of the bytes must
-/// equal `digest` (an empty digest never matches). The file is flushed to disk and given mode
+/// equal `digest` (an empty digest never matches); an empty body is refused whatever the
+/// manifest says. The file is flushed to disk and given mode
 /// 0755 only after every check passed; on any failure it is removed. Gives the file's path.
 /// Errors: "failed to download %s: %w" (transport), "failed to download %s: HTTP %d",
 /// "failed to stage download in %s: %w", "failed to write download: %w",
-/// "downloaded %d bytes, expected %d", "downloaded file digest %s does not match manifest %s".
-/// No deadline of its own: it blocks until the body ends or `ctx` ends.
+/// "downloaded %d bytes, expected %d", "downloaded build is empty", "downloaded file digest %s does
+/// not match manifest %s". No deadline of its own: it blocks until the body ends or `ctx` ends.
 base::Result<std::string> DownloadToTemp(const base::Context& ctx, const std::string& url,
                                          const std::string& dir, std::int64_t size,
                                          const Digest& digest, const DownloadOptions& options = {});

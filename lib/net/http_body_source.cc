@@ -1,5 +1,9 @@
 #include "lib/net/http_body_source.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -99,10 +103,41 @@ class FdBodySource final : public BodySource {
   std::thread thread_;
 };
 
+class FileBodySource final : public BodySource {
+ public:
+  FileBodySource(int fd, std::uint64_t size) : fd_(fd), size_(size), left_(size) {}
+
+  base::Result<std::size_t> TryRead(std::span<char> buf) override {
+    if (left_ == 0) return base::Error(base::kEOF);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), left_));
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf.data(), want);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return base::FromErrno(errno);
+      if (n == 0) {
+        return base::Errorf("file ended after {} of {} bytes", size_ - left_, size_);
+      }
+      left_ -= static_cast<std::uint64_t>(n);
+      return static_cast<std::size_t>(n);
+    }
+  }
+  void SetWaker(std::function<void()> /*wake*/) override {}
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+  std::uint64_t left_;
+};
+
 }  // namespace
 
 std::shared_ptr<BodySource> NewFdBodySource(int fd) {
   return std::make_shared<FdBodySource>(fd);
+}
+
+std::shared_ptr<BodySource> NewFileBodySource(int fd, std::uint64_t size) {
+  return std::make_shared<FileBodySource>(fd, size);
 }
 
 }  // namespace plovet::net

@@ -338,7 +338,11 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
   const std::string method = req.method.empty() ? "GET" : req.method;
   const bool wants_length = method == "POST" || method == "PUT" || method == "PATCH";
   bool sends_body = false;
-  if (req.raw_transfer_coding || req.body_source) {
+  // A body of known length goes with its Content-Length on any version; one of unknown length
+  // needs HTTP/1.1's chunked coding.
+  const std::optional<std::uint64_t> source_size =
+      req.body_source ? req.body_source->Size() : std::nullopt;
+  if (req.raw_transfer_coding || (req.body_source && !source_size)) {
     c_.easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   }
   if (req.raw_transfer_coding) c_.easy_setopt(e, CURLOPT_HTTP_TRANSFER_DECODING, 0L);
@@ -350,6 +354,9 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
     c_.easy_setopt(e, CURLOPT_POST, 1L);
     c_.easy_setopt(e, CURLOPT_READFUNCTION, &Transfer::OnRead);
     c_.easy_setopt(e, CURLOPT_READDATA, this);
+    if (source_size) {
+      c_.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(*source_size));
+    }
     if (method != "POST") c_.easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
     head_ = true;
@@ -381,7 +388,7 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
     line += value;
     add(line);
   }
-  if (source_) add("Transfer-Encoding: chunked");
+  if (source_ && !source_size) add("Transfer-Encoding: chunked");
   if (!req.headers.Has("Accept")) add("Accept:");
   if (!req.headers.Has("Expect")) add("Expect:");
   // curl would label a body as a form.

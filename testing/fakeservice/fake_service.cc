@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -440,6 +441,7 @@ struct FakeService::Impl {
     std::string method;
     std::string pattern;
     Handler handler;
+    StreamHandler stream{};
   };
   std::vector<Route> routes;
   struct Scripted {
@@ -546,6 +548,7 @@ struct FakeService::Impl {
   struct Decision {
     std::optional<Response> answer;
     Handler handler;
+    StreamHandler stream;
     bool ws = false;
     WsHandler ws_handler;
     WsDecider ws_decide;
@@ -584,20 +587,74 @@ struct FakeService::Impl {
         if (auto m = MatchPattern(it->pattern, path)) {
           req.wildcards = std::move(*m);
           d.handler = it->handler;
+          d.stream = it->stream;
           break;
         }
       }
-      if (!d.handler) {
+      if (!d.handler && !d.stream) {
         d.answer = ErrorResponse(404, "not_found", "no route for " + req.method + " " + path);
       }
     }
+    return d;
+  }
+
+  void Log(const Request& req) {
+    const std::string path = req.Path();
+    const std::lock_guard lock(mu);
     const bool hidden = std::any_of(unlogged.begin(), unlogged.end(),
                                     [&](const std::string& p) { return HasPrefix(path, p); });
     if (!hidden) {
       log.push_back(req);
       log_cv.notify_all();
     }
-    return d;
+  }
+
+  // Hands a request body to a streaming route in pieces, straight from the connection, and
+  // keeps the first bytes for the request log.
+  template <class Stream>
+  static Response RunStream(const StreamHandler& h, Stream& stream, beast::flat_buffer& buf,
+                            http::request_parser<http::buffer_body>& parser, Request& req) {
+    constexpr std::size_t kLogged = 64 * 1024;
+    beast::error_code failure;
+    const BodyPieces pieces = [&](std::span<char> out) -> base::Result<std::size_t> {
+      if (failure) return CodeError("read body", failure);
+      while (!out.empty() && !parser.is_done()) {
+        auto& body = parser.get().body();
+        body.data = out.data();
+        body.size = out.size();
+        beast::error_code ec;
+        http::read(stream, buf, parser, ec);
+        if (ec == http::error::need_buffer) ec = {};
+        if (ec) {
+          failure = ec;
+          return CodeError("read body", ec);
+        }
+        const std::size_t n = out.size() - body.size;
+        if (n == 0) continue;
+        if (req.body.size() < kLogged) {
+          req.body.append(out.data(), std::min(n, kLogged - req.body.size()));
+        }
+        return n;
+      }
+      return std::size_t{0};
+    };
+    Response res;
+    try {
+      res = h(req, pieces);
+    } catch (const std::exception& e) {
+      res = ErrorResponse(500, "internal", std::string("handler failed: ") + e.what());
+    }
+    // The rest of a body the route did not want, so the connection can carry the next request.
+    std::vector<char> scratch(64 * 1024);
+    for (;;) {
+      auto n = pieces(scratch);
+      if (!n.ok()) {
+        res.headers.push_back({"Connection", "close"});
+        break;
+      }
+      if (*n == 0) break;
+    }
+    return res;
   }
 
   void Finish(Response& res) {
@@ -678,6 +735,7 @@ struct FakeService::Impl {
       asio::write(stream, http::make_chunk_last(), ec);
       return !ec && !close;
     }
+    if (res.body_file && !res.abort_mid_body) return WriteFileBody(stream, req, res, close);
     http::response<http::string_body> msg;
     msg.version(req.version);
     msg.result(static_cast<unsigned>(res.status));
@@ -701,6 +759,36 @@ struct FakeService::Impl {
     return !ec && !close;
   }
 
+  // Sends an answer whose body is read from its file while it goes out, a piece at a time.
+  template <class Stream>
+  static bool WriteFileBody(Stream& stream, const Request& req, const Response& res, bool close) {
+    http::response<http::empty_body> msg;
+    msg.version(req.version);
+    msg.result(static_cast<unsigned>(res.status));
+    for (const auto& h : res.headers)
+      msg.insert(h.name, h.value);
+    std::uint64_t left = res.body_file->Size();
+    msg.content_length(left);
+    msg.keep_alive(!close);
+    beast::error_code ec;
+    http::response_serializer<http::empty_body> sr{msg};
+    http::write_header(stream, sr, ec);
+    if (ec) return false;
+    if (req.method == "HEAD") return !close;
+    std::vector<char> piece(256 * 1024);
+    while (left > 0) {
+      const ssize_t n =
+          ::read(res.body_file->Fd(), piece.data(), std::min<std::uint64_t>(piece.size(), left));
+      if (n < 0 && errno == EINTR) continue;
+      // A file that shrank under the answer: the body is cut short and the connection ends.
+      if (n <= 0) return false;
+      asio::write(stream, asio::buffer(piece.data(), static_cast<std::size_t>(n)), ec);
+      if (ec) return false;
+      left -= static_cast<std::uint64_t>(n);
+    }
+    return !close;
+  }
+
   // Serves requests on one connection until it ends. For TCP streams a WebSocket upgrade hands
   // the stream over to a session.
   template <class Stream>
@@ -708,18 +796,46 @@ struct FakeService::Impl {
     constexpr bool kWsCapable = !std::is_same_v<Stream, unix_socket::socket>;
     beast::flat_buffer buf;
     while (true) {
-      http::request_parser<http::string_body> parser;
-      parser.header_limit(1024 * 1024);
-      parser.body_limit(64 * 1024 * 1024);
+      constexpr std::uint64_t kMaxHeldBody = 64 * 1024 * 1024;
+      http::request_parser<http::empty_body> head;
+      head.header_limit(1024 * 1024);
+      // The announced length is judged once the route is known: a streaming route takes any.
+      head.body_limit(boost::none);
       beast::error_code ec;
-      http::read_header(stream, buf, parser, ec);
-      if (!ec && !parser.is_done()) {
+      http::read_header(stream, buf, head, ec);
+      if (!ec && !head.is_done()) {
         // A client that waits for permission to send its body gets it at once.
-        const auto expect = parser.get().find(http::field::expect);
-        if (expect != parser.get().end() && beast::iequals(expect->value(), "100-continue")) {
+        const auto expect = head.get().find(http::field::expect);
+        if (expect != head.get().end() && beast::iequals(expect->value(), "100-continue")) {
           asio::write(stream, asio::buffer(std::string_view("HTTP/1.1 100 Continue\r\n\r\n")), ec);
         }
-        if (!ec) http::read(stream, buf, parser, ec);
+      }
+      Request req;
+      Decision d;
+      std::optional<http::request_parser<http::buffer_body>> streamed;
+      std::optional<http::request_parser<http::string_body>> parser;
+      if (!ec) {
+        const auto& hdr = head.get();
+        req.method = std::string(hdr.method_string());
+        req.target = std::string(hdr.target());
+        for (const auto& f : hdr) {
+          req.headers.push_back({std::string(f.name_string()), std::string(f.value())});
+        }
+        req.version = hdr.version();
+        req.close_requested = !hdr.keep_alive();
+        req.listener = listener;
+        d = Decide(req, websocket::is_upgrade(hdr), kWsCapable);
+        if (d.stream) {
+          // Read by the route itself, in pieces, whatever its size.
+          streamed.emplace(std::move(head));
+          streamed->body_limit(boost::none);
+        } else if (head.content_length().value_or(0) > kMaxHeldBody) {
+          ec = http::error::body_limit;
+        } else {
+          parser.emplace(std::move(head));
+          parser->body_limit(kMaxHeldBody);
+          if (!parser->is_done()) http::read(stream, buf, *parser, ec);
+        }
       }
       if (ec) {
         if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
@@ -732,18 +848,18 @@ struct FakeService::Impl {
         }
         return;
       }
-      auto& msg = parser.get();
-      Request req;
-      req.method = std::string(msg.method_string());
-      req.target = std::string(msg.target());
-      for (const auto& f : msg) {
-        req.headers.push_back({std::string(f.name_string()), std::string(f.value())});
+      if (streamed) {
+        Response res = RunStream(d.stream, stream, buf, *streamed, req);
+        Log(req);
+        Finish(res);
+        const bool keep = Write(stream, req, res);
+        Served(req, res.status);
+        if (!keep) return;
+        continue;
       }
+      auto& msg = parser->get();
       req.body = std::move(msg.body());
-      req.version = msg.version();
-      req.close_requested = !msg.keep_alive();
-      req.listener = listener;
-      Decision d = Decide(req, websocket::is_upgrade(msg), kWsCapable);
+      Log(req);
 
       if constexpr (kWsCapable) {
         if (d.ws) {
@@ -1058,6 +1174,15 @@ std::string FakeService::CACertPEMPath() const {
 std::string FakeService::CACertPEM() const {
   const std::lock_guard lock(impl_->start_mu);
   return impl_->ca_pem;
+}
+
+BodyFile::~BodyFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FakeService::HandleStream(std::string method, std::string pattern, StreamHandler handler) {
+  const std::lock_guard lock(impl_->mu);
+  impl_->routes.push_back({std::move(method), std::move(pattern), nullptr, std::move(handler)});
 }
 
 void FakeService::Handle(std::string method, std::string pattern, Handler handler) {

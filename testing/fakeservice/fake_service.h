@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,25 @@ struct Chunk {
   std::function<std::string()> make{};
 };
 
+/// An open file sent as an answer's body while it is read, so its size never matters: `size`
+/// bytes from the descriptor's current offset, announced as the Content-Length. The descriptor
+/// is closed when the last answer holding it goes.
+class BodyFile {
+ public:
+  BodyFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  BodyFile(const BodyFile&) = delete;
+  BodyFile& operator=(const BodyFile&) = delete;
+  BodyFile(BodyFile&&) = delete;
+  BodyFile& operator=(BodyFile&&) = delete;
+  ~BodyFile();
+  [[nodiscard]] int Fd() const { return fd_; }
+  [[nodiscard]] std::uint64_t Size() const { return size_; }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+};
+
 /// A scripted answer.
 struct Response {
   int status = 200;
@@ -87,6 +107,8 @@ struct Response {
   /// Close the connection in the middle of the body: after the listed chunks without the final
   /// empty chunk, or, for a plain body, after half of `body` under the full Content-Length.
   bool abort_mid_body = false;
+  /// Sent in place of `body` when set (not with `chunked` or `abort_mid_body`).
+  std::shared_ptr<BodyFile> body_file{};
 };
 
 /// Builds the service's JSON error answer {"error": code, "message": message}.
@@ -126,6 +148,12 @@ std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern,
                                                      std::string_view path);
 
 using Handler = std::function<Response(const Request&)>;
+
+/// The body of a request as it arrives: fills the front of `buf` and gives the count, 0 at the
+/// end of the body, or the connection's failure.
+using BodyPieces = std::function<base::Result<std::size_t>(std::span<char> buf)>;
+/// A route that reads its request's body itself, in pieces (the Request's `body` is empty).
+using StreamHandler = std::function<Response(const Request&, const BodyPieces&)>;
 
 /// One message of a WebSocket connection.
 struct WsMessage {
@@ -242,6 +270,12 @@ class FakeService {
 
   /// Routes. The latest registration of a matching pattern wins; method "*" matches any.
   void Handle(std::string method, std::string pattern, Handler handler);
+  /// A route whose request body is never held whole, so it may be of any size: `handler` reads
+  /// it in pieces while it arrives; what it leaves unread is read and dropped after it returns.
+  /// Its request is logged with at most the first 64 KiB of the body. Scripted answers for the
+  /// same request still come first (and take the body whole, up to 64 MiB, as every other
+  /// route does).
+  void HandleStream(std::string method, std::string pattern, StreamHandler handler);
   /// Queues one-shot answers for requests matching method and pattern; they are used in
   /// order, before any handler or WebSocket route, and after the authorisation check.
   void PushResponse(std::string method, std::string pattern, Response response);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -37,6 +38,8 @@ class Fd {
   }
   [[nodiscard]] int get() const { return fd_; }
   [[nodiscard]] bool ok() const { return fd_ >= 0; }
+  // The descriptor, no longer closed here.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -166,27 +169,20 @@ Response List(const Request& req, const PlovetState& state) {
 Response Read(const Request& req, const PlovetState& state) {
   const Target t = Resolve(req, state);
   const Fd root = Fd(::open(t.root_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  const Fd fd = OpenBeneath(root.get(), t.rel, O_RDONLY | O_NONBLOCK);
+  Fd fd = OpenBeneath(root.get(), t.rel, O_RDONLY | O_NONBLOCK);
   if (!fd.ok()) return ErrnoAnswer(errno, t.shown);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return ErrnoAnswer(errno, t.shown);
   if (S_ISDIR(st.st_mode)) return ErrnoAnswer(EISDIR, t.shown);
   if (!S_ISREG(st.st_mode)) return FsError(400, "not_a_file", "not a regular file", t.shown);
+  // Sent from the file as it is read, whatever its size.
   Response r{.status = 200, .headers = {{"Content-Type", "application/octet-stream"}}};
-  r.body.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < r.body.size()) {
-    const ssize_t n = ::read(fd.get(), r.body.data() + got, r.body.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrnoAnswer(errno, t.shown);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  r.body.resize(got);
+  r.body_file = std::make_shared<BodyFile>(fd.Release(), static_cast<std::uint64_t>(st.st_size));
   return r;
 }
 
-Response Write(const Request& req, const PlovetState& state) {
+// The body goes to the file piece by piece as it arrives, so any size fits.
+Response Write(const Request& req, const BodyPieces& body, const PlovetState& state) {
   const Target t = Resolve(req, state);
   const base::Values q = base::ParseQuery(req.RawQuery()).values;
   unsigned long mode = 0644;
@@ -217,16 +213,24 @@ Response Write(const Request& req, const PlovetState& state) {
   }
   const Fd fd = OpenBeneath(root.get(), t.rel, O_WRONLY | O_CREAT | O_TRUNC, mode);
   if (!fd.ok()) return ErrnoAnswer(errno, t.shown);
-  std::string_view data = req.body;
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd.get(), data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrnoAnswer(errno, t.shown);
-    data.remove_prefix(static_cast<std::size_t>(n));
+  std::vector<char> piece(256 * 1024);
+  std::uint64_t total = 0;
+  for (;;) {
+    auto got = body(piece);
+    if (!got.ok()) return FsError(400, "bad_request", got.error().Message(), t.shown);
+    if (*got == 0) break;
+    std::string_view data(piece.data(), *got);
+    while (!data.empty()) {
+      const ssize_t n = ::write(fd.get(), data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return ErrnoAnswer(errno, t.shown);
+      data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    total += *got;
   }
   base::Json answer = base::Json::object();
   answer["path"] = t.shown;
-  answer["size"] = req.body.size();
+  answer["size"] = total;
   return JSONResponse(200, base::JsonDump(answer));
 }
 
@@ -242,7 +246,14 @@ void RegisterFileRoutes(FakeService& service, const std::shared_ptr<PlovetState>
   };
   service.Handle("GET", "/v1/plovets/*/fs/list", known(List));
   service.Handle("GET", "/v1/plovets/*/fs/read", known(Read));
-  service.Handle("PUT", "/v1/plovets/*/fs/write", known(Write));
+  service.HandleStream("PUT", "/v1/plovets/*/fs/write",
+                       [state](const Request& req, const BodyPieces& body) {
+                         const std::string name = WildcardSegment(req, 0);
+                         if (!state->Exists(name)) {
+                           return ErrorResponse(404, "not_found", "plovet not found: " + name);
+                         }
+                         return Write(req, body, *state);
+                       });
 }
 
 }  // namespace plovet::fakeservice

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # file push and pull against the stand-in: a tree with a binary file, modes, an empty and a
-# nested directory goes in and comes back byte for byte; links are skipped; remote entry names
-# that would leave the target are refused; and the errors a user meets.
+# nested directory goes in and comes back byte for byte; links, pipes and sockets are skipped;
+# remote entry names that would leave the target are refused; and the errors a user meets.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/secret"
@@ -21,24 +21,71 @@ chmod 0755 tree/run.sh
 chmod 0640 tree/sub/deeper/note.txt
 printf 'secret' >"$WORK/outside.txt"
 ln -s "$WORK/outside.txt" tree/link
+mkfifo tree/pipe
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' tree/sock
 
-run_plovet file push -r ./tree box:/srv/tree
+# A named pipe must not be opened: that would wait for a writer for good.
+set +e
+timeout 60 "$PLOVET" file push -r ./tree box:/srv/tree >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+STATUS=$?
+set -e
+OUT=$(cat "$OUT_FILE")
+ERR=$(cat "$ERR_FILE")
 expect_status 0
 expect_out_eq "/srv/tree/blob.bin
 /srv/tree/run.sh
 /srv/tree/sub/deeper/note.txt"
-expect_err_eq "Warning: skipping symbolic link ./tree/link"
+expect_err_eq "Warning: skipping symbolic link ./tree/link
+Warning: skipping named pipe ./tree/pipe
+Warning: skipping socket ./tree/sock"
 
 run_plovet file pull -r box:/srv/tree ./copy
 expect_status 0
 expect_out_eq ""
-rm tree/link
+rm tree/link tree/pipe tree/sock
 diff -r tree copy >/dev/null || fail "pulled tree differs: $(diff -r tree copy)"
 cmp tree/blob.bin copy/blob.bin || fail "binary file differs"
 for f in run.sh sub/deeper/note.txt blob.bin; do
   [ "$(stat -c %a "tree/$f")" = "$(stat -c %a "copy/$f")" ] || fail "mode of $f not kept"
 done
 [ -d copy/empty ] && [ -d copy/only-dirs/inner ] || fail "empty directories not recreated"
+
+# A link in a pulled tree is skipped, as push skips local ones: its listed mode is the link's own
+# (0777), and what it leads to may lie anywhere in the plovet.
+box_dir="$WORK/data/p-626f78"
+[ -d "$box_dir/srv/tree" ] || fail "no plovet folder at $box_dir"
+printf 'private' >"$box_dir/srv/private.txt"
+chmod 0600 "$box_dir/srv/private.txt"
+ln -s ../../private.txt "$box_dir/srv/tree/sub/linked"
+run_plovet file pull -r box:/srv/tree ./with-link
+expect_status 0
+expect_err_eq "Warning: skipping symbolic link /srv/tree/sub/linked"
+[ ! -e with-link/sub/linked ] || fail "the link was pulled: $(stat -c %a with-link/sub/linked)"
+cmp tree/sub/deeper/note.txt with-link/sub/deeper/note.txt || fail "pull beside a link"
+rm "$box_dir/srv/tree/sub/linked"
+
+# A file the service will not give leaves the local side as it was: an existing file keeps its
+# bytes and no new one is made.
+printf 'keep' >kept.txt
+for target in kept.txt fresh.txt; do
+  admin -d '{"method": "GET", "path": "/v1/plovets/*/fs/read", "status": 500,
+    "body": "{\"error\": \"disk on fire\"}"}' "$PLOVET_URL/_stand-in/answers" >/dev/null
+  run_plovet file pull box:/srv/tree/run.sh "$target"
+  expect_status 1
+  expect_err_eq "Error: read /srv/tree/run.sh: disk on fire"
+done
+[ "$(cat kept.txt)" = keep ] || fail "a failed pull changed the local file"
+[ ! -e fresh.txt ] || fail "a failed pull made a file"
+
+# A pipe named as the source streams in to its end.
+set +e
+"$PLOVET" file push <(printf 'piped bytes') box:/srv/piped >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+STATUS=$?
+set -e
+expect_status 0
+run_plovet file pull box:/srv/piped ./piped
+expect_status 0
+[ "$(cat piped)" = "piped bytes" ] || fail "pushed from a pipe: $(cat piped)"
 
 # One file into an existing directory lands under its own name; two files into a missing one.
 run_plovet file pull box:/srv/tree/run.sh copy/sub

@@ -110,6 +110,30 @@ manifest 2.0.0 "$other_sum" good
 # 3.0.0: the right digest, a body one byte longer than the manifest says.
 manifest 3.0.0 "$sum" long
 printf '2.0.0\n' >"$store/channels/release"
+# 4.0.0: a build whose download stalls after its first bytes.
+cat >"$WORK/stall.py" <<'PY'
+import socket, threading, time
+def stall(conn):
+    conn.recv(65536)
+    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + b"#" * 1000)
+    time.sleep(3600)
+srv = socket.socket()
+srv.bind(("127.0.0.1", 0))
+srv.listen(8)
+print(srv.getsockname()[1], flush=True)
+while True:
+    threading.Thread(target=stall, args=(srv.accept()[0],), daemon=True).start()
+PY
+python3 "$WORK/stall.py" >"$WORK/stall.port" &
+STALL_PID=$!
+trap 'kill "$FILES_PID" "$STALL_PID" 2>/dev/null || true; e2e_cleanup' EXIT
+for _ in $(seq 1 200); do
+  [ -s "$WORK/stall.port" ] && break
+  sleep 0.05
+done
+mkdir -p "$store/4.0.0"
+printf '{"version":"4.0.0","platforms":{"%s":{"size":100000,"hash":"sha256","digest":"%s","providers":[{"url":"http://127.0.0.1:%s/b"}]}}}' \
+  "$key" "$sum" "$(cat "$WORK/stall.port")" >"$store/4.0.0/manifest.json"
 kill "$FAKE_PID"
 wait "$FAKE_PID" 2>/dev/null || true
 start_fake --releases "$store"
@@ -124,6 +148,28 @@ expect_status 1
 expect_err_eq "Error: failed to download from any provider: downloaded $((size + 1)) bytes, expected $size"
 expect_unchanged
 grep -q '^GET /client/b/long 200$' "$WORK/files.err" || fail "no download: $(cat "$WORK/files.err")"
+
+# A download that stalls, interrupted: the process dies of the signal and its staged file goes.
+for sig in INT TERM; do
+  # With job control a background command keeps SIGINT, as one typed at a terminal does.
+  set -m
+  "$EXE" upgrade --force --version 4.0.0 >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
+  pid=$!
+  set +m
+  for _ in $(seq 1 200); do
+    compgen -G "$WORK/bin/.plovet-upgrade-*" >/dev/null && break
+    sleep 0.05
+  done
+  compgen -G "$WORK/bin/.plovet-upgrade-*" >/dev/null || fail "no staged download"
+  kill -"$sig" "$pid"
+  set +e
+  wait "$pid"
+  STATUS=$?
+  set -e
+  want=$((128 + $(kill -l "$sig")))
+  [ "$STATUS" = "$want" ] || fail "SIG$sig: status $STATUS, want $want"
+  expect_unchanged
+done
 
 # A store that is not https is refused before anything is fetched.
 PLOVET_RELEASE_URL="http://releases.example/client" run_copy "" -- upgrade
