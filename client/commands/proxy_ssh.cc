@@ -169,6 +169,12 @@ class ChannelReader final : public plovets::Reader {
     }
     io_->cv.notify_all();
   }
+  // After Read gave the end: whether that was the client's end of input (the channel is still
+  // open for the answer), not the channel's close or a stop.
+  [[nodiscard]] bool EndOfInput() const {
+    const std::lock_guard lock(io_->mu);
+    return io_->in_eof && !io_->closed && !stopped_;
+  }
 
  private:
   std::shared_ptr<ChannelIO> io_;
@@ -691,7 +697,14 @@ class Server {
       char buf[kChunk];
       for (;;) {
         auto n = reader->Read(buf, sizeof buf);
-        if (!n.ok()) break;
+        if (!n.ok()) {
+          // The client's end of input becomes the target's, and the answer still comes back.
+          if (reader->EndOfInput()) {
+            (void)stream->CloseWrite();
+            return;
+          }
+          break;
+        }
         if (!stream->Write(std::string_view(buf, *n)).ok()) break;
       }
       (void)stream->Close();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `plovet proxy --ssh` as ssh's ProxyCommand, with the real OpenSSH client: commands with their
 # exit status and quoting intact, the derived host key, 1 MiB each way byte for byte, an
-# interactive terminal with its size and a window change, and -L forwarding to a server in the
-# plovet.
+# interactive terminal with its size and a window change, -L forwarding to a server in the
+# plovet, and whole answers after a client's half-close through -L and -W.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
@@ -119,6 +119,38 @@ tunnel_answer || fail "request beside a large download"
 wait "$big" || fail "large download through the tunnel"
 cmp -s "$WORK/site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tunnel differ"
 stop_tunnel
+
+# A client that half-closes its connection still gets the whole answer of a target that answers
+# only once its input has ended: through -L, and through -W, where ssh's end of input is that
+# half-close.
+half="$(dirname "$0")/half_close.py"
+aport=$(free_port 127.0.0.2)
+python3 "$half" serve 127.0.0.2 "$aport" >"$WORK/serve.out" 2>&1 &
+serve_pid=$!
+eport=$(free_port 127.0.0.2)
+python3 "$half" echo 127.0.0.2 "$eport" >"$WORK/echo.out" 2>&1 &
+echo_pid=$!
+trap 'kill $http_pid $serve_pid $echo_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
+wait_until grep -q up "$WORK/serve.out"
+wait_until grep -q up "$WORK/echo.out"
+lport=$(free_port)
+sshp -N -L "$lport:localhost:$aport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
+tunnel_pid=$!
+wait_until python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
+  "$lport"
+python3 "$half" answer 300000 >"$WORK/answer.want"
+python3 "$half" client "$lport" 300000 >"$WORK/answer.got"
+cmp -s "$WORK/answer.want" "$WORK/answer.got" ||
+  fail "answer after a half-close through -L: $(stat -c %s "$WORK/answer.got") of $(stat -c %s "$WORK/answer.want") bytes"
+stop_tunnel
+head -c 200000 /dev/urandom >"$WORK/w.in"
+set +e
+sshp -W "localhost:$eport" box <"$WORK/w.in" >"$WORK/w.out" 2>"$WORK/w.err"
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "ssh -W exited $rc: $(cat "$WORK/w.err")"
+cmp -s "$WORK/w.in" "$WORK/w.out" ||
+  fail "echo through -W: $(stat -c %s "$WORK/w.out") of 200000 bytes"
 
 # Remote forwarding is refused.
 run_ssh -o ExitOnForwardFailure=yes -R 0:localhost:1 box true
