@@ -163,6 +163,11 @@ ProxySession::ProxySession(const base::Context& ctx, std::shared_ptr<Client> cli
       client_(std::move(client)),
       plovet_name_(std::move(plovet_name)) {
   std::tie(ctx_, cancel_) = base::WithCancel(ctx);
+  // The listener stops taking connections the moment the context ends, rather than at the loop's
+  // next look: a connection made after that is refused instead of left to the loop's timing.
+  close_on_end_ = ctx_.OnDone([weak = std::weak_ptr<net::Acceptor>(listener_)] {
+    if (auto l = weak.lock()) l->Close();
+  });
 }
 
 ProxySession::~ProxySession() {
@@ -202,6 +207,9 @@ void ProxySession::AcceptLoop() {
       continue;
     }
     backoff = {};
+    // A connection that came in after the session's context ended is not served: it is closed
+    // at once, and the loop stops.
+    if (Stopped()) break;
     try {
       std::thread([self = shared_from_this(), fd = std::move(*local)]() mutable {
         self->HandleConnection(std::move(fd));
@@ -214,6 +222,7 @@ void ProxySession::AcceptLoop() {
 }
 
 void ProxySession::HandleConnection(net::OwnedFd local) {
+  if (ctx_.Done()) return;
   // A handle of its own: its probe (when control is on) runs now, bounded by the client's
   // probe time-out, and a later check-out may lend the connection it added.
   const auto handle = client_->Plovet(plovet_name_);

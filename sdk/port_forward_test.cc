@@ -331,8 +331,8 @@ TEST(ProxySession, EndingTheCallersContextClosesTheSessionAfterTheNextAccept) {
   ASSERT_TRUE(r.ok());
   const auto& s = r->front();
   scope.Cancel();
-  // The loop either looked at the context already (the port is closed) or is waiting in accept:
-  // then it takes this connection, whose set-up fails under the ended context, and stops.
+  // The listener closed as the context ended: the port refuses connections, and one that raced
+  // the end is closed at once.
   if (const auto c = Connect(PortOf(*s)); c.Valid()) {
     EXPECT_EQ(ReadToEnd(c.Get()), "");
   }
