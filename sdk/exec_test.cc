@@ -2,7 +2,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,49 @@ TEST_F(Exec, SessionEndWithoutExitReportIsConnectionClosed) {
     EXPECT_EQ(err.Message(), "connection closed") << drop;
     EXPECT_EQ(cmd->Wait().Message(), "connection closed");
   }
+}
+
+// Input whose read is still waiting when the session stops it, and then gives `key`: a key typed
+// in the same instant as the connection dropped. Later reads give the end of input.
+class KeyAtTheDrop final : public Reader {
+ public:
+  explicit KeyAtTheDrop(std::string key) : key_(std::move(key)) {}
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return stopped_; });
+    if (given_) return base::kEOF;
+    given_ = true;
+    lock.unlock();
+    // Long enough for the session to have stopped its writer too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::size_t k = std::min(n, key_.size());
+    std::copy_n(key_.data(), k, buf);
+    return k;
+  }
+  void Stop() override {
+    {
+      const std::lock_guard lock(mu_);
+      stopped_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::string key_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool stopped_ = false;
+  bool given_ = false;
+};
+
+TEST_F(Exec, KeysTakenAsTheConnectionDropsAreHandedBackUnsent) {
+  ScriptFrames({Bin("$ ")}, /*drop=*/true);
+  auto cmd = Command({"sh"});
+  cmd->Stdin = std::make_shared<KeyAtTheDrop>("ls\r");
+  cmd->SetTTY(true);
+  EXPECT_EQ(cmd->Run().Message(), "connection closed");
+  EXPECT_EQ(cmd->UnsentInput(), "ls\r");
+  EXPECT_EQ(cmd->UnsentInput(), "");
 }
 
 TEST_F(Exec, SilentServiceTripsTheReadDeadline) {
