@@ -650,8 +650,10 @@ class Server {
   }
 
   // Accepts at once and dials on a task: dialling inside the callback would stall every other
-  // channel for the WebSocket handshake. A failed dial closes the channel; the client's early
-  // bytes wait in the channel's bounded buffer meanwhile.
+  // channel for the WebSocket handshake, and the SSH library frees the open request when the
+  // callback returns, so its answer cannot wait for a dial elsewhere (the help page says what
+  // that means for a closed port). A failed dial closes the channel; the client's early bytes
+  // wait in the channel's bounded buffer meanwhile.
   void OpenDirectTCPIP(ssh_message msg) {
     const char* host = ssh::Fn().ssh_message_channel_request_open_destination(msg);
     const int port = ssh::Fn().ssh_message_channel_request_open_destination_port(msg);
