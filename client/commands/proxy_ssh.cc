@@ -204,29 +204,56 @@ class ChannelWriter final : public plovets::Writer {
   int stream_;
 };
 
-// Threads started for a connection; all are joined before the server returns.
+// Threads started for a connection: those that ended are joined as the server goes on, the rest
+// before it returns.
 class Tasks {
  public:
-  void Go(std::function<void()> f) {
+  // Runs `f` on a thread of its own; `running` (when given) counts it while it runs.
+  void Go(std::function<void()> f, std::shared_ptr<std::atomic<int>> running = nullptr) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    if (running) ++*running;
     const std::lock_guard lock(mu_);
-    threads_.emplace_back(std::move(f));
+    threads_.push_back(Task{.thread = std::thread([f = std::move(f), running, ended] {
+                              f();
+                              if (running) --*running;
+                              ended->store(true);
+                            }),
+                            .ended = ended});
+  }
+  // Joins the threads whose work has ended.
+  void Reap() {
+    std::list<Task> done;
+    {
+      const std::lock_guard lock(mu_);
+      for (auto it = threads_.begin(); it != threads_.end();) {
+        auto next = std::next(it);
+        if (it->ended->load()) done.splice(done.end(), threads_, it);
+        it = next;
+      }
+    }
+    for (auto& t : done)
+      t.thread.join();
   }
   void JoinAll() {
     for (;;) {
-      std::list<std::thread> batch;
+      std::list<Task> batch;
       {
         const std::lock_guard lock(mu_);
         if (threads_.empty()) return;
         batch.swap(threads_);
       }
       for (auto& t : batch)
-        t.join();
+        t.thread.join();
     }
   }
 
  private:
+  struct Task {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
   std::mutex mu_;
-  std::list<std::thread> threads_;
+  std::list<Task> threads_;
 };
 
 struct WindowSize {
@@ -240,8 +267,11 @@ struct WindowSize {
 class Session {
  public:
   Session(std::shared_ptr<ChannelIO> io, std::shared_ptr<plovets::Plovet> plovet,
-          const base::Context& server_ctx, Tasks* tasks)
-      : io_(std::move(io)), plovet_(std::move(plovet)), tasks_(tasks) {
+          const base::Context& server_ctx, Tasks* tasks, std::shared_ptr<std::atomic<int>> running)
+      : io_(std::move(io)),
+        plovet_(std::move(plovet)),
+        tasks_(tasks),
+        running_tasks_(std::move(running)) {
     auto [c, cancel] = base::WithCancel(server_ctx);
     ctx_ = c;
     cancel_ = cancel;
@@ -282,14 +312,14 @@ class Session {
     }
     if (!cmd) return ErrNoRunningCommand;
     // Delivering may take a request to the service: never on the owner thread.
-    tasks_->Go([cmd, name] { (void)cmd->Signal(name); });
+    tasks_->Go([cmd, name] { (void)cmd->Signal(name); }, running_tasks_);
     return {};
   }
   base::Error Exec(std::string command) {
     bool expected = false;
     if (!running_.compare_exchange_strong(expected, true)) return ErrExecAlreadyRunning;
     if (command.empty()) command = std::string(kPlovetConsolePath);
-    tasks_->Go([this, command] { RunAttempts(command); });
+    tasks_->Go([this, command] { RunAttempts(command); }, running_tasks_);
     return {};
   }
 
@@ -404,6 +434,8 @@ class Session {
   std::shared_ptr<ChannelIO> io_;
   std::shared_ptr<plovets::Plovet> plovet_;
   Tasks* tasks_;
+  // The channel's tasks still running: the session lives until they have ended.
+  std::shared_ptr<std::atomic<int>> running_tasks_;
   base::Context ctx_;
   base::Canceler cancel_;
   // Written by the owner thread only before running_ is set; read by the exec task after.
@@ -435,6 +467,8 @@ struct ChannelRec {
   bool close_sent = false;
   // Closed both ways and finished with: nothing more to pump.
   bool done = false;
+  // The channel's tasks still running; once done and none runs, the record is released.
+  std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
 };
 
 void LogRefused(const char* type, const base::Error& err) {
@@ -520,12 +554,31 @@ class Server {
           Pump(*channels_[i]);
         if (!again_) break;
       }
+      Release();
       if ((ssh::Fn().ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
       if (ssh::Fn().ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
     }
   }
 
  private:
+  // Joins the tasks that ended and frees the channels that are closed and no task serves any
+  // more, so a long connection keeps only its live channels.
+  void Release() {
+    tasks_.Reap();
+    for (auto it = channels_.begin(); it != channels_.end();) {
+      ChannelRec& rec = **it;
+      if (!rec.done || rec.running->load() != 0) {
+        ++it;
+        continue;
+      }
+      // The library keeps a channel freed before the client's close until that arrives; it must
+      // not call back into the record then.
+      ssh::Fn().ssh_remove_channel_callbacks(rec.ch, &rec.callbacks);
+      ssh::Fn().ssh_channel_free(rec.ch);
+      it = channels_.erase(it);
+    }
+  }
+
   static int OnWake(socket_t, int, void* user) {
     static_cast<Server*>(user)->waker_.Drain();
     return 0;
@@ -547,7 +600,8 @@ class Server {
     rec->server = self;
     rec->ch = ch;
     rec->io = std::make_shared<ChannelIO>(&self->waker_);
-    rec->session = std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_);
+    rec->session =
+        std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_, rec->running);
     auto& cb = rec->callbacks;
     cb.userdata = rec.get();
     SetNoticeCallbacks(cb);
@@ -676,8 +730,9 @@ class Server {
     ssh_callbacks_init(&cb);
     ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
     std::shared_ptr<ChannelIO> io = rec->io;
+    std::shared_ptr<std::atomic<int>> running = rec->running;
     channels_.push_back(std::move(rec));
-    tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); });
+    tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); }, running);
   }
 
   void ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr) {
