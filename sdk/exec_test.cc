@@ -237,19 +237,17 @@ TEST_F(Exec, SessionEndWithoutExitReportIsConnectionClosed) {
   }
 }
 
-// Input whose read is still waiting when the session stops it, and then gives `key`: a key typed
-// in the same instant as the connection dropped. Later reads give the end of input.
+// Input whose read is still waiting when the session stops it, and gives `key` once told to: a
+// key typed in the same instant as the connection dropped. Later reads give the end of input.
 class KeyAtTheDrop final : public Reader {
  public:
   explicit KeyAtTheDrop(std::string key) : key_(std::move(key)) {}
   base::Result<std::size_t> Read(char* buf, std::size_t n) override {
     std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return stopped_; });
+    reading_ = true;
+    cv_.wait(lock, [&] { return stopped_ && typed_; });
     if (given_) return base::kEOF;
     given_ = true;
-    lock.unlock();
-    // Long enough for the session to have stopped its writer too.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::size_t k = std::min(n, key_.size());
     std::copy_n(key_.data(), k, buf);
     return k;
@@ -261,21 +259,48 @@ class KeyAtTheDrop final : public Reader {
     }
     cv_.notify_all();
   }
+  [[nodiscard]] bool Reading() {
+    const std::lock_guard lock(mu_);
+    return reading_;
+  }
+  // The key arrives now.
+  void Type() {
+    {
+      const std::lock_guard lock(mu_);
+      typed_ = true;
+    }
+    cv_.notify_all();
+  }
 
  private:
   std::string key_;
   std::mutex mu_;
   std::condition_variable cv_;
+  bool reading_ = false;
   bool stopped_ = false;
+  bool typed_ = false;
   bool given_ = false;
 };
 
 TEST_F(Exec, KeysTakenAsTheConnectionDropsAreHandedBackUnsent) {
-  ScriptFrames({Bin("$ ")}, /*drop=*/true);
-  auto cmd = Command({"sh"});
-  cmd->Stdin = std::make_shared<KeyAtTheDrop>("ls\r");
+  script_ = [](const fs::Request&) {
+    fs::ExecScript sc;
+    sc.frames = std::vector<WsMessage>{Bin("$ ")};
+    sc.silent_at_end = true;
+    return sc;
+  };
+  const base::CancelScope scope({});
+  auto cmd = Command({"sh"}, scope.ctx());
+  auto in = std::make_shared<KeyAtTheDrop>("ls\r");
+  cmd->Stdin = in;
   cmd->SetTTY(true);
-  EXPECT_EQ(cmd->Run().Message(), "connection closed");
+  ASSERT_FALSE(cmd->Start());
+  ASSERT_TRUE(WaitUntil([&] { return in->Reading(); }));
+  // The session ends while its input task waits for a key.
+  scope.Cancel();
+  EXPECT_TRUE(cmd->Wait());
+  // Taken from the input after the session had ended: it never went out.
+  in->Type();
   EXPECT_EQ(cmd->UnsentInput(), "ls\r");
   EXPECT_EQ(cmd->UnsentInput(), "");
 }
