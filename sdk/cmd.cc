@@ -292,6 +292,15 @@ base::Error Cmd::Signal(const std::string& name) {
   return plovet_->Client()->SignalSession(ctx_, plovet_->Name(), id, name);
 }
 
+std::string Cmd::UnsentInput() {
+  std::shared_ptr<WsCmd> engine;
+  {
+    const std::lock_guard lock(mu_);
+    engine = engine_;
+  }
+  return engine ? engine->UnsentInput() : std::string();
+}
+
 std::string Cmd::ConnectionMode() {
   const std::lock_guard lock(mu_);
   if (!mode_known_) return "";

@@ -72,6 +72,10 @@ class Cmd {
   base::Error Signal(const std::string& name);
   /// "control", "direct", or empty before Start.
   std::string ConnectionMode();
+  /// Terminal mode, after Wait: what the session took from Stdin but never wrote to its
+  /// connection (keys typed as the connection dropped), in order, for a re-attached session to
+  /// send first. Given once; empty for a command that did not start.
+  std::string UnsentInput();
 
   /// The exec URL of a direct dial for the command as it stands.
   base::Result<std::string> BuildWebSocketURL() const;

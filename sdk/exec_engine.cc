@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -468,32 +469,74 @@ bool WsCmd::HandleBinary(const std::string& data) {
   }
 }
 
+std::string WsCmd::UnsentInput() {
+  std::shared_ptr<Unsent> u;
+  {
+    const std::lock_guard lock(mu_);
+    u = unsent_;
+  }
+  if (!u) return {};
+  std::unique_lock lock(u->mu);
+  // The session's end stops the input and its writer, which ends both tasks at once.
+  u->cv.wait_for(lock, tuning_.close_write_deadline, [&] { return u->tasks == 0; });
+  return std::exchange(u->bytes, {});
+}
+
 void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
   auto in = cfg_.Stdin;
   const bool control = static_cast<bool>(cfg_.Control);
   if (Tty()) {
     if (!in) return;
+    // Keys the user typed are never dropped here: what was taken from the input and did not go
+    // out (the chunk whose write failed, those queued behind it, the one read meanwhile) is
+    // kept in order for UnsentInput, so that a re-attached session still gets them.
+    auto unsent = std::make_shared<Unsent>();
+    unsent->tasks = 2;
+    {
+      const std::lock_guard lock(mu_);
+      unsent_ = unsent;
+    }
+    const auto task_ended = [unsent] {
+      {
+        const std::lock_guard lock(unsent->mu);
+        --unsent->tasks;
+      }
+      unsent->cv.notify_all();
+    };
     auto queue = std::make_shared<base::Chan<std::string>>(kTtyQueue);
-    std::thread([in, queue, adapter] {
+    std::thread([in, queue, adapter, unsent, task_ended] {
       const base::ScopedTask task("exec stdin");
       std::string buf(kStdinChunk, '\0');
       while (!adapter->Stopped()) {
         auto n = in->Read(buf.data(), buf.size());
         if (!n.ok()) break;
-        if (queue->Send(base::Context::Background(), buf.substr(0, *n))) break;
+        if (queue->Send(base::Context::Background(), buf.substr(0, *n))) {
+          // The sender closed the queue after a failed write, and kept what it held first.
+          const std::lock_guard lock(unsent->mu);
+          unsent->bytes.append(buf.data(), *n);
+          break;
+        }
       }
       queue->Close();
+      task_ended();
     }).detach();
-    std::thread([queue, adapter] {
+    std::thread([queue, adapter, unsent, task_ended] {
       const base::ScopedTask task("exec stdin sender");
       for (;;) {
         auto chunk = queue->Recv(base::Context::Background());
-        if (!chunk.ok()) return;
+        if (!chunk.ok()) break;
         if (adapter->Write(*chunk)) {
+          // Closed and emptied under the lock, so the reader's chunk that no longer fits comes
+          // after these.
+          const std::lock_guard lock(unsent->mu);
           queue->Close();
-          return;
+          unsent->bytes += *chunk;
+          while (auto rest = queue->TryRecv())
+            unsent->bytes += *rest;
+          break;
         }
       }
+      task_ended();
     }).detach();
     return;
   }

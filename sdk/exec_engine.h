@@ -2,6 +2,7 @@
 // read the service's messages, pump standard input, and detect the end of the session.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -81,6 +82,11 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   /// Direct mode: close 1000 and then the socket; a pooled connection stays open.
   base::Error Close();
 
+  /// Terminal mode: the input the session took from Stdin but did not write to its connection,
+  /// in order, once the session has ended (after Wait); taken once, later calls give nothing.
+  /// Waits a little for the input tasks to let go of the bytes they still hold.
+  std::string UnsentInput();
+
   [[nodiscard]] bool HasCapability(std::string_view name) const;
   [[nodiscard]] std::string SessionID() const;
   /// -1 without an exit report; else the reported code (0 when the report had none).
@@ -92,6 +98,13 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
  private:
   struct StartOutcome {
     base::Error err{};
+  };
+  // What the terminal input tasks took from Stdin and could not send, kept for UnsentInput.
+  struct Unsent {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::string bytes;
+    int tasks = 0;  // input tasks still running
   };
   void Run();
   base::Error Connect();
@@ -120,6 +133,7 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
 
   mutable std::mutex mu_;
   std::shared_ptr<WsAdapter> adapter_;
+  std::shared_ptr<Unsent> unsent_;
   std::map<std::string, bool, std::less<>> capabilities_;
   std::string session_id_;
   bool received_exit_ = false;

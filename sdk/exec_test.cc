@@ -2,7 +2,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,74 @@ TEST_F(Exec, SessionEndWithoutExitReportIsConnectionClosed) {
     EXPECT_EQ(err.Message(), "connection closed") << drop;
     EXPECT_EQ(cmd->Wait().Message(), "connection closed");
   }
+}
+
+// Input whose read is still waiting when the session stops it, and gives `key` once told to: a
+// key typed in the same instant as the connection dropped. Later reads give the end of input.
+class KeyAtTheDrop final : public Reader {
+ public:
+  explicit KeyAtTheDrop(std::string key) : key_(std::move(key)) {}
+  base::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    std::unique_lock lock(mu_);
+    reading_ = true;
+    cv_.wait(lock, [&] { return stopped_ && typed_; });
+    if (given_) return base::kEOF;
+    given_ = true;
+    const std::size_t k = std::min(n, key_.size());
+    std::copy_n(key_.data(), k, buf);
+    return k;
+  }
+  void Stop() override {
+    {
+      const std::lock_guard lock(mu_);
+      stopped_ = true;
+    }
+    cv_.notify_all();
+  }
+  [[nodiscard]] bool Reading() {
+    const std::lock_guard lock(mu_);
+    return reading_;
+  }
+  // The key arrives now.
+  void Type() {
+    {
+      const std::lock_guard lock(mu_);
+      typed_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::string key_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool reading_ = false;
+  bool stopped_ = false;
+  bool typed_ = false;
+  bool given_ = false;
+};
+
+TEST_F(Exec, KeysTakenAsTheConnectionDropsAreHandedBackUnsent) {
+  script_ = [](const fs::Request&) {
+    fs::ExecScript sc;
+    sc.frames = std::vector<WsMessage>{Bin("$ ")};
+    sc.silent_at_end = true;
+    return sc;
+  };
+  const base::CancelScope scope({});
+  auto cmd = Command({"sh"}, scope.ctx());
+  auto in = std::make_shared<KeyAtTheDrop>("ls\r");
+  cmd->Stdin = in;
+  cmd->SetTTY(true);
+  ASSERT_FALSE(cmd->Start());
+  ASSERT_TRUE(WaitUntil([&] { return in->Reading(); }));
+  // The session ends while its input task waits for a key.
+  scope.Cancel();
+  EXPECT_TRUE(cmd->Wait());
+  // Taken from the input after the session had ended: it never went out.
+  in->Type();
+  EXPECT_EQ(cmd->UnsentInput(), "ls\r");
+  EXPECT_EQ(cmd->UnsentInput(), "");
 }
 
 TEST_F(Exec, SilentServiceTripsTheReadDeadline) {

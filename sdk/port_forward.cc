@@ -61,13 +61,15 @@ struct CopyWindow {
 };
 
 // Until the local side ends or the stream refuses a write. Returns once every piece read has
-// gone out or failed, so that closing the stream next cuts nothing off.
-void CopyLocalToStream(int fd, NetConn& stream) {
+// gone out or failed, so that ending the stream next cuts nothing off; true when the local side
+// ended its input cleanly and every piece went out.
+bool CopyLocalToStream(int fd, NetConn& stream) {
   auto w = std::make_shared<CopyWindow>();
   for (std::size_t i = 0; i < kPiecesInFlight; ++i) {
     w->pieces.push_back(std::make_unique_for_overwrite<char[]>(kCopyBuffer));
     w->idle.push_back(i);
   }
+  bool ended = false;
   std::unique_lock lock(w->mu);
   for (;;) {
     w->cv.wait(lock, [&] { return w->failed || !w->idle.empty(); });
@@ -93,10 +95,12 @@ void CopyLocalToStream(int fd, NetConn& stream) {
     lock.lock();
     if (n <= 0) {
       w->idle.push_back(piece);
+      ended = n == 0;
       break;
     }
   }
   w->cv.wait(lock, [&] { return w->idle.size() == kPiecesInFlight; });
+  return ended && !w->failed;
 }
 
 // Until the stream ends or fails, or the local side stops taking bytes.
@@ -159,6 +163,11 @@ ProxySession::ProxySession(const base::Context& ctx, std::shared_ptr<Client> cli
       client_(std::move(client)),
       plovet_name_(std::move(plovet_name)) {
   std::tie(ctx_, cancel_) = base::WithCancel(ctx);
+  // The listener stops taking connections the moment the context ends, rather than at the loop's
+  // next look: a connection made after that is refused instead of left to the loop's timing.
+  close_on_end_ = ctx_.OnDone([weak = std::weak_ptr<net::Acceptor>(listener_)] {
+    if (auto l = weak.lock()) l->Close();
+  });
 }
 
 ProxySession::~ProxySession() {
@@ -198,6 +207,9 @@ void ProxySession::AcceptLoop() {
       continue;
     }
     backoff = {};
+    // A connection that came in after the session's context ended is not served: it is closed
+    // at once, and the loop stops.
+    if (Stopped()) break;
     try {
       std::thread([self = shared_from_this(), fd = std::move(*local)]() mutable {
         self->HandleConnection(std::move(fd));
@@ -210,6 +222,7 @@ void ProxySession::AcceptLoop() {
 }
 
 void ProxySession::HandleConnection(net::OwnedFd local) {
+  if (ctx_.Done()) return;
   // A handle of its own: its probe (when control is on) runs now, bounded by the client's
   // probe time-out, and a later check-out may lend the connection it added.
   const auto handle = client_->Plovet(plovet_name_);
@@ -254,14 +267,18 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
                                                   {"remote_port", RemotePort},
                                                   {"target", stream->RemoteAddr().String()}});
 
-  // Either side's end ends both: the local end closes the stream, which ends the stream's
-  // reads; the stream's end shuts the local socket down, which ends the local reads.
+  // The local end of input goes on to the target as the end of its input, and the target's
+  // answer still comes back; the stream's end shuts the local socket down, which ends the local
+  // reads. A failure either way ends both.
   const int fd = local.Get();
   std::thread up;
   try {
     up = std::thread([fd, stream] {
-      CopyLocalToStream(fd, *stream);
-      (void)stream->Close();
+      if (CopyLocalToStream(fd, *stream)) {
+        (void)stream->CloseWrite();
+      } else {
+        (void)stream->Close();
+      }
     });
   } catch (const std::system_error&) {
     (void)stream->Close();

@@ -74,9 +74,11 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
   void HandleConnection(net::OwnedFd local);
   [[nodiscard]] bool Stopped() const;
 
-  std::unique_ptr<net::Acceptor> listener_;
+  std::shared_ptr<net::Acceptor> listener_;
   base::Context ctx_;
   base::Canceler cancel_;
+  // Closes the listener as the session's context ends, so that no connection is accepted after.
+  base::Registration close_on_end_;
   base::Event closed_;  // fired once, by Close; also the one-time guard
   std::shared_ptr<Client> client_;
   std::string plovet_name_;

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -72,13 +73,18 @@ std::string ReadToEnd(int fd) {
   return ReadN(fd, SIZE_MAX);
 }
 
-// A loopback TCP server standing for a program inside the plovet: it echoes, holds each
-// connection open (reading to the end but never closing its own side, and counting what it
-// read) until it is destroyed, or floods: sends kFloodChunk without pause until the peer goes
-// away.
+// A loopback TCP server standing for a program inside the plovet: it echoes, floods: sends
+// kFloodChunk without pause until the peer goes away, or answers at the end: reads to the end of
+// its input, then sends Answer(bytes read) and closes.
 class Target {
  public:
-  enum class Mode { kEcho, kHold, kFlood };
+  enum class Mode { kEcho, kFlood, kAnswerAtEnd };
+  static std::string Answer(std::size_t read) {
+    std::string a = "read " + std::to_string(read) + "\n";
+    for (std::size_t i = 0; a.size() < (std::size_t{5} << 20); ++i)
+      a += static_cast<char>('a' + i % 26);
+    return a;
+  }
   // Each chunk starts like a stream-3 exit report with code 7, so that a stray one read by a
   // later command would show as a wrong exit status.
   static std::string FloodChunk() {
@@ -112,8 +118,6 @@ class Target {
       w.join();
   }
   [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
-  // Bytes read so far, over all connections.
-  [[nodiscard]] std::size_t Received() const { return received_.load(); }
 
  private:
   void Serve(int fd) {
@@ -123,14 +127,22 @@ class Target {
       }
       return;
     }
+    if (mode_ == Mode::kAnswerAtEnd) {
+      // An end of input that never comes fails the test instead of hanging it.
+      const timeval limit{.tv_sec = 20, .tv_usec = 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
     char buf[65536];
+    std::size_t read = 0;
+    ssize_t n = 0;
     for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
+      n = ::read(fd, buf, sizeof buf);
       if (n <= 0) break;
-      received_ += static_cast<std::size_t>(n);
+      read += static_cast<std::size_t>(n);
       if (mode_ == Mode::kEcho && !SendAll(fd, {buf, static_cast<std::size_t>(n)})) break;
     }
-    if (mode_ == Mode::kEcho) ::shutdown(fd, SHUT_WR);
+    if (mode_ == Mode::kAnswerAtEnd && n == 0) (void)SendAll(fd, Answer(read));
+    if (mode_ == Mode::kEcho || mode_ == Mode::kAnswerAtEnd) ::shutdown(fd, SHUT_WR);
   }
 
   Mode mode_;
@@ -139,7 +151,6 @@ class Target {
   std::mutex mu_;
   std::vector<net::OwnedFd> conns_;
   std::vector<std::thread> workers_;
-  std::atomic<std::size_t> received_{0};
 };
 
 // Keeps every log line written while it lives.
@@ -320,8 +331,8 @@ TEST(ProxySession, EndingTheCallersContextClosesTheSessionAfterTheNextAccept) {
   ASSERT_TRUE(r.ok());
   const auto& s = r->front();
   scope.Cancel();
-  // The loop either looked at the context already (the port is closed) or is waiting in accept:
-  // then it takes this connection, whose set-up fails under the ended context, and stops.
+  // The listener closed as the context ended: the port refuses connections, and one that raced
+  // the end is closed at once.
   if (const auto c = Connect(PortOf(*s)); c.Valid()) {
     EXPECT_EQ(ReadToEnd(c.Get()), "");
   }
@@ -329,35 +340,35 @@ TEST(ProxySession, EndingTheCallersContextClosesTheSessionAfterTheNextAccept) {
   EXPECT_FALSE(Connect(PortOf(*s)).Valid());
 }
 
-TEST(ProxySession, ALocalHalfCloseEndsTheWholeForwardedConnection) {
-  ForwardEnv env;
-  // The target never closes its side, so only our teardown can end the local read.
-  const Target hold(Target::Mode::kHold);
-  auto s = env.Forward({.LocalPort = 0, .RemotePort = hold.Port(), .RemoteHost = "localhost"});
-  ASSERT_TRUE(s);
-  const auto c = Connect(PortOf(*s));
-  ASSERT_TRUE(SendAll(c.Get(), "request"));
-  ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
-  EXPECT_EQ(ReadToEnd(c.Get()), "");
-  (void)s->Close();
-}
-
-TEST(ProxySession, EverythingReadBeforeTheLocalEndReachesTheTarget) {
-  ForwardEnv env;
-  const Target hold(Target::Mode::kHold);
-  auto s = env.Forward({.LocalPort = 0, .RemotePort = hold.Port(), .RemoteHost = "localhost"});
-  ASSERT_TRUE(s);
-  // Written at once and ended at once: the forwarder still has most of it to send when the
-  // local end arrives.
-  const std::string data(std::size_t{8} << 20, 'd');
-  const auto c = Connect(PortOf(*s));
-  ASSERT_TRUE(SendAll(c.Get(), data));
-  ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
-  EXPECT_EQ(ReadToEnd(c.Get()), "");
-  for (int i = 0; i < 1000 && hold.Received() < data.size(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(hold.Received(), data.size());
-  (void)s->Close();
+TEST(ProxySession, ALocalHalfCloseReachesTheTargetAndItsWholeAnswerComesBack) {
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "over a control connection" : "over a proxy WebSocket");
+    ForwardEnv env;
+    std::shared_ptr<fs::ControlRoute> route;
+    if (pooled) {
+      route = fs::InstallControlRoute(env.svc);
+      env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+    }
+    // The target answers only once its input has ended, and then at length.
+    const Target target(Target::Mode::kAnswerAtEnd);
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = target.Port(), .RemoteHost = "localhost"});
+    ASSERT_TRUE(s);
+    // Written at once and ended at once: the forwarder still has most of it to send when the
+    // local end arrives, and all of it goes before the end.
+    const std::string data(std::size_t{8} << 20, 'd');
+    const auto c = Connect(PortOf(*s));
+    ASSERT_TRUE(SendAll(c.Get(), data));
+    ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
+    const std::string got = ReadToEnd(c.Get());
+    EXPECT_EQ(got.size(), Target::Answer(data.size()).size());
+    EXPECT_TRUE(got == Target::Answer(data.size()));
+    if (pooled) {
+      for (const auto& r : env.svc.Requests())
+        EXPECT_EQ(r.Path().find("/proxy"), std::string::npos);
+    }
+    (void)s->Close();
+    (void)env.client->Close();
+  }
 }
 
 TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
@@ -713,10 +724,13 @@ TEST(ProxyPorts, UsesPooledControlConnectionsWhenThePlovetAcceptsThem) {
   EXPECT_EQ(ReadToEnd(bad.Get()), "");
   EXPECT_THAT(env.lines->Line("Pooled proxy initialization failed"),
               HasSubstr(R"(plovet=p1 error="invalid port in address \":0\": must be 1-65535")"));
-  // Each forwarded connection sent its start and its release; the second release may still be
-  // on its way when the bad port's answer is in.
-  EXPECT_TRUE(route->WaitForTexts(4));
-  EXPECT_GE(Count(route->Texts(), R"({"type":"release"})"), 2);
+  // Each forwarded connection sent its start and, once its local side closed, the end of its
+  // input (the target's end then closed that connection); the failed one, refused before its
+  // start, only its release. The last end of input may still be on its way when the bad port's
+  // answer is in.
+  EXPECT_TRUE(route->WaitForTexts(5));
+  EXPECT_EQ(Count(route->Texts(), R"({"type":"eof"})"), 2);
+  EXPECT_EQ(Count(route->Texts(), R"({"type":"release"})"), 1);
   for (const auto& req : env.svc.Requests())
     EXPECT_EQ(req.Path().find("/proxy"), std::string::npos) << req.Path();
   for (const auto& s : *r)

@@ -165,7 +165,7 @@ class ProxyConn : public NetConn {
   base::Result<std::size_t> Write(std::string_view bytes) override {
     const std::lock_guard lock(write_mu_);
     if (!EnterWrite()) return base::kNetClosed;
-    const base::Error err = SendBinary(bytes);
+    const base::Error err = Send(net::MessageType::kBinary, bytes);
     gate_->Leave();
     if (err) return err;
     return bytes.size();
@@ -191,6 +191,21 @@ class ProxyConn : public NetConn {
       }
     }
     done(base::kNetClosed);
+  }
+
+  base::Error CloseWrite() override {
+    const std::lock_guard lock(write_mu_);
+    {
+      const std::lock_guard gate(gate_->mu);
+      if (write_closed_) return {};
+      if (WriteRefused()) return base::kNetClosed;
+      write_closed_ = true;
+      ++gate_->writing;
+    }
+    // After every write before it, posted ones included: the connection keeps their order.
+    const base::Error err = Send(net::MessageType::kText, kEndOfInputMessage);
+    gate_->Leave();
+    return err;
   }
 
   base::Error Close() override {
@@ -236,21 +251,25 @@ class ProxyConn : public NetConn {
   // Counts a write in unless writes are refused by now.
   bool EnterWrite() {
     const std::lock_guard gate(gate_->mu);
-    if (WriteRefused()) return false;
+    if (write_closed_ || WriteRefused()) return false;
     ++gate_->writing;
     return true;
   }
 
-  // One binary message, bounded by the write deadline when there is one.
-  base::Error SendBinary(std::string_view bytes) {
+  // One message, bounded by the write deadline when there is one.
+  base::Error Send(net::MessageType type, std::string_view bytes) {
+    const auto write = [&](const base::Context& ctx) {
+      return type == net::MessageType::kText ? conn_->WriteText(ctx, bytes)
+                                             : conn_->WriteBinary(ctx, bytes);
+    };
     base::Error err;
     const auto deadline = WriteDeadline();
     if (deadline) {
       const base::CancelScope bounded(base::Context::Background(), *deadline - base::Clock::now());
-      err = conn_->WriteBinary(bounded.ctx(), bytes);
+      err = write(bounded.ctx());
       if (err && bounded.ctx().Done() && !base::Is(err, base::kNetClosed)) err = net::kIOTimeout;
     } else {
-      err = conn_->WriteBinary(base::Context::Background(), bytes);
+      err = write(base::Context::Background());
     }
     return err;
   }
@@ -261,6 +280,8 @@ class ProxyConn : public NetConn {
   }
 
   std::shared_ptr<MessageSource> source_;
+  // Set once by CloseWrite, under the gate's lock: no write may start after the end of input.
+  bool write_closed_ = false;
   // The binary message being read and how much of it was handed out.
   std::string read_reader_;
   std::size_t read_off_ = 0;

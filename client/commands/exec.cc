@@ -298,7 +298,8 @@ struct Driver {
                                     .in_fd = InFd(),
                                     .out_fd = OutFd(),
                                     .err_fd = gctx.io.err_fd,
-                                    .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd})});
+                                    .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}),
+                                    .pending = a.cmd->UnsentInput()});
     }
     base::LogDebug("Not attempting reconnection", {{"tty", opts.TTY},
                                                    {"hasSessionID", !session_id.empty()},

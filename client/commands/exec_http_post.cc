@@ -2,7 +2,9 @@
 #include "client/commands/exec_http_post.h"
 
 #include <charconv>
+#include <utility>
 
+#include "lib/base/term.h"
 #include "lib/base/url.h"
 #include "sdk/path_segment.h"
 
@@ -126,6 +128,47 @@ base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out) {
       break;
   }
   return {};
+}
+
+base::Error ExecFrameWriter::Frame(std::string_view frame) {
+  // A frame after the held one: that one was output after all.
+  Flush();
+  ExecFrameResult r;
+  if (base::Error err = ApplyExecFrame(frame, r)) return err;
+  if (r.ExitStatus) exit_ = r.ExitStatus;
+  for (const auto& [fd, data] : {std::pair{out_fd_, std::string_view(r.Stdout)},
+                                 std::pair{err_fd_, std::string_view(r.Stderr)}}) {
+    if (data.size() >= 2 && data[data.size() - 2] == '\x03') {
+      held_ = std::string(data);
+      held_fd_ = fd;
+    } else if (!data.empty()) {
+      base::WriteAllOrGiveUp(fd, data);
+    }
+  }
+  return {};
+}
+
+base::Result<int> ExecFrameWriter::End() {
+  if (exit_) {
+    Flush();
+    return *exit_;
+  }
+  if (!held_.empty()) {
+    return base::New(
+        "protocol error: several frames came in one chunk (the exit status inside an output "
+        "chunk), so the output cannot be told apart");
+  }
+  return base::New("no exit frame received");
+}
+
+void ExecFrameWriter::Fail() {
+  Flush();
+}
+
+void ExecFrameWriter::Flush() {
+  if (held_.empty()) return;
+  base::WriteAllOrGiveUp(held_fd_, held_);
+  held_.clear();
 }
 
 }  // namespace plovet::commands

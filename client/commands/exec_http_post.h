@@ -62,6 +62,31 @@ struct ExecFrameResult {
 };
 base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out);
 
+/// Writes an answer's frames to standard output and error as they come. An output frame that
+/// ends like an exit frame ([3, status]) is held back whole until the next frame shows it was
+/// output: when the answer instead ends without an exit frame of its own, that chunk held several
+/// frames merged, whose boundaries the body does not carry, so none of it is written rather than
+/// output in the wrong place. Bytes held back when the stream fails are written.
+class ExecFrameWriter {
+ public:
+  ExecFrameWriter(int out_fd, int err_fd) : out_fd_(out_fd), err_fd_(err_fd) {}
+  /// Takes the next frame; fails on a protocol error.
+  base::Error Frame(std::string_view frame);
+  /// At the end of the answer: the remote status, or the reason there is none.
+  base::Result<int> End();
+  /// The stream failed before its end: writes what was held back.
+  void Fail();
+
+ private:
+  void Flush();
+
+  int out_fd_;
+  int err_fd_;
+  std::optional<int> exit_{};
+  std::string held_{};
+  int held_fd_ = -1;
+};
+
 }  // namespace plovet::commands
 
 namespace plovet::commands {

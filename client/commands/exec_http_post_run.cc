@@ -37,60 +37,6 @@ bool IsChunked(const net::Response& res) {
   return te.find("chunked") != std::string::npos;
 }
 
-// Writes frames as they come. The last two bytes of an output frame are held back while they
-// look like an exit frame ([3, status]): when the answer then ends without an exit frame of its
-// own, they were an exit frame merged into the output chunk, and are reported instead of being
-// printed as output.
-class FrameSink {
- public:
-  FrameSink(int out_fd, int err_fd) : out_fd_(out_fd), err_fd_(err_fd) {}
-
-  base::Error Frame(std::string_view frame) {
-    Flush();
-    ExecFrameResult r;
-    if (base::Error err = ApplyExecFrame(frame, r)) return err;
-    if (r.ExitStatus) exit_ = r.ExitStatus;
-    Write(out_fd_, r.Stdout);
-    Write(err_fd_, r.Stderr);
-    return {};
-  }
-
-  // At the end of the answer: the remote status, or the reason there is none.
-  base::Result<int> End() {
-    if (exit_) {
-      Flush();
-      return *exit_;
-    }
-    if (!held_.empty()) {
-      return base::New("protocol error: the exit status came inside an output chunk");
-    }
-    return base::New("no exit frame received");
-  }
-
- private:
-  void Write(int fd, std::string_view data) {
-    if (data.empty()) return;
-    if (data.size() >= 2 && data[data.size() - 2] == '\x03') {
-      base::WriteAllOrGiveUp(fd, data.substr(0, data.size() - 2));
-      held_ = std::string(data.substr(data.size() - 2));
-      held_fd_ = fd;
-      return;
-    }
-    base::WriteAllOrGiveUp(fd, data);
-  }
-  void Flush() {
-    if (held_.empty()) return;
-    base::WriteAllOrGiveUp(held_fd_, held_);
-    held_.clear();
-  }
-
-  int out_fd_;
-  int err_fd_;
-  std::optional<int> exit_{};
-  std::string held_{};
-  int held_fd_ = -1;
-};
-
 }  // namespace
 
 ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_view base_url,
@@ -148,23 +94,27 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
 
   const bool chunked = IsChunked(*res);
   ChunkedFrameReader chunks;
-  FrameSink sink(out_fd, err_fd);
+  ExecFrameWriter sink(out_fd, err_fd);
   std::vector<std::string> frames;
   std::string buf(kReadBuffer, '\0');
+  // The stream broke off: what it brought stays written.
+  const auto failed = [&](base::Error err) {
+    for (const auto& f : frames)
+      if (sink.Frame(f)) break;
+    sink.Fail();
+    out.err = std::move(err);
+    return out;
+  };
   for (;;) {
+    frames.clear();
     auto n = stream.Read(ctx, std::span<char>(buf.data(), buf.size()));
     if (!n.ok()) {
       if (base::Is(n.error(), base::kEOF)) break;
-      out.err = n.error();
-      return out;
+      return failed(n.error());
     }
     const std::string_view data(buf.data(), *n);
-    frames.clear();
     if (chunked) {
-      if (base::Error err = chunks.Feed(data, frames)) {
-        out.err = err;
-        return out;
-      }
+      if (base::Error err = chunks.Feed(data, frames)) return failed(err);
     } else {
       // Without chunks the reads are all there is to frame by.
       frames.emplace_back(data);
@@ -176,10 +126,7 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
       }
     }
   }
-  if (chunked && !chunks.Done()) {
-    out.err = base::Error(base::kUnexpectedEOF);
-    return out;
-  }
+  if (chunked && !chunks.Done()) return failed(base::kUnexpectedEOF);
   auto status = sink.End();
   if (!status.ok()) {
     out.err = status.error();

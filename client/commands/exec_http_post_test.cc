@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/tui/pty_harness.h"
+
 namespace plovet::commands {
 namespace {
 
@@ -74,6 +76,63 @@ TEST(ApplyExecFrame, RoutesStreamsAndKeepsTheLastExitStatus) {
   EXPECT_EQ(out.ExitStatus, 255);
   // Several frames in one chunk: the exit frame cannot be told apart from output.
   EXPECT_TRUE(ApplyExecFrame(std::string("\x03\x07\x01more"), out));
+}
+
+// Frames one by one as the answer brings them; `fail` ends the stream with a failure instead.
+struct WriterRun {
+  std::string out, err;
+  base::Result<int> end = 0;
+};
+WriterRun WriteFrames(const std::vector<std::string>& frames, bool fail = false) {
+  tui::testing::FileCapture out, err;
+  ExecFrameWriter w(out.fd(), err.fd());
+  WriterRun r;
+  for (const auto& f : frames)
+    EXPECT_FALSE(w.Frame(f));
+  if (fail) {
+    w.Fail();
+  } else {
+    r.end = w.End();
+  }
+  r.out = out.Contents();
+  r.err = err.Contents();
+  return r;
+}
+
+TEST(ExecFrameWriter, WritesOutputThatOnlyLooksLikeAnExitFrameOnceTheNextFrameCame) {
+  const auto r =
+      WriteFrames({"\x01"
+                   "ab\x03\x05",
+                   "\x02"
+                   "e\x03\x01",
+                   "\x01"
+                   "c",
+                   "\x03\x02"});
+  EXPECT_EQ(r.out,
+            "ab\x03\x05"
+            "c");
+  EXPECT_EQ(r.err, "e\x03\x01");
+  ASSERT_TRUE(r.end.ok());
+  EXPECT_EQ(*r.end, 2);
+}
+
+TEST(ExecFrameWriter, WritesNothingOfAChunkThatHeldSeveralFrames) {
+  // echo out1; echo err1 >&2; echo out2; exit 3, merged into one chunk.
+  const auto r =
+      WriteFrames({"\x01out1\n\x02"
+                   "err1\n\x01out2\n\x03\x03"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  ASSERT_FALSE(r.end.ok());
+  EXPECT_EQ(r.end.error().Message(),
+            "protocol error: several frames came in one chunk (the exit status inside an output "
+            "chunk), so the output cannot be told apart");
+  EXPECT_EQ(WriteFrames({"\x01hi"}).end.error().Message(), "no exit frame received");
+}
+
+TEST(ExecFrameWriter, KeepsWhatWasHeldBackWhenTheStreamFails) {
+  const auto r = WriteFrames({"\x01one\n", "\x01two\x03\x07"}, /*fail=*/true);
+  EXPECT_EQ(r.out, "one\ntwo\x03\x07");
 }
 
 }  // namespace

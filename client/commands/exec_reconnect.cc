@@ -105,7 +105,8 @@ std::shared_ptr<base::Chan<Outcome>> Report(std::shared_ptr<plovets::Cmd> cmd, F
 
 class Reconnection {
  public:
-  Reconnection(const base::Context& ctx, const ReconnectOptions& opts) : ctx_(ctx), opts_(opts) {}
+  Reconnection(const base::Context& ctx, const ReconnectOptions& opts)
+      : ctx_(ctx), opts_(opts), pending_(opts.pending) {}
 
   base::Error Run() {
     for (;;) {
@@ -212,11 +213,13 @@ class Reconnection {
     pending_.clear();
     auto waited = Report(cmd, [](plovets::Cmd& c) { return c.Wait(); });
     // Ends the attempt: no more keys are taken for it, and what it took but could not deliver
-    // goes back to the pending bytes before the next key is waited for.
+    // goes back to the pending bytes before the next key is waited for: first what the session
+    // read from the pipe and never sent, then what never entered the pipe.
     auto finish = [&] {
       pipe->CloseRead();
-      pending_ = forwarder.Stop();
+      std::string leftover = forwarder.Stop();
       cancel.Cancel();
+      pending_ = cmd->UnsentInput() + leftover;
     };
     for (;;) {
       auto ready = base::Select(base::Context::Background(), {waited.get(), opts_.signals});

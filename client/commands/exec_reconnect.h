@@ -42,14 +42,17 @@ struct ReconnectOptions {
   terminal::OSCHandler browser{};
   /// Null: plovets::AttachSessionContext.
   AttachFunc attach{};
+  /// Keys the lost session took but never sent (plovets::Cmd::UnsentInput): the first bytes the
+  /// re-attached session gets.
+  std::string pending{};
 };
 
 /// Waits for a key, then re-attaches to the session and delivers everything typed since the
-/// connection was lost, in order, before any later key; repeats after every further loss and
-/// after every start failure worth another try. Ends with success (the session ended, or the
-/// user detached with SIGQUIT after "Detached." on standard output), an ExitError with the
-/// remote status (130 for SIGINT or SIGTERM; 1 after "[Session ended]" on standard error for a
-/// start that cannot succeed, or after "Connection lost (stdin closed)" when standard input
+/// connection was lost (after `pending`), in order, before any later key; repeats after every
+/// further loss and after every start failure worth another try. Ends with success (the session
+/// ended, or the user detached with SIGQUIT after "Detached." on standard output), an ExitError
+/// with the remote status (130 for SIGINT or SIGTERM; 1 after "[Session ended]" on standard error
+/// for a start that cannot succeed, or after "Connection lost (stdin closed)" when standard input
 /// ends), or the wait failure that is not a lost connection. Blocks until then.
 base::Error ReconnectToSession(const base::Context& ctx, const ReconnectOptions& opts);
 

@@ -2,6 +2,9 @@
 // here, so each test decides whether an attach is refused, ends with a status or drops again.
 #include "client/commands/exec_reconnect.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -13,6 +16,7 @@
 
 #include "client/commands/errors.h"
 #include "lib/base/log.h"
+#include "lib/base/tuning.h"
 #include "lib/tui/pty_harness.h"
 #include "sdk/client.h"
 #include "sdk/plovet.h"
@@ -166,6 +170,73 @@ TEST_F(Reconnect, ALostConnectionWaitsForTheNextKeyAndTheSessionsEndIsSuccess) {
   EXPECT_EQ(first, "a");
   EXPECT_EQ(second, "bc");
   EXPECT_EQ(restores, 1);
+}
+
+TEST_F(Reconnect, KeysTypedAsTheConnectionDropsAllReachTheNextAttachInOrder) {
+  // The first attach reads everything that reaches it but never answers, so its read deadline
+  // ends it in the middle of a flood of keys; the second keeps itself alive and reads the rest.
+  // Between them they must get every key once, in order: those the ended session had taken
+  // from its input and not sent are handed back to the next one.
+  const base::Tuning saved = base::GetTuning();
+  base::GetTuning().read_deadline = std::chrono::milliseconds(300);
+  base::GetTuning().ping_period = std::chrono::hours(1);
+  std::mutex got_mu;
+  std::string first, second;
+  std::atomic<bool> first_done{false}, typed_all{false};
+  const auto read_some = [](stand_in::WsConnection& c, std::string& into, std::mutex& into_mu) {
+    auto m = c.ReadMessage(std::chrono::milliseconds(50));
+    if (m.ok() && m->kind == stand_in::WsMessage::Kind::kBinary) {
+      const std::lock_guard lock(into_mu);
+      into += m->data;
+    }
+    return m.ok() || base::Is(m.error(), base::kDeadlineExceeded);
+  };
+  AddScript([&](stand_in::WsConnection& c) {
+    while (read_some(c, first, got_mu)) {
+    }
+    first_done = true;
+  });
+  std::string typed;
+  AddScript([&](stand_in::WsConnection& c) {
+    auto keep_alive = std::chrono::steady_clock::now();
+    auto last_growth = keep_alive;
+    std::size_t seen = 0;
+    while (read_some(c, second, got_mu)) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - keep_alive > std::chrono::milliseconds(100)) {
+        (void)c.WriteBinary(".");
+        keep_alive = now;
+      }
+      const std::lock_guard lock(got_mu);
+      if (first.size() + second.size() != seen) {
+        seen = first.size() + second.size();
+        last_growth = now;
+      }
+      // Everything arrived, or nothing more will.
+      if (first_done && typed_all && now - last_growth > std::chrono::seconds(1)) break;
+    }
+    (void)c.WriteText(R"({"type":"exit","exit_code":0})");
+    (void)c.Close(1000);
+  });
+  Start();
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(1); ++i) {
+    const std::string key = std::to_string(i) + ",";
+    typed += key;
+    Type(key);
+  }
+  typed_all = true;
+  chunks->Close();
+  EXPECT_FALSE(Finish());
+  base::GetTuning() = saved;
+  ASSERT_TRUE(first_done.load());
+  EXPECT_FALSE(first.empty());
+  EXPECT_FALSE(second.empty());
+  const std::string got = first + second;
+  EXPECT_EQ(got.size(), typed.size());
+  EXPECT_TRUE(got == typed)
+      << "first difference at byte "
+      << std::mismatch(got.begin(), got.end(), typed.begin(), typed.end()).first - got.begin();
 }
 
 TEST_F(Reconnect, APassingRefusalKeepsTheKeysForTheNextAttempt) {

@@ -169,6 +169,12 @@ class ChannelReader final : public plovets::Reader {
     }
     io_->cv.notify_all();
   }
+  // After Read gave the end: whether that was the client's end of input (the channel is still
+  // open for the answer), not the channel's close or a stop.
+  [[nodiscard]] bool EndOfInput() const {
+    const std::lock_guard lock(io_->mu);
+    return io_->in_eof && !io_->closed && !stopped_;
+  }
 
  private:
   std::shared_ptr<ChannelIO> io_;
@@ -198,29 +204,56 @@ class ChannelWriter final : public plovets::Writer {
   int stream_;
 };
 
-// Threads started for a connection; all are joined before the server returns.
+// Threads started for a connection: those that ended are joined as the server goes on, the rest
+// before it returns.
 class Tasks {
  public:
-  void Go(std::function<void()> f) {
+  // Runs `f` on a thread of its own; `running` (when given) counts it while it runs.
+  void Go(std::function<void()> f, std::shared_ptr<std::atomic<int>> running = nullptr) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    if (running) ++*running;
     const std::lock_guard lock(mu_);
-    threads_.emplace_back(std::move(f));
+    threads_.push_back(Task{.thread = std::thread([f = std::move(f), running, ended] {
+                              f();
+                              if (running) --*running;
+                              ended->store(true);
+                            }),
+                            .ended = ended});
+  }
+  // Joins the threads whose work has ended.
+  void Reap() {
+    std::list<Task> done;
+    {
+      const std::lock_guard lock(mu_);
+      for (auto it = threads_.begin(); it != threads_.end();) {
+        auto next = std::next(it);
+        if (it->ended->load()) done.splice(done.end(), threads_, it);
+        it = next;
+      }
+    }
+    for (auto& t : done)
+      t.thread.join();
   }
   void JoinAll() {
     for (;;) {
-      std::list<std::thread> batch;
+      std::list<Task> batch;
       {
         const std::lock_guard lock(mu_);
         if (threads_.empty()) return;
         batch.swap(threads_);
       }
       for (auto& t : batch)
-        t.join();
+        t.thread.join();
     }
   }
 
  private:
+  struct Task {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+  };
   std::mutex mu_;
-  std::list<std::thread> threads_;
+  std::list<Task> threads_;
 };
 
 struct WindowSize {
@@ -234,8 +267,11 @@ struct WindowSize {
 class Session {
  public:
   Session(std::shared_ptr<ChannelIO> io, std::shared_ptr<plovets::Plovet> plovet,
-          const base::Context& server_ctx, Tasks* tasks)
-      : io_(std::move(io)), plovet_(std::move(plovet)), tasks_(tasks) {
+          const base::Context& server_ctx, Tasks* tasks, std::shared_ptr<std::atomic<int>> running)
+      : io_(std::move(io)),
+        plovet_(std::move(plovet)),
+        tasks_(tasks),
+        running_tasks_(std::move(running)) {
     auto [c, cancel] = base::WithCancel(server_ctx);
     ctx_ = c;
     cancel_ = cancel;
@@ -276,14 +312,14 @@ class Session {
     }
     if (!cmd) return ErrNoRunningCommand;
     // Delivering may take a request to the service: never on the owner thread.
-    tasks_->Go([cmd, name] { (void)cmd->Signal(name); });
+    tasks_->Go([cmd, name] { (void)cmd->Signal(name); }, running_tasks_);
     return {};
   }
   base::Error Exec(std::string command) {
     bool expected = false;
     if (!running_.compare_exchange_strong(expected, true)) return ErrExecAlreadyRunning;
     if (command.empty()) command = std::string(kPlovetConsolePath);
-    tasks_->Go([this, command] { RunAttempts(command); });
+    tasks_->Go([this, command] { RunAttempts(command); }, running_tasks_);
     return {};
   }
 
@@ -398,6 +434,8 @@ class Session {
   std::shared_ptr<ChannelIO> io_;
   std::shared_ptr<plovets::Plovet> plovet_;
   Tasks* tasks_;
+  // The channel's tasks still running: the session lives until they have ended.
+  std::shared_ptr<std::atomic<int>> running_tasks_;
   base::Context ctx_;
   base::Canceler cancel_;
   // Written by the owner thread only before running_ is set; read by the exec task after.
@@ -429,6 +467,8 @@ struct ChannelRec {
   bool close_sent = false;
   // Closed both ways and finished with: nothing more to pump.
   bool done = false;
+  // The channel's tasks still running; once done and none runs, the record is released.
+  std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
 };
 
 void LogRefused(const char* type, const base::Error& err) {
@@ -514,12 +554,31 @@ class Server {
           Pump(*channels_[i]);
         if (!again_) break;
       }
+      Release();
       if ((ssh::Fn().ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
       if (ssh::Fn().ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
     }
   }
 
  private:
+  // Joins the tasks that ended and frees the channels that are closed and no task serves any
+  // more, so a long connection keeps only its live channels.
+  void Release() {
+    tasks_.Reap();
+    for (auto it = channels_.begin(); it != channels_.end();) {
+      ChannelRec& rec = **it;
+      if (!rec.done || rec.running->load() != 0) {
+        ++it;
+        continue;
+      }
+      // The library keeps a channel freed before the client's close until that arrives; it must
+      // not call back into the record then.
+      ssh::Fn().ssh_remove_channel_callbacks(rec.ch, &rec.callbacks);
+      ssh::Fn().ssh_channel_free(rec.ch);
+      it = channels_.erase(it);
+    }
+  }
+
   static int OnWake(socket_t, int, void* user) {
     static_cast<Server*>(user)->waker_.Drain();
     return 0;
@@ -541,7 +600,8 @@ class Server {
     rec->server = self;
     rec->ch = ch;
     rec->io = std::make_shared<ChannelIO>(&self->waker_);
-    rec->session = std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_);
+    rec->session =
+        std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_, rec->running);
     auto& cb = rec->callbacks;
     cb.userdata = rec.get();
     SetNoticeCallbacks(cb);
@@ -644,8 +704,10 @@ class Server {
   }
 
   // Accepts at once and dials on a task: dialling inside the callback would stall every other
-  // channel for the WebSocket handshake. A failed dial closes the channel; the client's early
-  // bytes wait in the channel's bounded buffer meanwhile.
+  // channel for the WebSocket handshake, and the SSH library frees the open request when the
+  // callback returns, so its answer cannot wait for a dial elsewhere (the help page says what
+  // that means for a closed port). A failed dial closes the channel; the client's early bytes
+  // wait in the channel's bounded buffer meanwhile.
   void OpenDirectTCPIP(ssh_message msg) {
     const char* host = ssh::Fn().ssh_message_channel_request_open_destination(msg);
     const int port = ssh::Fn().ssh_message_channel_request_open_destination_port(msg);
@@ -668,8 +730,9 @@ class Server {
     ssh_callbacks_init(&cb);
     ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
     std::shared_ptr<ChannelIO> io = rec->io;
+    std::shared_ptr<std::atomic<int>> running = rec->running;
     channels_.push_back(std::move(rec));
-    tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); });
+    tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); }, running);
   }
 
   void ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr) {
@@ -691,7 +754,14 @@ class Server {
       char buf[kChunk];
       for (;;) {
         auto n = reader->Read(buf, sizeof buf);
-        if (!n.ok()) break;
+        if (!n.ok()) {
+          // The client's end of input becomes the target's, and the answer still comes back.
+          if (reader->EndOfInput()) {
+            (void)stream->CloseWrite();
+            return;
+          }
+          break;
+        }
         if (!stream->Write(std::string_view(buf, *n)).ok()) break;
       }
       (void)stream->Close();

@@ -46,7 +46,12 @@ base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts) {
     for (;;) {
       auto n = in->Read(buf.data(), buf.size());
       if (!n.ok()) {
-        if (!base::Is(n.error(), base::kEOF)) err = n.error();
+        if (!base::Is(n.error(), base::kEOF)) {
+          err = n.error();
+        } else {
+          // The target reads the end of its input too; a broken stream shows in the output copy.
+          (void)stream->CloseWrite();
+        }
         break;
       }
       auto w = stream->Write(std::string_view(buf.data(), *n));

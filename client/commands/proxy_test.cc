@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -270,20 +271,29 @@ class StdioProxyTest : public ::testing::Test {
     ::close(in_pipe[0]);
     if (server.joinable()) server.join();
   }
-  // Serves one connection: when `read_request`, reads up to the blank line that ends a
-  // request (the stream carries no half-close); then writes `answer` and closes.
-  void Serve(bool read_request, std::string answer) {
-    server = std::thread([this, read_request, answer] {
+  // How much of the input a served connection reads before it answers.
+  enum class Reads { kNothing, kToTheEnd };
+  // Serves one connection: reads nothing or everything up to the end of its input; then writes
+  // `answer` and closes.
+  void Serve(Reads reads, std::string answer) {
+    server = std::thread([this, reads, answer] {
       const int c = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) return;
       char buf[4096];
-      while (read_request && received.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::read(c, buf, sizeof buf);
-        if (n <= 0) break;
-        received.append(buf, static_cast<std::size_t>(n));
+      std::string reply = answer;
+      if (reads == Reads::kToTheEnd) {
+        // An end of input that never comes shows in the answer instead of hanging the test.
+        const timeval limit{.tv_sec = 20, .tv_usec = 0};
+        ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        for (;;) {
+          const ssize_t n = ::read(c, buf, sizeof buf);
+          if (n < 0) reply = "no end of input";
+          if (n <= 0) break;
+          received.append(buf, static_cast<std::size_t>(n));
+        }
       }
       // A short or failed write shows in the client's view of the answer, which the test checks.
-      [[maybe_unused]] const ssize_t sent = ::write(c, answer.data(), answer.size());
+      [[maybe_unused]] const ssize_t sent = ::write(c, reply.data(), reply.size());
       ::close(c);
     });
   }
@@ -310,8 +320,9 @@ class StdioProxyTest : public ::testing::Test {
   ProxyOptions opts;
 };
 
-TEST_F(StdioProxyTest, InputThatEndsFirstStillGetsTheWholeAnswer) {
-  Serve(true, std::string(200000, 'a') + "end");
+TEST_F(StdioProxyTest, InputThatEndsFirstReachesTheTargetAsItsEndAndGetsTheWholeAnswer) {
+  // The target answers only once its input has ended.
+  Serve(Reads::kToTheEnd, std::string(200000, 'a') + "end");
   opts.ForwardStdio = std::to_string(listener.Port());  // a bare port: localhost
   Input("GET / HTTP/1.0\r\n\r\n");
   EndInput();
@@ -323,7 +334,7 @@ TEST_F(StdioProxyTest, InputThatEndsFirstStillGetsTheWholeAnswer) {
 }
 
 TEST_F(StdioProxyTest, ARemoteCloseEndsWithoutWaitingForInput) {
-  Serve(false, "bye");
+  Serve(Reads::kNothing, "bye");
   opts.ForwardStdio = "localhost:" + std::to_string(listener.Port());
   const base::Error err = HandleProxyStdio({}, opts);  // standard input stays open
   EXPECT_FALSE(err) << err.Message();
@@ -332,7 +343,7 @@ TEST_F(StdioProxyTest, ARemoteCloseEndsWithoutWaitingForInput) {
 
 TEST_F(StdioProxyTest, AnAbnormalCloseIsAFailure) {
   script.close_code = 1011;
-  Serve(false, "partial");
+  Serve(Reads::kNothing, "partial");
   opts.ForwardStdio = ":" + std::to_string(listener.Port());
   const base::Error err = HandleProxyStdio({}, opts);
   ASSERT_TRUE(err);

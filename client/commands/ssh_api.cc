@@ -29,6 +29,7 @@ bool ResolveAll(void* handle, std::string& why) {
          base::ResolveInto(handle, "ssh_bind_new", api.ssh_bind_new, why) &&
          base::ResolveInto(handle, "ssh_bind_options_set", api.ssh_bind_options_set, why) &&
          base::ResolveInto(handle, "ssh_channel_close", api.ssh_channel_close, why) &&
+         base::ResolveInto(handle, "ssh_channel_free", api.ssh_channel_free, why) &&
          base::ResolveInto(handle, "ssh_channel_is_closed", api.ssh_channel_is_closed, why) &&
          base::ResolveInto(handle, "ssh_channel_is_eof", api.ssh_channel_is_eof, why) &&
          base::ResolveInto(handle, "ssh_channel_new", api.ssh_channel_new, why) &&
@@ -63,6 +64,8 @@ bool ResolveAll(void* handle, std::string& why) {
          base::ResolveInto(handle, "ssh_new", api.ssh_new, why) &&
          base::ResolveInto(handle, "ssh_pki_import_privkey_base64",
                            api.ssh_pki_import_privkey_base64, why) &&
+         base::ResolveInto(handle, "ssh_remove_channel_callbacks", api.ssh_remove_channel_callbacks,
+                           why) &&
          base::ResolveInto(handle, "ssh_set_auth_methods", api.ssh_set_auth_methods, why) &&
          base::ResolveInto(handle, "ssh_set_blocking", api.ssh_set_blocking, why) &&
          base::ResolveInto(handle, "ssh_set_channel_callbacks", api.ssh_set_channel_callbacks,

@@ -21,6 +21,7 @@ struct Api {
   decltype(&::ssh_bind_new) ssh_bind_new = nullptr;
   decltype(&::ssh_bind_options_set) ssh_bind_options_set = nullptr;
   decltype(&::ssh_channel_close) ssh_channel_close = nullptr;
+  decltype(&::ssh_channel_free) ssh_channel_free = nullptr;
   decltype(&::ssh_channel_is_closed) ssh_channel_is_closed = nullptr;
   decltype(&::ssh_channel_is_eof) ssh_channel_is_eof = nullptr;
   decltype(&::ssh_channel_new) ssh_channel_new = nullptr;
@@ -52,6 +53,7 @@ struct Api {
   decltype(&::ssh_message_type) ssh_message_type = nullptr;
   decltype(&::ssh_new) ssh_new = nullptr;
   decltype(&::ssh_pki_import_privkey_base64) ssh_pki_import_privkey_base64 = nullptr;
+  decltype(&::ssh_remove_channel_callbacks) ssh_remove_channel_callbacks = nullptr;
   decltype(&::ssh_set_auth_methods) ssh_set_auth_methods = nullptr;
   decltype(&::ssh_set_blocking) ssh_set_blocking = nullptr;
   decltype(&::ssh_set_channel_callbacks) ssh_set_channel_callbacks = nullptr;

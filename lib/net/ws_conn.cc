@@ -1117,7 +1117,10 @@ class ImplT final : public WsConn::Impl {
     }
     r.body = std::move(res_.body());
     if (ec) {
-      if (ec == websocket::condition::handshake_failed || (r.status != 0 && r.status != 101)) {
+      // Only a failed handshake means an answer came: the response's status is preset before
+      // the read, so after a transport error (a reset, an end of stream) it tells nothing, and
+      // that error is what the caller must see, to retry it as the connection failure it is.
+      if (ec == websocket::condition::handshake_failed) {
         return FinishDial(base::Make<HandshakeError>(std::move(r)));
       }
       if (IsEof(ec)) return FinishDial(base::kEOF);

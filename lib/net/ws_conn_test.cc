@@ -456,6 +456,58 @@ TEST(WsConnDial, ReportsFailuresInTransportTerms) {
   }
 }
 
+// Reads one upgrade request, then resets the connection instead of answering.
+class ResetAfterRequest {
+ public:
+  ResetAfterRequest() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(fd_, 4), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) return;
+      std::string got;
+      char buf[4096];
+      while (got.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::read(c, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+      }
+      const linger reset{.l_onoff = 1, .l_linger = 0};
+      ::setsockopt(c, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      ::close(c);
+    });
+  }
+  ResetAfterRequest(const ResetAfterRequest&) = delete;
+  ResetAfterRequest& operator=(const ResetAfterRequest&) = delete;
+  ~ResetAfterRequest() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+  }
+  [[nodiscard]] std::string Url() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(WsConnDial, AResetWhileTheAnswerIsAwaitedIsATransportErrorNotARefusal) {
+  const ResetAfterRequest server;
+  auto r = WsConn::Dial(Context::Background(), server.Url());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(base::As<HandshakeError>(r.error()), nullptr) << r.error().Message();
+  EXPECT_THAT(r.error().Message(), EndsWith("read: connection reset by peer"));
+  EXPECT_TRUE(base::Is(r.error(), std::errc::connection_reset));
+}
+
 TEST(WsConnDial, UsesTheDialFunctionForTheSocket) {
   std::vector<Request> requests;
   std::mutex mu;

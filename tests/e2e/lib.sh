@@ -167,6 +167,14 @@ free_port() {
     "${1:-127.0.0.1}"
 }
 
+# serve_half_close PLOVET MODE PORT OUT: runs tests/e2e/half_close.py's target MODE (serve or
+# echo) inside the plovet on its 127.0.0.1:PORT, with `plovet exec` in the background (its pid in
+# $!); OUT gets "up" once it listens. The script is copied into the plovet's home first.
+serve_half_close() {
+  cp "$(dirname "${BASH_SOURCE[0]}")/half_close.py" "$(plovet_dir "$1")/home/plovet/"
+  "$PLOVET" exec --no-port-forward -s "$1" -- python3 half_close.py "$2" 127.0.0.1 "$3" >"$4" 2>&1 &
+}
+
 # create_plovet NAME: creates a plovet in the running stand-in (the token of use_token).
 create_plovet() {
   local code

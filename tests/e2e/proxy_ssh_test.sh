@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `plovet proxy --ssh` as ssh's ProxyCommand, with the real OpenSSH client: commands with their
 # exit status and quoting intact, the derived host key, 1 MiB each way byte for byte, an
-# interactive terminal with its size and a window change, and -L forwarding to a server in the
-# plovet.
+# interactive terminal with its size and a window change, -L forwarding to a server in the
+# plovet, and whole answers after a client's half-close through -L and -W.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
@@ -108,6 +108,21 @@ stop_tunnel() { pkill -P "$tunnel_pid" 2>/dev/null || true; kill "$tunnel_pid" 2
 trap 'kill $http_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
 tunnel_answer() { [ "$(curl -sf --max-time 5 "http://127.0.0.1:$lport/index.txt")" = "through ssh" ]; }
 wait_until tunnel_answer
+# Each forwarded connection's record and tasks are released as it closes: after ten to warm up,
+# forty more connections leave the proxy's address space about where it was (every task left
+# unjoined kept its stack).
+proxy_pid=$(pgrep -n -f -- "proxy --ssh -s box")
+vm_kb() { awk '/^VmSize/ {print $2}' "/proc/$proxy_pid/status"; }
+for i in $(seq 1 10); do
+  tunnel_answer || fail "warm-up request $i through the tunnel"
+done
+vm_before=$(vm_kb)
+for i in $(seq 1 40); do
+  tunnel_answer || fail "request $i of forty through the tunnel"
+done
+vm_after=$(vm_kb)
+[ $((vm_after - vm_before)) -lt 102400 ] ||
+  fail "the proxy grew by $((vm_after - vm_before)) kB over forty forwarded connections"
 # Several connections in a row over the same ssh connection, each answered...
 for i in 1 2 3 4 5; do
   tunnel_answer || fail "request $i in a row through the tunnel"
@@ -127,6 +142,38 @@ tunnel_answer || fail "request beside a large download"
 wait "$big" || fail "large download through the tunnel"
 cmp -s "$site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tunnel differ"
 stop_tunnel
+
+# A client that half-closes its connection still gets the whole answer of a target that answers
+# only once its input has ended: through -L, and through -W, where ssh's end of input is that
+# half-close.
+half="$(dirname "$0")/half_close.py"
+aport=9100
+serve_half_close box serve "$aport" "$WORK/serve.out"
+serve_pid=$!
+eport=9101
+serve_half_close box echo "$eport" "$WORK/echo.out"
+echo_pid=$!
+trap 'kill $http_pid $serve_pid $echo_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
+wait_until grep -q up "$WORK/serve.out"
+wait_until grep -q up "$WORK/echo.out"
+lport=$(free_port)
+sshp -N -L "$lport:localhost:$aport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
+tunnel_pid=$!
+wait_until python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
+  "$lport"
+python3 "$half" answer 300000 >"$WORK/answer.want"
+python3 "$half" client "$lport" 300000 >"$WORK/answer.got"
+cmp -s "$WORK/answer.want" "$WORK/answer.got" ||
+  fail "answer after a half-close through -L: $(stat -c %s "$WORK/answer.got") of $(stat -c %s "$WORK/answer.want") bytes"
+stop_tunnel
+head -c 200000 /dev/urandom >"$WORK/w.in"
+set +e
+sshp -W "localhost:$eport" box <"$WORK/w.in" >"$WORK/w.out" 2>"$WORK/w.err"
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "ssh -W exited $rc: $(cat "$WORK/w.err")"
+cmp -s "$WORK/w.in" "$WORK/w.out" ||
+  fail "echo through -W: $(stat -c %s "$WORK/w.out") of 200000 bytes"
 
 # Remote forwarding is refused.
 run_ssh -o ExitOnForwardFailure=yes -R 0:localhost:1 box true

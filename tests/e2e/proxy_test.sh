@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `plovet proxy` as a user meets it: a local port forwarded to a web server in the plovet (each
 # plovet has a loopback of its own), a busy port held by another plovet (named) or by another
-# program (not named), SIGTERM's shutdown lines, and -W relaying a request and its answer
-# through a pipe.
+# program (not named), SIGTERM's shutdown lines, -W relaying a request and its answer through a
+# pipe, and whole answers after the client's end of input in both modes.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/admin-secret"
@@ -97,6 +97,31 @@ wait_until sh -c "printf 'GET /hello.txt HTTP/1.0\r\n\r\n' | '$PLOVET' proxy -s 
 for target in "127.0.0.1:$hport" "localhost:$hport" "[::1]:$hport"; do
   [[ "$(via_w box "$target")" != *"client machine"* ]] || fail "$target reached this machine"
 done
+
+# A client that half-closes its connection to a forwarded port still gets the whole answer of a
+# target that answers only once its input has ended; so does -W, whose input ends.
+half="$(dirname "$0")/half_close.py"
+aport=9100
+serve_half_close box serve "$aport" "$WORK/serve.out"
+serve_pid=$!
+trap 'kill $box_http $other_http $host_http $serve_pid ${proxy_pid:-} ${holder_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
+wait_until grep -q up "$WORK/serve.out"
+lport=$(free_port)
+"$PLOVET" proxy -s box "$lport:$aport" >"$WORK/proxy.out" 2>"$WORK/proxy.err" &
+proxy_pid=$!
+wait_until python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
+  "$lport"
+python3 "$half" answer 300000 >"$WORK/answer.want"
+python3 "$half" client "$lport" 300000 >"$WORK/answer.got"
+cmp -s "$WORK/answer.want" "$WORK/answer.got" ||
+  fail "answer after a half-close: $(stat -c %s "$WORK/answer.got") of $(stat -c %s "$WORK/answer.want") bytes"
+kill -TERM "$proxy_pid"
+wait "$proxy_pid" || fail "proxy after SIGTERM: $(cat "$WORK/proxy.err")"
+proxy_pid=
+python3 "$half" answer 1000 >"$WORK/answer.want"
+head -c 1000 /dev/zero | tr '\0' x | "$PLOVET" proxy -s box -W ":$aport" >"$WORK/stdio.out" \
+  2>"$WORK/stdio.err" || fail "proxy -W to a target that reads to the end: $(cat "$WORK/stdio.err")"
+cmp -s "$WORK/answer.want" "$WORK/stdio.out" || fail "-W answer after the end of input"
 
 # A bad -W target fails before any dial.
 run_plovet proxy -s box -W 70000
