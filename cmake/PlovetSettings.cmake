@@ -3,6 +3,9 @@ add_library(plovet_settings INTERFACE)
 target_compile_features(plovet_settings INTERFACE cxx_std_20)
 
 option(PLOVET_WERROR "Treat warnings as errors" ON)
+# A build made for tests: test-only environment variables (a stand-in platform, a stand-in
+# library, plain http to loopback) are read only when this is on. Packages leave it off.
+option(PLOVET_TEST_HOOKS "Build for tests: read the test-only environment variables" OFF)
 set(PLOVET_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address,undefined' or 'thread'")
 set(PLOVET_SANITIZE_EXCLUDE "" CACHE STRING "Checks of PLOVET_SANITIZE left out, e.g. 'null,vptr'")
 

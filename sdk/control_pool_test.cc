@@ -43,12 +43,14 @@ class ControlServer {
           cv_.wait(lock, [&] { return !hold_upgrades_; });
           fs::WsUpgrade up;
           up.refuse = refuse_;
+          up.silent = silent_;
           return up;
         });
   }
   ~ControlServer() {
     const std::lock_guard lock(mu_);
     hold_upgrades_ = false;
+    silent_ = false;
     cv_.notify_all();
   }
   ControlServer(const ControlServer&) = delete;
@@ -63,6 +65,13 @@ class ControlServer {
   void HoldUpgrades(bool hold) {
     const std::lock_guard lock(mu_);
     hold_upgrades_ = hold;
+    cv_.notify_all();
+  }
+  // While on, new connections are never read from: what the client writes stays in the
+  // socket buffers once they are full.
+  void Silence(bool on) {
+    const std::lock_guard lock(mu_);
+    silent_ = on;
     cv_.notify_all();
   }
   bool WaitForUpgrades(int n) {
@@ -101,6 +110,13 @@ class ControlServer {
       q->push_back(c);
   }
   void Serve(fs::WsConnection& ws) {
+    {
+      std::unique_lock lock(mu_);
+      if (silent_) {
+        cv_.wait(lock, [&] { return !silent_; });
+        return;
+      }
+    }
     auto queue = std::make_shared<std::vector<Cmd>>();
     {
       const std::lock_guard lock(mu_);
@@ -152,6 +168,7 @@ class ControlServer {
   std::condition_variable cv_;
   int upgrades_ = 0;
   bool hold_upgrades_ = false;
+  bool silent_ = false;
   std::optional<fs::Response> refuse_{};
   std::vector<fs::WsMessage> after_release_{};
   std::vector<std::shared_ptr<std::vector<Cmd>>> queues_{};
@@ -167,6 +184,7 @@ class ControlPoolTest : public ::testing::Test {
   // The service's connection threads use the server's state: stop them before it goes.
   void TearDown() override {
     server_.HoldUpgrades(false);
+    server_.Silence(false);
     svc_.Stop();
   }
   // The next message of an operation on `c`, or an error after two seconds.
@@ -288,6 +306,38 @@ TEST_F(ControlPoolTest, ConnectionsAreReusedAndEachOperationSeesOnlyItsOwnMessag
   EXPECT_EQ(m->type, net::MessageType::kText);
   EXPECT_EQ(m->data, "hello");
   EXPECT_EQ((*second)->ReadQueue().Size(), 0U);
+}
+
+// A release stuck behind a write the service never takes fails at the close write deadline, and
+// the pool closes that connection instead of lending it again.
+TEST_F(ControlPoolTest, AReleaseThatCannotGoOutInTimeClosesTheConnection) {
+  struct Restore {
+    base::Tuning saved = base::GetTuning();
+    ~Restore() { base::GetTuning() = saved; }
+  } restore;
+  base::GetTuning().close_write_deadline = std::chrono::milliseconds(200);
+  server_.Silence(true);
+  auto pool = client_->GetOrCreatePool("box");
+  auto conn = pool->Checkout({});
+  ASSERT_TRUE(conn.ok());
+  // Far more than the socket buffers hold, queued ahead of the release: it keeps going out
+  // while the service reads nothing.
+  auto big_done = std::make_shared<base::Event>();
+  (*conn)->Conn()->PostMessage(
+      net::MessageType::kBinary, std::make_shared<const std::string>(std::size_t{64} << 20, 'x'),
+      base::Context::Background(), [big_done](const base::Error&) { big_done->Fire(); });
+  std::thread releasing([&] { pool->Release(*conn); });
+  const bool closed = (*conn)->Closed().WaitFor(std::chrono::seconds(5));
+  // A release without its deadline would wait for ever: end it so the test can report.
+  if (!closed) (*conn)->Close();
+  releasing.join();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(big_done->WaitFor(std::chrono::seconds(5)));
+  server_.Silence(false);
+  auto next = pool->Checkout({});
+  ASSERT_TRUE(next.ok()) << next.error().Message();
+  EXPECT_NE(*next, *conn);
+  EXPECT_EQ(server_.Upgrades(), 2);
 }
 
 TEST_F(ControlPoolTest, AFullReadQueuePausesReadingWithoutLosingMessages) {

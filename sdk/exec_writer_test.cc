@@ -6,8 +6,11 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include "lib/base/tuning.h"
+#include "lib/net/http_test_server.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::plovets {
@@ -152,6 +155,45 @@ TEST_F(Writer, AStopReleasesEverySubmitterWhileAWriteIsStuck) {
   // Closing the connection ends the stuck write, and with it the writer.
   conn->Close();
   EXPECT_TRUE(w.StopAndJoin(std::chrono::seconds(10)));
+  done.Fire();
+}
+
+// The key's answer of a WebSocket handshake.
+std::string AcceptKey(const std::string& key) {
+  const std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  unsigned char out[64] = {};
+  const int n = EVP_EncodeBlock(out, digest, SHA_DIGEST_LENGTH);
+  return {reinterpret_cast<const char*>(out), static_cast<std::size_t>(n)};
+}
+
+// A write that has begun going out and cannot finish: the join gives up at its limit (its caller
+// then closes the connection), and once the connection is closed the writer ends.
+TEST(WriterJoin, GivesUpAtItsLimitWhileAWriteIsGoingOut) {
+  base::Event began;
+  base::Event done;
+  // A peer that takes the handshake and the frame's first byte, then reads nothing more.
+  net::testing::TestServer peer(
+      [&](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+        c.Write(
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+            AcceptKey(r.Get("Sec-WebSocket-Key")) + "\r\n\r\n");
+        char first = 0;
+        if (::recv(c.fd(), &first, 1, 0) == 1) began.Fire();
+        (void)done.WaitFor(std::chrono::seconds(20));
+        c.Close();
+      });
+  auto conn = net::WsConn::Dial({}, "ws://127.0.0.1:" + std::to_string(peer.port()) + "/");
+  ASSERT_TRUE(conn.ok()) << conn.error().Message();
+  WsAdapter w(*conn, false);
+  std::thread writer([&] { (void)w.WriteRaw(std::string(std::size_t{64} << 20, 'b')); });
+  ASSERT_TRUE(began.WaitFor(std::chrono::seconds(10)));
+  EXPECT_FALSE(w.StopAndJoin(std::chrono::milliseconds(200)));
+  (*conn)->Close();
+  EXPECT_TRUE(w.StopAndJoin(std::chrono::seconds(10)));
+  writer.join();
   done.Fire();
 }
 

@@ -28,7 +28,7 @@ inline constexpr std::string_view kDefaultChannel = "release";
 inline constexpr base::Sentinel kNotFound{"not found"};
 
 /// The release store's base URL: the deployment value built into the program. Builds made with
-/// the CMake option PLOVET_TEST_ENDPOINTS (every build type but Release) take
+/// the CMake option PLOVET_TEST_ENDPOINTS (on with PLOVET_TEST_HOOKS, builds made for tests) take
 /// $PLOVET_RELEASE_URL instead when it is set and non-empty, so tests can point the program at
 /// the local stand-in; release builds never read it.
 std::string DefaultBaseURL(const base::Env& env = base::RealEnv());

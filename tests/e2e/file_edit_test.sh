@@ -45,10 +45,19 @@ VISUAL=true run_pty -- "$PLOVET" file edit box:/etc/motd
 expect_status 0
 [ "$(writes)" = 0 ] || fail "an unchanged file was uploaded"
 
-# A failing editor discards the edit.
-EDITOR=false run_pty -- "$PLOVET" file edit box:/etc/motd
+# A failing editor discards the edit, even one it made to the file before it failed.
+cat >"$WORK/failing-editor.sh" <<SCRIPT
+#!/bin/sh
+printf 'Half an edit\n' >>"\$1"
+exit 1
+SCRIPT
+chmod +x "$WORK/failing-editor.sh"
+admin -X DELETE "$PLOVET_URL/_stand-in/requests" >/dev/null
+EDITOR="$WORK/failing-editor.sh" run_pty -- "$PLOVET" file edit box:/etc/motd
 expect_status 1
 expect_out_contains "Error: editor: exit status 1"
+[ "$(writes)" = 0 ] || fail "a failed editor's change was uploaded"
+[ "$(read_file /etc/motd)" = $'Welcome\nEdited by the script' ] || fail "the file changed"
 
 # Standard input that is not a terminal replaces the content.
 set +e

@@ -12,15 +12,17 @@ create_plovet box
 ssh-keygen -q -t ed25519 -N '' -f "$WORK/id"
 
 # The SSH library is loaded when the proxy starts: other commands start without mapping it, and
-# without it the proxy fails with the loader's reason.
+# without it the proxy fails with the loader's reason (a test build can name a missing one).
 LD_DEBUG=libs "$PLOVET" --version 2>"$WORK/libs.log" >/dev/null
 grep -q 'calling init: .*libc\.so' "$WORK/libs.log" || fail "no loader trace"
 ! grep -q 'libssh' "$WORK/libs.log" || fail "the SSH library was mapped at start-up"
-missing=libplovet-no-such-ssh.so.4
-PLOVET_TEST_SSH_LIBRARY=$missing run_plovet proxy --ssh -s box
-expect_status 1
-grep -q "SSH library not available: $missing: cannot open shared object file" <<<"$ERR" ||
-  fail "no error naming the library: $ERR"
+if [ "${E2E_TEST_HOOKS:-1}" = 1 ]; then
+  missing=libplovet-no-such-ssh.so.4
+  PLOVET_TEST_SSH_LIBRARY=$missing run_plovet proxy --ssh -s box
+  expect_status 1
+  grep -q "SSH library not available: $missing: cannot open shared object file" <<<"$ERR" ||
+    fail "no error naming the library: $ERR"
+fi
 
 sshp() {
   ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
