@@ -144,6 +144,9 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
       }
       Response r = NdjsonStream({Line("info", "Restoring checkpoint " + id), ""});
       r.chunks[1].make = [state, name, copy, id] {
+        // The plovet restarts: its machine ends with the commands in it, and the next command
+        // starts a fresh one over the restored tree.
+        state->StopMachine(name);
         if (RestoreTree(copy, state->PlovetDir(name))) {
           return Line("error", "restoring the file system failed") + "\n";
         }

@@ -271,15 +271,7 @@ bool PlovetState::DeletePlovet(const std::string& name) {
     sessions_.erase(name);
   }
   registry_.EndPlovet(name);
-  std::shared_ptr<Machine> machine;
-  {
-    const std::lock_guard lock(machines_mu_);
-    if (auto it = machines_.find(name); it != machines_.end()) {
-      machine = std::move(it->second);
-      machines_.erase(it);
-    }
-  }
-  if (machine) machine->Stop();
+  StopMachine(name);
   std::error_code ec;
   std::filesystem::remove_all(PlovetDir(name), ec);
   std::filesystem::remove_all(CheckpointDir(name, ""), ec);
@@ -339,6 +331,18 @@ base::Result<std::shared_ptr<Machine>> PlovetState::MachineOf(const std::string&
   if (!started.ok()) return started.error();
   slot = *started;
   return slot;
+}
+
+void PlovetState::StopMachine(const std::string& name) {
+  std::shared_ptr<Machine> machine;
+  {
+    const std::lock_guard lock(machines_mu_);
+    if (auto it = machines_.find(name); it != machines_.end()) {
+      machine = std::move(it->second);
+      machines_.erase(it);
+    }
+  }
+  if (machine) machine->Stop();
 }
 
 std::shared_ptr<NetNamespace> PlovetState::Network(const std::string& name) const {

@@ -83,6 +83,8 @@ class PlovetState {
   [[nodiscard]] const std::string& LocalhostAddress() const { return options_.localhost_address; }
   /// The plovet's machine, started when it does not run (sandboxed only).
   [[nodiscard]] base::Result<std::shared_ptr<Machine>> MachineOf(const std::string& name) const;
+  /// Ends the plovet's machine, if it runs, with every command in it.
+  void StopMachine(const std::string& name);
   /// The network where the plovet's proxied streams connect: its machine's, or nullptr for this
   /// process's own (not sandboxed, or the machine cannot start).
   [[nodiscard]] std::shared_ptr<NetNamespace> Network(const std::string& name) const;

@@ -165,8 +165,13 @@ void PortWatch::Scan() {
       std::set<std::uint64_t> inodes;
       for (const auto& l : it->second)
         inodes.insert(l.inode);
-      holders[machine.get()] =
-          Holders(Link("/proc/" + std::to_string(machine->Pid()) + "/ns/pid"), inodes);
+      // Who holds the listeners is looked up again only when they change.
+      auto& known = known_[machine.get()];
+      if (known.first != inodes) {
+        known.first = inodes;
+        known.second = Holders(Link("/proc/" + std::to_string(machine->Pid()) + "/ns/pid"), inodes);
+      }
+      holders[machine.get()] = known.second;
     }
     // A session's own processes share its process group (without a terminal) or its terminal
     // session, both led by the process the stand-in started.
@@ -201,6 +206,9 @@ void PortWatch::Scan() {
       }
     }
     said.swap(kept);
+  }
+  for (auto it = known_.begin(); it != known_.end();) {
+    it = tables.count(it->first) != 0 ? std::next(it) : known_.erase(it);
   }
   // Sessions that ended are forgotten.
   std::map<const Session*, std::set<std::pair<std::string, int>>> still;

@@ -54,6 +54,11 @@ class PortWatch {
   std::mutex mu_;
   std::condition_variable cv_;
   bool stopping_ = false;
+  // For each machine watched, its listening sockets' inodes when last looked up and the
+  // process groups and sessions of their holders. Used by the watch thread alone.
+  std::map<const Machine*, std::pair<std::set<std::uint64_t>,
+                                     std::map<std::uint64_t, std::vector<std::pair<long, long>>>>>
+      known_;
   // What each session was told is open: (address, port).
   std::map<const Session*, std::set<std::pair<std::string, int>>> told_;
   std::thread thread_;

@@ -41,6 +41,10 @@ expect_out_contains "Comment: before the change
 History: (none)"
 
 put_file notes.txt "version two"
+# A command has run before the restore: the plovet restarts, and its commands see the restored
+# tree as a whole machine again.
+run_plovet exec -s box -- cat notes.txt
+expect_out_eq "version two"
 run_plovet restore "$id" -s box
 expect_status 0
 expect_out_contains "Restoring checkpoint $id for plovet box
@@ -48,9 +52,10 @@ expect_out_contains "Restoring checkpoint $id for plovet box
 ● Restoring checkpoint $id...
 ✓ Restored to checkpoint $id"
 [ "$(read_file notes.txt)" = "version one" ] || fail "restore did not bring back the old content"
-run_plovet exec -s box -- cat notes.txt
+run_plovet exec -s box -- sh -c 'cat notes.txt; echo; ls /proc/self/ | grep -x status'
 expect_status 0
-expect_out_eq "version one"
+expect_out_eq "version one
+status"
 run_plovet file pull box:notes.txt "$WORK/pulled.txt"
 expect_status 0
 [ "$(cat "$WORK/pulled.txt")" = "version one" ] || fail "file pull after restore: $(cat "$WORK/pulled.txt")"

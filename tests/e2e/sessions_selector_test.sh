@@ -83,7 +83,9 @@ finish 0
 run_in_pane sessions list -s box
 wait_for screen_has "enter attach" || fail "no selector: $(screen)"
 tmx send-keys -t t Enter
-wait_for screen_has "Attaching to session $first..." || fail "no attach: $(screen)"
+# The output kept while detached is replayed at once and may scroll the line out of the pane.
+wait_for sh -c "tmux -L '$sock' capture-pane -p -S - -t t | grep -qF 'Attaching to session $first...'" ||
+  fail "no attach: $(screen)"
 # The session's ticks show the attach runs; the detach key then reaches it.
 tick=$([ "$first" = "$id1" ] && echo tick-1 || echo tick-2)
 wait_for screen_has "$tick" || fail "no output of the attached session: $(screen)"
