@@ -149,8 +149,21 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   }
 
   void Release() override {
-    asio::post(ws_.get_executor(),
-               [life = life_, keep = this->shared_from_this()] { life->self.reset(); });
+    // The link is cut on the io thread, where the handlers read it. When the io thread has
+    // stopped first, the posted handler is destroyed without running: its guard cuts the link
+    // then, or the session and its lifeline would hold each other for good.
+    struct Cut {
+      explicit Cut(std::shared_ptr<Lifeline> l) : life(std::move(l)) {}
+      Cut(Cut&&) noexcept = default;
+      Cut(const Cut&) = delete;
+      Cut& operator=(const Cut&) = delete;
+      Cut& operator=(Cut&&) = delete;
+      ~Cut() {
+        if (life) life->self.reset();
+      }
+      std::shared_ptr<Lifeline> life;
+    };
+    asio::post(ws_.get_executor(), [cut = Cut(life_)] {});
   }
 
   const Request& UpgradeRequest() const override { return upgrade_; }
