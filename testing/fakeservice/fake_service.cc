@@ -71,9 +71,6 @@ class WsSessionBase : public WsConnection {
   virtual void Start(bool silent) = 0;
   virtual bool Ended() const = 0;
   virtual bool WaitEnded(Millis timeout) = 0;
-  /// Called once the connection is over and its handler returned: the object is freed as soon
-  /// as nothing else holds it, whatever operations are still left inside the stream.
-  virtual void Release() = 0;
 };
 
 template <class Next>
@@ -83,7 +80,6 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       : ws_(std::move(ws)), upgrade_(std::move(upgrade)) {}
 
   void Start(bool silent) override {
-    life_->self = this->shared_from_this();
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
       if (kind == websocket::frame_type::ping) {
         Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
@@ -146,24 +142,6 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       asio::post(self->ws_.get_executor(), [self] { self->MarkEnded("websocket dropped"); });
     });
     WaitEnded(kIoWait);
-  }
-
-  void Release() override {
-    // The link is cut on the io thread, where the handlers read it. When the io thread has
-    // stopped first, the posted handler is destroyed without running: its guard cuts the link
-    // then, or the session and its lifeline would hold each other for good.
-    struct Cut {
-      explicit Cut(std::shared_ptr<Lifeline> l) : life(std::move(l)) {}
-      Cut(Cut&&) noexcept = default;
-      Cut(const Cut&) = delete;
-      Cut& operator=(const Cut&) = delete;
-      Cut& operator=(Cut&&) = delete;
-      ~Cut() {
-        if (life) life->self.reset();
-      }
-      std::shared_ptr<Lifeline> life;
-    };
-    asio::post(ws_.get_executor(), [cut = Cut(life_)] {});
   }
 
   const Request& UpgradeRequest() const override { return upgrade_; }
@@ -248,9 +226,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   void WriteNext() {
     if (out_.empty()) return;
     auto op = out_.front();
-    auto on_done = [life = life_, op](beast::error_code ec, std::size_t = 0) {
-      const auto self = life->self;
-      if (!self) return;
+    auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
       if (op->kind == Op::kClose) self->OnCloseDone(ec);
       {
         const std::lock_guard lock(self->mu_);
@@ -293,8 +269,8 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
 
   // io thread: the read loop, which also answers pings and sees the peer's close.
   void ReadNext() {
-    ws_.async_read(read_buf_, [life = life_](beast::error_code ec, std::size_t) {
-      if (const auto self = life->self) self->OnRead(ec);
+    ws_.async_read(read_buf_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnRead(ec);
     });
   }
 
@@ -399,16 +375,6 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).close(ignored);
   }
-
-  // What the completion handlers of the stream's operations hold. An operation that never
-  // completes (a read and a close left suspended on each other) stays stored inside the stream,
-  // which this object owns: were it to hold the object itself, the two would keep each other
-  // alive until the service ends. Release cuts the link on the io thread; a handler that runs
-  // after that does nothing.
-  struct Lifeline {
-    std::shared_ptr<WsSession> self;
-  };
-  const std::shared_ptr<Lifeline> life_ = std::make_shared<Lifeline>();
 
   // io thread only.
   websocket::stream<Next> ws_;
@@ -964,7 +930,6 @@ struct FakeService::Impl {
         return !s || s == session;
       });
     }
-    session->Release();
   }
 
   // Accepts with the close-on-exec flag set from the start: the commands the exec routes run
