@@ -111,8 +111,9 @@ trap 'kill $http_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
 tunnel_answer() { [ "$(curl -sf --max-time 5 "http://127.0.0.1:$lport/index.txt")" = "through ssh" ]; }
 wait_until tunnel_answer
 # Each forwarded connection's record and tasks are released as it closes: after ten to warm up,
-# forty more connections leave the proxy's address space about where it was (every task left
-# unjoined kept its stack).
+# forty more connections leave the proxy's address space well below what forty unjoined tasks
+# would keep (a stack of 8 MiB each, 320 MiB in all); the bound of 200 MiB leaves room for a
+# sanitizer's allocator, which grows by about 110 MiB here on its own.
 proxy_pid=$(pgrep -n -f -- "proxy --ssh -s box")
 vm_kb() { awk '/^VmSize/ {print $2}' "/proc/$proxy_pid/status"; }
 for i in $(seq 1 10); do
@@ -123,7 +124,7 @@ for i in $(seq 1 40); do
   tunnel_answer || fail "request $i of forty through the tunnel"
 done
 vm_after=$(vm_kb)
-[ $((vm_after - vm_before)) -lt 102400 ] ||
+[ $((vm_after - vm_before)) -lt 204800 ] ||
   fail "the proxy grew by $((vm_after - vm_before)) kB over forty forwarded connections"
 # Several connections in a row over the same ssh connection, each answered...
 for i in 1 2 3 4 5; do
