@@ -7,9 +7,17 @@ source "$(dirname "$0")/mgmt_lib.sh"
 e2e_setup
 mgmt_setup
 export LC_ALL=C.UTF-8
-TMUX_SOCK="$WORK/tmux.sock"
+# Each pane gets a server of its own: a kill-server returns before the old server has gone, and
+# a new session started on its socket at that moment dies with it.
+panes=0
+TMUX_SOCK="$WORK/tmux-$panes.sock"
 tm() { tmux -u -S "$TMUX_SOCK" "$@"; }
-trap 'tm kill-server 2>/dev/null || true; e2e_cleanup' EXIT
+kill_servers() {
+  local s
+  for s in "$WORK"/tmux-*.sock; do tmux -S "$s" kill-server 2>/dev/null || true; done
+  return 0
+}
+trap 'kill_servers; e2e_cleanup' EXIT
 
 run_plovet create box --skip-console
 expect_status 0
@@ -23,6 +31,8 @@ in_pane() {
   local dir=$1
   shift
   tm kill-server 2>/dev/null || true
+  panes=$((panes + 1))
+  TMUX_SOCK="$WORK/tmux-$panes.sock"
   tm -f /dev/null new-session -d -s w -x 160 -y 30 \
     "cd '$dir' && env HOME='$HOME' PATH='$PATH' PLOVET_URL='$PLOVET_URL' TERM=xterm-256color bash -c 'printf \"\\033]2;SAFE-TITLE\\033\\\\\"; echo BEFORE-MARK; \"$PLOVET\" $*; echo EXIT=\$?; sleep 120'"
   tm set-option -t w remain-on-exit on >/dev/null
