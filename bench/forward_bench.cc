@@ -460,9 +460,38 @@ int main(int argc, char** argv) {
                              {"forwarded port, TLS", tls.sink, {}}};
   if (ssh) paths.push_back({"ssh -L", ssh->SinkPort(), {}});
   // PLOVET_BENCH_ONLY=N transfers on path N alone (0 direct, 1 forwarded, 2 TLS, 3 ssh), for
-  // profiles, and prints its figure without ratios or round trips.
+  // profiles, and prints its figure without ratios or round trips. PLOVET_BENCH_ONLY=rtN makes
+  // 20000 round trips on path N alone (0 direct, 1 forwarded, 2 TLS, 3 the proxied stream, 4 the
+  // proxy route by hand, 5 ssh).
   const char* only = std::getenv("PLOVET_BENCH_ONLY");
   if (only != nullptr && *only == '\0') only = nullptr;
+  if (only != nullptr && std::string_view(only).starts_with("rt")) {
+    const int path = std::atoi(only + 2);
+    constexpr int kAlone = 20000;
+    double us = -1;
+    switch (path) {
+      case 0:
+        us = RoundTripMicros(echo.Port(), kAlone);
+        break;
+      case 1:
+        us = RoundTripMicros(plain.echo, kAlone);
+        break;
+      case 2:
+        us = RoundTripMicros(tls.echo, kAlone);
+        break;
+      case 3:
+        us = StreamRoundTripMicros(*plain.client, echo.Port(), kAlone);
+        break;
+      case 4:
+        us = RawRouteRoundTripMicros(plain.svc.WsURL(), echo.Port(), kAlone);
+        break;
+      default:
+        if (ssh) us = RoundTripMicros(ssh->EchoPort(), kAlone);
+    }
+    std::printf("round trips on path %d: %.1f us\n", path, us);
+    std::fflush(stdout);
+    std::_Exit(us < 0 ? 1 : 0);
+  }
   // Each round runs the paths in turn, the order reversed every other round (and at the start
   // with PLOVET_BENCH_REVERSE), so that no path always goes first.
   for (int i = 0; i < reps; ++i) {
