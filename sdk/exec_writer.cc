@@ -109,6 +109,41 @@ base::Error WsAdapter::Submit(net::MessageType type, std::string data) {
   return outcome->err;
 }
 
+void WsAdapter::PostStream(StreamID id, std::string_view data,
+                           std::function<void(base::Error)> done) {
+  std::string framed;
+  if (pty_) {
+    framed = data;
+  } else {
+    framed.reserve(data.size() + 1);
+    framed.push_back(static_cast<char>(id));
+    framed.append(data);
+  }
+  {
+    const std::lock_guard order(submit_mu_);
+    bool stopped = false;
+    {
+      const std::lock_guard lock(state_->mu);
+      stopped = state_->stopped;
+      if (!stopped) ++state_->in_flight;
+    }
+    if (!stopped) {
+      conn_->PostMessage(net::MessageType::kBinary,
+                         std::make_shared<const std::string>(std::move(framed)), stop_ctx_,
+                         [state = state_, done = std::move(done)](base::Error err) {
+                           {
+                             const std::lock_guard lock(state->mu);
+                             --state->in_flight;
+                           }
+                           state->cv.notify_all();
+                           done(std::move(err));
+                         });
+      return;
+    }
+  }
+  done(kAdapterClosed);
+}
+
 base::Error WsAdapter::WriteControl(const ControlMessage& msg) {
   std::string text = EncodeControlMessage(msg);
   return Submit(net::MessageType::kText, std::move(text));
