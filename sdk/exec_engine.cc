@@ -438,6 +438,9 @@ void WsCmd::Run() {
     // The session is over once its last message was read; our close frame and the peer's
     // answer need not hold up Wait.
     done_.Fire();
+    // A message already going out finishes before the connection closes, so that its submitter
+    // learns it went out: the terminal input keeps for the next connection only what did not.
+    (void)adapter->StopAndJoin(tuning_.close_write_deadline);
     (void)Close();
     return;
   }

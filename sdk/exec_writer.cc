@@ -7,6 +7,12 @@
 #include "lib/base/tuning.h"
 
 namespace plovet::plovets {
+namespace {
+
+// How long a submitter waits, after a stop, for the outcome of its message.
+constexpr auto kStopOutcomeWait = std::chrono::milliseconds(500);
+
+}  // namespace
 
 std::string EncodeControlMessage(const ControlMessage& msg) {
   nlohmann::ordered_json j;
@@ -105,6 +111,10 @@ base::Error WsAdapter::Submit(net::MessageType type, std::string data) {
   }
   std::unique_lock lock(state_->mu);
   state_->cv.wait(lock, [&] { return outcome->done || state_->stopped; });
+  // After a stop the connection drops the message unwritten unless it is already going out, and
+  // reports either soon: that outcome is waited for a moment, so that a caller who keeps what
+  // failed for another connection never keeps a message that went out (a key typed twice).
+  if (!outcome->done) state_->cv.wait_for(lock, kStopOutcomeWait, [&] { return outcome->done; });
   if (!outcome->done) return kAdapterClosed;
   return outcome->err;
 }

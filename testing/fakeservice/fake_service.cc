@@ -59,6 +59,8 @@ constexpr std::string_view kTokenRoute = "/v1/organizations/*/tokens";
 
 // The longest a blocking WebSocket call waits for the io thread before giving up.
 constexpr Millis kIoWait{30000};
+// How long a dropped connection waits for its peer to close before the socket is closed.
+constexpr Millis kDropGrace{2000};
 
 base::Error CodeError(std::string_view step, const beast::error_code& ec) {
   return base::Errorf("{}: {}", step, ec.message());
@@ -141,22 +143,20 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   }
 
   void Drop() override {
+    // A connection whose messages are read ends our side first: the peer sees the end at once,
+    // and what it sent before it noticed still reaches the reader, as what reached a service
+    // before its connection broke does. The socket closes once the peer has closed too, or
+    // after kDropGrace.
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
-      beast::error_code ignored;
-      beast::get_lowest_layer(self->ws_).close(ignored);
-      // The session ends after what closing the socket completed (a read that had just seen
-      // the peer's close keeps its reason), whatever is still pending: a read that crossed a
-      // close of ours can be left suspended on that close inside the WebSocket stream, waiting
-      // on no socket, and would never report the end.
-      asio::post(self->ws_.get_executor(), [self] {
-        self->MarkEnded("websocket dropped");
-        // Such a read and close wait on each other inside the stream, which stores their
-        // handlers and with them this session: cancelling both completes them, so nothing is
-        // left holding the session once its last user lets go.
-        self->read_cancel_.emit(asio::cancellation_type::terminal);
-        self->write_cancel_.emit(asio::cancellation_type::terminal);
-      });
+      if (self->reading_ && !self->read_done_ && !self->close_started_) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).shutdown(asio::socket_base::shutdown_send, ignored);
+        return;
+      }
+      self->CloseNow();
     });
+    if (WaitEnded(kDropGrace)) return;
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(); });
     WaitEnded(kIoWait);
   }
 
@@ -294,6 +294,24 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
                                   read_cancel_.slot(),
                                   [self = this->shared_from_this()](
                                       beast::error_code ec, std::size_t) { self->OnRead(ec); }));
+  }
+
+  // io thread: the end of a drop.
+  void CloseNow() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).close(ignored);
+    // The session ends after what closing the socket completed (a read that had just seen the
+    // peer's close keeps its reason), whatever is still pending: a read that crossed a close of
+    // ours can be left suspended on that close inside the WebSocket stream, waiting on no
+    // socket, and would never report the end.
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      self->MarkEnded("websocket dropped");
+      // Such a read and close wait on each other inside the stream, which stores their handlers
+      // and with them this session: cancelling both completes them, so nothing is left holding
+      // the session once its last user lets go.
+      self->read_cancel_.emit(asio::cancellation_type::terminal);
+      self->write_cancel_.emit(asio::cancellation_type::terminal);
+    });
   }
 
   // io thread, for a connection without a read loop.
