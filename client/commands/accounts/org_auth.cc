@@ -6,8 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "client/commands/manage/create.h"
-#include "client/commands/manage/list.h"
 #include "client/commands/shared/args.h"
 #include "client/commands/shared/errors.h"
 #include "client/commands/shared/flags.h"
@@ -198,6 +196,7 @@ base::Result<config::Organization> RunOrgAuthFlow(const base::Context& ctx, Glob
 
 base::Error RunPostAuthFlow(const base::Context& ctx, GlobalContext& gctx, OrgAuthOptions& opts,
                             const config::Organization& org) {
+  if (!gctx.create_plovet) return {};
   auto shared = std::make_shared<config::Organization>(org);
   shared->manager = opts.config_mgr;
   auto client = GetClient(*shared, {plovets::WithDisableControl()}, gctx.io.Env());
@@ -215,12 +214,11 @@ base::Error RunPostAuthFlow(const base::Context& ctx, GlobalContext& gctx, OrgAu
     return {};
   }
   if (answer->skipped || answer->name.empty()) return {};
-  CreateOptions create{.config_mgr = opts.config_mgr,
-                       .logger = opts.logger,
-                       .plovet_backend = opts.plovet_backend,
-                       .org = shared,
-                       .plovet_name = answer->name};
-  return RunCreate(ctx, gctx, create);
+  return gctx.create_plovet(ctx, gctx,
+                            PlovetCreation{.logger = opts.logger,
+                                           .plovet_backend = opts.plovet_backend,
+                                           .org = shared,
+                                           .plovet_name = answer->name});
 }
 
 std::unique_ptr<cli::Command> NewCmdOrgAuth(GlobalContext& gctx) {

@@ -14,6 +14,7 @@
 #include "client/commands/exec/exec_reconnect.h"
 #include "client/commands/exec/exec_retry.h"
 #include "client/commands/exec/exec_terminal.h"
+#include "client/commands/shared/detected_signals.h"
 #include "client/commands/shared/errors.h"
 #include "client/commands/shared/flags.h"
 #include "client/commands/shared/global_context.h"

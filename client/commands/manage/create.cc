@@ -1,8 +1,6 @@
 // `plovet create`: a new plovet, the API example card and the hand-over to its console.
 #include "client/commands/manage/create.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <ostream>
 
@@ -22,11 +20,6 @@
 namespace plovet::commands {
 namespace {
 
-bool IsCharDevice(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
-}
-
 // Blanks around a name are no part of it: the trimmed name is what is checked and sent, and an
 // empty one is refused rather than sent as "".
 base::Result<std::string> CleanName(const std::string& name) {
@@ -37,10 +30,6 @@ base::Result<std::string> CleanName(const std::string& name) {
 }
 
 }  // namespace
-
-bool HasInteractiveConsole(const IOStreams& io) {
-  return IsCharDevice(io.in_fd) && IsCharDevice(io.out_fd);
-}
 
 base::Error RunCreate(const base::Context& ctx, GlobalContext& gctx, CreateOptions& opts) {
   std::ostream& out = gctx.io.Out();
@@ -130,6 +119,16 @@ std::unique_ptr<cli::Command> NewCmdCreate(GlobalContext& gctx) {
     if (!oc.ok()) return oc.error();
     opts->org = oc->org;
     return RunCreate(c.Context(), gctx, *opts);
+  };
+
+  gctx.create_plovet = [](const base::Context& ctx, GlobalContext& g,
+                          const PlovetCreation& creation) -> base::Error {
+    CreateOptions o{.config_mgr = g.config_mgr,
+                    .logger = creation.logger,
+                    .plovet_backend = creation.plovet_backend,
+                    .org = creation.org,
+                    .plovet_name = creation.plovet_name};
+    return RunCreate(ctx, g, o);
   };
   return cmd;
 }

@@ -29,9 +29,6 @@ struct CreateOptions {
   std::vector<std::string> labels{};
 };
 
-/// Whether standard input and standard output of `io` are both character devices.
-bool HasInteractiveConsole(const IOStreams& io);
-
 /// Validates (or asks for) the name, creates the plovet, prints the done line and the API card,
 /// tracks it and, unless skipped or without an interactive console, hands over to the console
 /// through gctx.run_console. A skipped name prompt creates nothing and prints nothing.

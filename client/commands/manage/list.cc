@@ -93,21 +93,6 @@ tui::EnvLookup LookupOf(const base::Env& env) {
 
 }  // namespace
 
-base::Result<plovets::ListResult> ListPlovetsResult(const base::Context& ctx,
-                                                    plovets::Client& client,
-                                                    const std::string& prefix) {
-  base::LogDebug("Listing plovets", {{"prefix", prefix}});
-  auto result = client.ListAllPlovetsResult(ctx, prefix, nullptr);
-  if (!result.ok()) {
-    base::LogDebug("Plovet list request failed", {{"error", result.error().Message()}});
-    // A transport failure already reads "failed to list plovets: ..."; the prefix is said once.
-    constexpr std::string_view kPrefix = "failed to list plovets";
-    if (result.error().Message().starts_with(kPrefix)) return result.error();
-    return base::Wrap(result.error(), std::string(kPrefix));
-  }
-  return result;
-}
-
 std::string RenderPlovetList(const config::Organization& org, const plovets::ListResult& result,
                              int width, const tui::Renderer& renderer, bool color,
                              std::chrono::system_clock::time_point now) {

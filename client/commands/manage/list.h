@@ -29,12 +29,6 @@ struct ListOptions {
   std::chrono::system_clock::time_point now{};
 };
 
-/// Every plovet of the organisation whose name starts with `prefix` (all pages). Error:
-/// "failed to list plovets: <cause>".
-base::Result<plovets::ListResult> ListPlovetsResult(const base::Context& ctx,
-                                                    plovets::Client& client,
-                                                    const std::string& prefix);
-
 /// Names one per line when standard output is not a terminal; otherwise the summary line and
 /// the table (or the "No plovets found" line), then the tracking sync of a full listing.
 base::Error RunList(const base::Context& ctx, ListOptions& opts);

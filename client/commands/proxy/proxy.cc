@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "client/commands/proxy/proxy_holder.h"
 #include "client/commands/proxy/proxy_ssh.h"
+#include "client/commands/proxy/proxy_stdio.h"
 #include "client/commands/shared/errors.h"
 #include "client/commands/shared/flags.h"
 #include "client/commands/shared/resolve.h"

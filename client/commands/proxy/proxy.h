@@ -8,33 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "client/commands/proxy/proxy_options.h"
 #include "client/commands/proxy/proxy_ports.h"
 #include "client/commands/shared/global_context.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 #include "lib/cli/command.h"
 
-namespace plovet::config {
-struct Organization;
-}  // namespace plovet::config
-namespace plovet::plovets {
-class Plovet;
-}  // namespace plovet::plovets
-
 namespace plovet::commands {
-
-/// The options of `proxy`, filled by the constructor (the tracker) and the run step.
-struct ProxyOptions {
-  plovettrack::KnownPlovetsHandle* Tracker = nullptr;
-  std::vector<std::string> Mappings{};
-  std::shared_ptr<config::Organization> Org{};
-  std::shared_ptr<plovets::Plovet> Plovet{};
-  std::string ForwardStdio{};
-  bool UseControl = false;
-  bool SSH = false;
-  /// Where the command reads and writes (descriptors, streams, environment). Not owned.
-  const IOStreams* io = nullptr;
-};
 
 std::unique_ptr<cli::Command> NewCmdProxy(GlobalContext& gctx);
 
@@ -46,17 +27,6 @@ base::Error RunProxy(const base::Context& ctx, ProxyOptions& opts);
 /// Parses the mappings, prints the banner, opens the forwards and waits for `ctx` to end; gives
 /// the context's error then, or the failure to start.
 base::Error HandleProxyPorts(const base::Context& ctx, ProxyOptions& opts);
-
-/// Joins the standard streams to `opts.ForwardStdio` inside the plovet. Success when the remote
-/// side closes the stream (or standard output is gone); the first copy failure otherwise;
-/// ctx's error when it ends first.
-base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts);
-
-/// Finds the local process listening on TCP `port` with lsof, else ss and netstat. None when no
-/// tool names one; a failure when a tool cannot run or fails. Each tool is killed when `ctx`
-/// ends.
-base::Result<std::optional<LocalPortHolder>> DetectLocalPortHolder(const base::Context& ctx,
-                                                                   int port, const base::Env& env);
 
 /// Whether the holder runs this program: its command matches the last path element of the
 /// program's invocation name (`argv0`; the process's own when empty).

@@ -1,4 +1,6 @@
 // Detection of the local process that listens on a port, with lsof, else ss and netstat.
+#include "client/commands/proxy/proxy_holder.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <csignal>
 #include <string>
 
-#include "client/commands/proxy/proxy.h"
 #include "lib/base/child_process.h"
 
 namespace plovet::commands {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/commands/proxy/proxy.h"
+#include "client/commands/proxy/proxy_options.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 

@@ -1,10 +1,11 @@
 // `plovet proxy -W [host]:port`: the process's standard input and output joined to one TCP
 // address inside the plovet.
+#include "client/commands/proxy/proxy_stdio.h"
+
 #include <cerrno>
 #include <memory>
 #include <thread>
 
-#include "client/commands/proxy/proxy.h"
 #include "client/commands/shared/resolve.h"
 #include "lib/base/chan.h"
 #include "sdk/exec_io.h"

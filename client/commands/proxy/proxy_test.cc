@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "client/commands/program/root.h"
+#include "client/commands/proxy/proxy_holder.h"
+#include "client/commands/proxy/proxy_stdio.h"
 #include "client/commands/shared/commands_fixture.h"
 #include "client/commands/shared/errors.h"
 #include "client/config/config.h"

@@ -9,6 +9,13 @@
 
 namespace plovet::commands {
 
+// Declared in backends.h, whose real back ends read it; defined here so that the back ends need
+// not know the platform calls that fill it.
+AccountsFunctions& Accounts() {
+  static auto* accounts = new AccountsFunctions(RealAccountsFunctions());
+  return *accounts;
+}
+
 AccountsFunctions RealAccountsFunctions(RealAccountsOptions options) {
   auto o = std::make_shared<const RealAccountsOptions>(std::move(options));
   AccountsFunctions f;

@@ -7,8 +7,7 @@
 #include <climits>
 #include <thread>
 
-#include "client/commands/shared/accounts_functions.h"
-#include "client/commands/shared/resolve.h"
+#include "client/commands/shared/detected_signals.h"
 #include "lib/base/error.h"
 #include "sdk/client.h"
 #include "sdk/clientsignals/clientsignals.h"
@@ -169,11 +168,6 @@ class MockPlovetBackend final : public PlovetBackend {
 };
 
 }  // namespace
-
-AccountsFunctions& Accounts() {
-  static auto* accounts = new AccountsFunctions(RealAccountsFunctions());
-  return *accounts;
-}
 
 base::Result<std::string> GetHostname() {
   char buf[HOST_NAME_MAX + 1] = {};

@@ -1,11 +1,25 @@
 // The process-wide command context.
 #include "client/commands/shared/global_context.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "client/format/format.h"
 
 namespace plovet::commands {
+namespace {
+
+bool IsCharDevice(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+}  // namespace
+
+bool HasInteractiveConsole(const IOStreams& io) {
+  return IsCharDevice(io.in_fd) && IsCharDevice(io.out_fd);
+}
 
 std::ostream& IOStreams::Out() const {
   return out != nullptr ? *out : std::cout;

@@ -58,6 +58,20 @@ struct ConsoleHandover {
 using RunConsoleFunc = std::function<base::Error(const base::Context& ctx, GlobalContext& gctx,
                                                  const ConsoleHandover& handover)>;
 
+/// A plovet to create after a login, as `create` makes one (without tracking it).
+struct PlovetCreation {
+  std::shared_ptr<base::LogSink> logger{};
+  std::shared_ptr<PlovetBackend> plovet_backend{};
+  std::shared_ptr<config::Organization> org{};
+  std::string plovet_name{};
+};
+
+/// Creates a plovet as `create` does, prints what it prints and hands over to the console on an
+/// interactive terminal. Filled by the create command; while empty, the flow after a login
+/// offers no creation.
+using CreatePlovetFunc = std::function<base::Error(const base::Context& ctx, GlobalContext& gctx,
+                                                   const PlovetCreation& creation)>;
+
 /// Where commands read and write: the process's descriptors and streams, and its environment.
 /// Tests give pipes, string streams and a map of variables.
 struct IOStreams {
@@ -113,11 +127,16 @@ struct GlobalContext {
   SelectOrganizationFunc select_organization{};
   /// See RunConsoleFunc.
   RunConsoleFunc run_console{};
+  /// See CreatePlovetFunc.
+  CreatePlovetFunc create_plovet{};
   /// The process's streams and environment.
   IOStreams io{};
 
   [[nodiscard]] bool IsDebugEnabled() const { return !debug.empty(); }
 };
+
+/// Whether standard input and standard output of `io` are both character devices.
+bool HasInteractiveConsole(const IOStreams& io);
 
 /// The command's standard output as the format helpers describe it (its fd and environment).
 format::Output OutputOf(const GlobalContext& gctx);

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "client/commands/shared/detected_signals.h"
 #include "client/config/plovet_file.h"
 #include "client/format/api_messages.h"
 #include "client/format/format.h"
@@ -76,12 +77,6 @@ bool IsStatelessMode(const base::Env& env) {
 
 std::shared_ptr<net::HttpClient> GetLocalSocketClient() {
   return localsock::New().HTTPClient();
-}
-
-std::shared_ptr<const clientsignals::Signals> DetectedSignals() {
-  static const auto* signals = new std::shared_ptr<const clientsignals::Signals>(
-      std::make_shared<const clientsignals::Signals>(clientsignals::DetectOnce()));
-  return *signals;
 }
 
 std::shared_ptr<const plovets::OrganizationInfo> OrgInfo(const config::Organization& org) {
@@ -346,6 +341,21 @@ std::optional<config::Organization> ResolveOrgForCompletion(const base::Context&
   auto org = GetOrganization(ctx, gctx, gctx.org_override);
   if (!org.ok()) return std::nullopt;
   return std::move(*org);
+}
+
+base::Result<plovets::ListResult> ListPlovetsResult(const base::Context& ctx,
+                                                    plovets::Client& client,
+                                                    const std::string& prefix) {
+  base::LogDebug("Listing plovets", {{"prefix", prefix}});
+  auto result = client.ListAllPlovetsResult(ctx, prefix, nullptr);
+  if (!result.ok()) {
+    base::LogDebug("Plovet list request failed", {{"error", result.error().Message()}});
+    // A transport failure already reads "failed to list plovets: ..."; the prefix is said once.
+    constexpr std::string_view kPrefix = "failed to list plovets";
+    if (result.error().Message().starts_with(kPrefix)) return result.error();
+    return base::Wrap(result.error(), std::string(kPrefix));
+  }
+  return result;
 }
 
 }  // namespace plovet::commands

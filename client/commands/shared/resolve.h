@@ -40,9 +40,6 @@ bool IsStatelessMode(const base::Env& env);
 /// connect), every request ends after 30 s.
 std::shared_ptr<net::HttpClient> GetLocalSocketClient();
 
-/// The process's client signals, detected once.
-std::shared_ptr<const clientsignals::Signals> DetectedSignals();
-
 /// The service client of `org`: over the local socket without a token for the socket
 /// organisation; otherwise with the organisation's token (stored into `org.token`), the base URL
 /// of GetPlovetsAPIURL and the client signals, after `options`. Error: "failed to get auth
@@ -110,5 +107,11 @@ std::shared_ptr<const plovets::OrganizationInfo> OrgInfo(const config::Organizat
 /// none on any failure.
 std::optional<config::Organization> ResolveOrgForCompletion(const base::Context& ctx,
                                                             GlobalContext& gctx);
+
+/// Every plovet of the organisation whose name starts with `prefix` (all pages). Error:
+/// "failed to list plovets: <cause>".
+base::Result<plovets::ListResult> ListPlovetsResult(const base::Context& ctx,
+                                                    plovets::Client& client,
+                                                    const std::string& prefix);
 
 }  // namespace plovet::commands
