@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "client/commands/proxy/ssh_channel.h"
+#include "client/commands/proxy/ssh_session.h"
+
 namespace plovet::commands {
 namespace {
 
