@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "client/commands/exec/exec_driver.h"
 #include "client/commands/exec/exec_ports.h"
 #include "client/commands/exec/exec_reconnect.h"
 #include "client/commands/exec/exec_retry.h"
@@ -82,235 +83,6 @@ base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int e
   if (base::Error err = group.Wait()) return base::Wrap(err, "failed to upload files");
   return {};
 }
-
-// The result of a start or a wait, reported by the task that ran it.
-struct Outcome {
-  base::Error err{};
-};
-
-// One start attempt: its command, its context and what its handler records.
-struct Attempt {
-  std::shared_ptr<plovets::Cmd> cmd{};
-  base::Context ctx{};
-  base::Canceler cancel{};
-  std::shared_ptr<PortNotifications> notes{};
-  std::shared_ptr<terminal::ChunkReader> input{};
-
-  // Ends the attempt's connection, its input and its forwards.
-  void End() const {
-    cancel.Cancel();
-    if (input) input->Stop();
-    if (notes) notes->StopForwards();
-  }
-};
-
-struct Driver {
-  const base::Context& cmd_ctx;
-  const base::Context& exec_ctx;
-  GlobalContext& gctx;
-  ExecOptions& opts;
-  const std::vector<std::string>& env;
-  const std::string& command_line;
-  terminal::TerminalCell& cell;
-  base::SignalSubscription& sigs;
-  std::shared_ptr<terminal::ChunkQueue> chunks{};
-  int attempts = kDefaultExecAttempts;
-  // Hands standard input and Ctrl+C back before the upgrade offer reads its line: the pump stops
-  // and the signals take their default action again, so Ctrl+C ends the wait.
-  std::function<void()> release_input{};
-
-  [[nodiscard]] int InFd() const { return gctx.io.in_fd; }
-  [[nodiscard]] int OutFd() const { return gctx.io.out_fd; }
-
-  Attempt Build() const {
-    Attempt a;
-    std::tie(a.ctx, a.cancel) = base::WithCancel(exec_ctx);
-    std::vector<std::string> rest(opts.Args.begin() + 1, opts.Args.end());
-    a.cmd = plovets::CommandContext(opts.Plovet, a.ctx, opts.Args.front(), rest);
-    if (!opts.WorkingDir.empty()) a.cmd->Dir = opts.WorkingDir;
-    if (!env.empty()) a.cmd->Env = env;
-    if (opts.TTY) {
-      a.cmd->SetTTY(true);
-      if (base::IsTerminal(InFd())) {
-        if (auto size = terminal::WindowSize(InFd())) {
-          (void)a.cmd->SetTTYSize(size->first, size->second);
-        }
-      }
-      a.input = std::make_shared<terminal::ChunkReader>(chunks);
-      a.cmd->Stdin = a.input;
-      a.cmd->Stdout = NewSessionOutput(OutFd(), terminal::BuildTitle(opts.Plovet->Name(), "", ""),
-                                       MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}));
-      a.cmd->Stderr = plovets::FdWriter(gctx.io.err_fd);
-      auto title_out = plovets::FdWriter(OutFd());
-      (void)terminal::SetTerminalTitle(terminal::BuildTitle(opts.Plovet->Name(), "", command_line),
-                                       title_out.get());
-      terminal::ResizeWatcher::Instance().Target(a.cmd, InFd());
-    } else {
-      if (!base::IsTerminal(InFd())) a.cmd->Stdin = plovets::FdReader(InFd());
-      a.cmd->Stdout = plovets::FdWriter(OutFd());
-      a.cmd->Stderr = plovets::FdWriter(gctx.io.err_fd);
-    }
-    a.notes = SetPortNotificationHandler(cmd_ctx, *a.cmd, opts.Plovet, !opts.NoPortForward);
-    return a;
-  }
-
-  [[nodiscard]] base::Error Detached() const {
-    base::WriteAllOrGiveUp(OutFd(), terminal::kDetachedMessage);
-    return {};
-  }
-
-  // A signal during a start or a back-off wait.
-  [[nodiscard]] base::Error OnStartSignal(int sig) const {
-    if (sig == SIGQUIT) return Detached();
-    return NewExitError(130);
-  }
-
-  base::Error Run() {
-    Attempt a;
-    for (int j = 1;; ++j) {
-      a = Build();
-      auto started = std::make_shared<base::Chan<Outcome>>(1);
-      std::thread([cmd = a.cmd, started] {
-        const base::ScopedTask task("exec start");
-        (void)started->TrySend(Outcome{.err = cmd->Start()});
-      }).detach();
-      std::optional<Outcome> result;
-      while (!result) {
-        auto ready = base::Select(base::Context::Background(), {started.get(), &sigs.Signals()});
-        if (ready.ok() && *ready == 1) {
-          if (auto sig = sigs.Signals().TryRecv()) {
-            a.End();
-            return OnStartSignal(*sig);
-          }
-          continue;
-        }
-        result = started->TryRecv();
-      }
-      base::Error start_err = result->err;
-      if (!start_err) break;
-      a.End();
-      if (IsRetryableError(start_err) && j < attempts) {
-        const auto delay = BackoffDelay(j);
-        base::LogDebug("Retrying command start",
-                       {{"attempt", j},
-                        {"delay_ms",
-                         static_cast<long long>(
-                             std::chrono::duration_cast<std::chrono::milliseconds>(delay).count())},
-                        {"error", start_err.Message()}});
-        auto waited = base::Select(exec_ctx, {&sigs.Signals()}, delay);
-        if (!waited.ok()) return NewExitError(1);
-        if (*waited == 0) {
-          if (auto sig = sigs.Signals().TryRecv()) return OnStartSignal(*sig);
-        }
-        continue;
-      }
-      if (const auto* api = base::As<plovets::APIError>(start_err);
-          api != nullptr && api->StatusCode == 429) {
-        const format::Output out{.env = &gctx.io.Env(), .fd = gctx.io.err_fd};
-        base::WriteAllOrGiveUp(gctx.io.err_fd, format::FormatRateLimitError(*api, out) + "\n");
-        release_input();
-        (void)format::PromptUpgradeIfAvailable(
-            api, OpenBrowser,
-            format::UpgradeOfferIO{.in_fd = InFd(), .err_fd = gctx.io.err_fd, .out = out});
-        return NewExitError(1);
-      }
-      return start_err;
-    }
-
-    TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
-    base::LogDebug("Command started",
-                   {{"connectionMode", a.cmd->ConnectionMode()}, {"plovet", opts.Plovet->Name()}});
-    if (opts.TTY && base::IsTerminal(InFd())) {
-      auto state = terminal::ClaimTerminal({.in = InFd(), .out = OutFd()});
-      if (!state.ok()) {
-        a.cancel.Cancel();
-        a.notes->StopForwards();
-        return state.error();
-      }
-      cell.Set(*state);
-    }
-
-    auto waited = std::make_shared<base::Chan<Outcome>>(1);
-    std::thread([cmd = a.cmd, waited] {
-      const base::ScopedTask task("exec wait");
-      (void)waited->TrySend(Outcome{.err = cmd->Wait()});
-    }).detach();
-    base::Error wait_err;
-    for (;;) {
-      auto ready = base::Select(base::Context::Background(), {waited.get(), &sigs.Signals()});
-      if (ready.ok() && *ready == 1) {
-        auto sig = sigs.Signals().TryRecv();
-        if (!sig) continue;
-        if (*sig == SIGQUIT) {
-          a.End();
-          cell.Restore();
-          return Detached();
-        }
-        if (opts.TTY) {
-          a.End();
-          cell.Restore();
-          return NewExitError(130);
-        }
-        const char* name = *sig == SIGINT ? "INT" : "TERM";
-        if (base::Error err = a.cmd->Signal(name)) {
-          base::LogDebug("Failed to send signal via websocket",
-                         {{"signal", name}, {"error", err.Message()}});
-        }
-        continue;
-      }
-      auto r = waited->TryRecv();
-      if (!r) continue;
-      wait_err = r->err;
-      break;
-    }
-    a.End();
-    if (opts.TTY) terminal::ResizeWatcher::Instance().Untarget(a.cmd);
-
-    if (!wait_err) {
-      cell.Restore();
-      return {};
-    }
-    const std::string session_id = a.notes->SessionID();
-    bool lost = false;
-    if (const auto* exit = base::As<plovets::ExitError>(wait_err)) {
-      base::LogDebug("ExitError received", {{"exitCode", static_cast<long long>(exit->Code)},
-                                            {"cleanExit", a.notes->ExitSeen()},
-                                            {"sessionID", session_id}});
-      if (a.notes->ExitSeen()) {
-        cell.Restore();
-        return NewExitError(exit->Code);
-      }
-      lost = true;
-    } else {
-      lost = IsConnectionLostError(wait_err);
-      base::LogDebug("Wait error occurred", {{"error", wait_err.Message()},
-                                             {"errorType", "base::Error"},
-                                             {"tty", opts.TTY},
-                                             {"sessionID", session_id},
-                                             {"isConnectionLost", lost}});
-    }
-    if (opts.TTY && !session_id.empty() && lost) {
-      return ReconnectToSession(
-          cmd_ctx, ReconnectOptions{.plovet = opts.Plovet,
-                                    .session_id = session_id,
-                                    .chunks = chunks,
-                                    .signals = &sigs.Signals(),
-                                    .restore = [this] { cell.Restore(); },
-                                    .in_fd = InFd(),
-                                    .out_fd = OutFd(),
-                                    .err_fd = gctx.io.err_fd,
-                                    .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}),
-                                    .pending = a.cmd->UnsentInput()});
-    }
-    base::LogDebug("Not attempting reconnection", {{"tty", opts.TTY},
-                                                   {"hasSessionID", !session_id.empty()},
-                                                   {"isConnectionDrop", lost},
-                                                   {"error", wait_err.Message()}});
-    cell.Restore();
-    if (const auto* exit = base::As<plovets::ExitError>(wait_err)) return NewExitError(exit->Code);
-    return wait_err;
-  }
-};
 
 }  // namespace
 
@@ -418,20 +190,20 @@ base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& 
     }
   } restore_on_exit{cell};
 
-  Driver driver{.cmd_ctx = ctx,
-                .exec_ctx = exec_ctx,
-                .gctx = gctx,
-                .opts = opts,
-                .env = env,
-                .command_line = command_line,
-                .cell = cell,
-                .sigs = *sigs,
-                .chunks = chunks,
-                .attempts = attempts,
-                .release_input = [&pump, &sigs] {
-                  if (pump) pump->Stop();
-                  sigs.reset();
-                }};
+  ExecDriver driver{.cmd_ctx = ctx,
+                    .exec_ctx = exec_ctx,
+                    .gctx = gctx,
+                    .opts = opts,
+                    .env = env,
+                    .command_line = command_line,
+                    .cell = cell,
+                    .sigs = *sigs,
+                    .chunks = chunks,
+                    .attempts = attempts,
+                    .release_input = [&pump, &sigs] {
+                      if (pump) pump->Stop();
+                      sigs.reset();
+                    }};
   return driver.Run();
 }
 
