@@ -11,31 +11,12 @@
 
 #include "client/commands/exec/sessions_table.h"
 #include "lib/base/json.h"
+#include "lib/tui/style_controls_check.h"
 #include "sdk/session_list.h"
-
-namespace {
-
-// Escape sequences of the table's styles are the only control bytes allowed, besides line ends.
-bool OnlyStyleControls(std::string_view out) {
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (c == '\x1b') {
-      if (i + 1 >= out.size() || out[i + 1] != '[') return false;
-      i += 2;
-      while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';'))
-        ++i;
-      if (i >= out.size() || out[i] != 'm') return false;
-      continue;
-    }
-    if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace plovet::commands;  // NOLINT(google-build-using-namespace)
+  using plovet::tui::testing::OnlyStyleControls;
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   auto sessions = plovet::plovets::ParseSessionList(body);
   if (!sessions.ok()) return 0;

@@ -5,10 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "client/commands/program/root.h"
-#include "client/commands/shared/commands_fixture.h"
-#include "client/commands/shared/errors.h"
-#include "testing/fakeservice/fake_service.h"
+#include "client/commands/program/tree_fixture.h"
 
 namespace plovet::commands {
 namespace {
@@ -16,25 +13,16 @@ namespace {
 using fakeservice::ErrorResponse;
 using fakeservice::Response;
 
-class FilePushParent : public testing::CommandsTest {
+class FilePushParent : public testing::StandInTreeTest {
  protected:
   void SetUp() override {
-    CommandsTest::SetUp();
-    ASSERT_FALSE(svc.Start());
-    AddOrg("acme", svc.BaseURL());
-    env.Set("PLOVET_URL", svc.BaseURL());
+    StandInTreeTest::SetUp();
     std::ofstream(work + "/local.txt") << "x\n";
   }
 
   int Push(const std::string& target) {
-    err_stream.str("");
-    RootCommand tree = NewCmdRoot(gctx, {.out = &out_stream, .err = &err_stream});
-    auto r = cli::Execute(*tree.root, base::Context::Background(),
-                          {"file", "push", "-o", "acme", "-s", "box", work + "/local.txt", target});
-    return ExitStatusFor(r.error, r.command, err_stream);
+    return RunTree({"file", "push", "-o", "acme", "-s", "box", work + "/local.txt", target});
   }
-
-  fakeservice::FakeService svc;
 };
 
 TEST_F(FilePushParent, OnlyAMissingParentReadsAsOne) {

@@ -8,14 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "client/commands/program/root.h"
-#include "client/commands/shared/commands_fixture.h"
-#include "client/commands/shared/errors.h"
+#include "client/commands/program/tree_fixture.h"
 #include "client/terminal/title.h"
 #include "lib/base/json.h"
 #include "lib/base/utf8.h"
 #include "lib/tui/form.h"
-#include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::commands {
@@ -77,28 +74,15 @@ std::string Unsafe(std::string_view s) {
   return styled ? "colour left on" : "";
 }
 
-class OutsideText : public testing::CommandsTest {
+class OutsideText : public testing::StandInTreeTest {
  protected:
-  void SetUp() override {
-    CommandsTest::SetUp();
-    ASSERT_FALSE(svc.Start());
-    AddOrg("acme", svc.BaseURL());
-    env.Set("PLOVET_URL", svc.BaseURL());
-  }
-
   // Runs `plovet <args>`; gives what reached standard output and standard error.
   std::string Run(const std::vector<std::string>& args) {
-    out_stream.str("");
-    err_stream.str("");
-    RootCommand tree = NewCmdRoot(gctx, {.out = &out_stream, .err = &err_stream});
-    auto r = cli::Execute(*tree.root, base::Context::Background(), args);
-    (void)ExitStatusFor(r.error, r.command, err_stream);
+    (void)RunTree(args);
     return out_stream.str() + err_stream.str();
   }
 
   static std::string Quoted(const std::string& text) { return base::JsonDump(base::Json(text)); }
-
-  fakeservice::FakeService svc;
 };
 
 TEST_F(OutsideText, EveryEscapeFamilyIsShownOnEveryPath) {
