@@ -130,10 +130,6 @@ void SetExecHTTPPostRunner(ExecHTTPPostFunc run) {
   HTTPPostRunner() = std::move(run);
 }
 
-base::Error OpenBrowser(const std::string& url) {
-  return base::StartDetached(base::SpawnOptions{.argv = {"xdg-open", url}});
-}
-
 base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts) {
   if (opts.UseControl) {
     // A failed lookup leaves the token empty; the service then answers for itself.

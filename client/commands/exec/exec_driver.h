@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/commands/exec/exec.h"
+#include "client/commands/exec/exec_options.h"
 #include "client/commands/exec/exec_ports.h"
 #include "client/commands/exec/exec_retry.h"
 #include "client/commands/shared/global_context.h"

@@ -19,6 +19,11 @@
 #include "lib/base/url.h"
 
 namespace plovet::commands {
+
+base::Error OpenBrowser(const std::string& url) {
+  return base::StartDetached(base::SpawnOptions{.argv = {"xdg-open", url}});
+}
+
 namespace {
 
 bool HasControl(std::string_view s) {

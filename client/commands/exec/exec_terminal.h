@@ -14,6 +14,10 @@
 
 namespace plovet::commands {
 
+/// Opens `url` in the desktop's browser with xdg-open, without waiting for it (the child is
+/// reaped in the background); fails when it cannot be started.
+base::Error OpenBrowser(const std::string& url);
+
 /// Whether `url` may be handed to the desktop's opener: an absolute http or https URL with a
 /// host and without control characters. Anything else (file:, custom schemes, a text that an
 /// opener could read as an option) could make the local desktop do what a remote byte stream
