@@ -1,6 +1,5 @@
-// `plovet exec`: the options record shared with the console command, the repeatable --file
-// value, the remote environment and the entry that prepares a run and hands it to the session
-// driver.
+// `plovet exec`: the repeatable --file value, the remote environment, the HTTP POST mode's slot
+// and the entry that prepares a run and hands it to the driver (exec_driver.h).
 #pragma once
 
 #include <functional>
