@@ -1,4 +1,4 @@
-// The address text of a forwarded stream.
+// The address text of a forwarded stream (the rest of the channel side is inline in the header).
 #include "client/commands/proxy/ssh_channel.h"
 
 namespace plovet::commands {

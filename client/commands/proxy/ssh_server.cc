@@ -84,80 +84,14 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  base::Error Handshake(const std::vector<ProxyHostKey>& keys, int fd) {
-    bind_ = ssh::Fn().ssh_bind_new();
-    session_ = ssh::Fn().ssh_new();
-    if (bind_ == nullptr || session_ == nullptr) return base::New("out of memory");
-    bool no_config = false;
-    ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_PROCESS_CONFIG, &no_config);
-    for (const auto& k : keys) {
-      ssh_key key = nullptr;
-      if (ssh::Fn().ssh_pki_import_privkey_base64(k.private_key.c_str(), nullptr, nullptr, nullptr,
-                                                  &key) != SSH_OK) {
-        return base::Errorf("cannot load the {} host key", k.type);
-      }
-      // The bind takes the key over.
-      if (ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_IMPORT_KEY, key) != SSH_OK) {
-        ssh::Fn().ssh_key_free(key);
-        return base::New(ssh::Fn().ssh_get_error(bind_));
-      }
-    }
-    if (ssh::Fn().ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK)
-      return base::New(ssh::Fn().ssh_get_error(bind_));
-    server_cb_.userdata = this;
-    server_cb_.auth_pubkey_function = &Server::OnAuthPubkey;
-    server_cb_.channel_open_request_session_function = &Server::OnOpenSession;
-    ssh_callbacks_init(&server_cb_);
-    ssh::Fn().ssh_set_server_callbacks(session_, &server_cb_);
-    ssh::Fn().ssh_set_auth_methods(session_, SSH_AUTH_METHOD_PUBLICKEY);
-    ssh::Fn().ssh_set_message_callback(session_, &Server::OnMessage, this);
-    if (ssh::Fn().ssh_handle_key_exchange(session_) != SSH_OK)
-      return base::New(ssh::Fn().ssh_get_error(session_));
-    return {};
-  }
+  base::Error Handshake(const std::vector<ProxyHostKey>& keys, int fd);
 
-  void Serve() {
-    ssh::Fn().ssh_set_blocking(session_, 0);
-    event_ = ssh::Fn().ssh_event_new();
-    ssh::Fn().ssh_event_add_session(event_, session_);
-    ssh::Fn().ssh_event_add_fd(event_, waker_.fd(), POLLIN, &Server::OnWake, this);
-    auto hook = ctx_.OnDone([this] { waker_.Wake(); });
-    while (!ctx_.Done()) {
-      // A libssh call for one channel also takes in packets for the others (data, window
-      // space, an end), which the poll would then not report again: pump until a pass
-      // brought none.
-      // (Bounded, so that a peer that never stops sending cannot keep the poll from running.)
-      for (int pass = 0; pass < kMaxPasses && !ctx_.Done(); ++pass) {
-        again_ = false;
-        // By index: libssh may open a channel (and grow the list) inside a Pump.
-        for (std::size_t i = 0; i < channels_.size(); ++i)
-          Pump(*channels_[i]);
-        if (!again_) break;
-      }
-      Release();
-      if ((ssh::Fn().ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
-      if (ssh::Fn().ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
-    }
-  }
+  void Serve();
 
  private:
   // Joins the tasks that ended and frees the channels that are closed and no task serves any
   // more, so a long connection keeps only its live channels.
-  void Release() {
-    tasks_.Reap();
-    for (auto it = channels_.begin(); it != channels_.end();) {
-      ChannelRec& rec = **it;
-      if (!rec.done || rec.running->load() != 0) {
-        ++it;
-        continue;
-      }
-      // The library keeps a channel freed before the client's close until that arrives; it must
-      // not call back into the record then.
-      ssh::Fn().ssh_remove_channel_callbacks(rec.ch, &rec.callbacks);
-      ssh::Fn().ssh_channel_free(rec.ch);
-      it = channels_.erase(it);
-    }
-  }
+  void Release();
 
   static int OnWake(socket_t, int, void* user) {
     static_cast<Server*>(user)->waker_.Drain();
@@ -172,32 +106,7 @@ class Server {
     return SSH_AUTH_DENIED;
   }
 
-  static ssh_channel OnOpenSession(ssh_session session, void* user) {
-    auto* self = static_cast<Server*>(user);
-    ssh_channel ch = ssh::Fn().ssh_channel_new(session);
-    if (ch == nullptr) return nullptr;
-    auto rec = std::make_unique<ChannelRec>();
-    rec->server = self;
-    rec->ch = ch;
-    rec->io = std::make_shared<ChannelIO>(&self->waker_);
-    rec->session =
-        std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_, rec->running);
-    auto& cb = rec->callbacks;
-    cb.userdata = rec.get();
-    SetNoticeCallbacks(cb);
-    cb.channel_pty_request_function = &Server::OnPty;
-    cb.channel_pty_window_change_function = &Server::OnWindowChange;
-    cb.channel_env_request_function = &Server::OnEnv;
-    cb.channel_exec_request_function = &Server::OnExec;
-    cb.channel_shell_request_function = &Server::OnShell;
-    cb.channel_subsystem_request_function = &Server::OnSubsystem;
-    cb.channel_signal_function = &Server::OnSignal;
-    cb.channel_close_function = &Server::OnClose;
-    ssh_callbacks_init(&cb);
-    ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
-    self->channels_.push_back(std::move(rec));
-    return ch;
-  }
+  static ssh_channel OnOpenSession(ssh_session session, void* user);
 
   static Session& SessionOf(void* user) { return *static_cast<ChannelRec*>(user)->session; }
   static int Answer(const char* type, const base::Error& err) {
@@ -267,217 +176,22 @@ class Server {
 
   // Channel opens other than sessions, and global requests. Handled ones answer here (libssh
   // frees the message when this returns); others get libssh's default refusal.
-  static int OnMessage(ssh_session, ssh_message msg, void* user) {
-    auto* self = static_cast<Server*>(user);
-    const int type = ssh::Fn().ssh_message_type(msg);
-    if (type == SSH_REQUEST_CHANNEL_OPEN &&
-        ssh::Fn().ssh_message_subtype(msg) == SSH_CHANNEL_DIRECT_TCPIP) {
-      self->OpenDirectTCPIP(msg);
-      return 0;
-    }
-    if (type == SSH_REQUEST_GLOBAL) {
-      base::Log(
-          base::LogLevel::kDebug, "Failed to handle connection request",
-          {{"type", ssh::Fn().ssh_message_subtype(msg)}, {"error", ErrUnexpectedRequest.text}});
-    }
-    return 1;
-  }
+  static int OnMessage(ssh_session, ssh_message msg, void* user);
 
   // Accepts at once and dials on a task: dialling inside the callback would stall every other
   // channel for the WebSocket handshake, and the SSH library frees the open request when the
   // callback returns, so its answer cannot wait for a dial elsewhere (the help page says what
   // that means for a closed port). A failed dial closes the channel; the client's early bytes
   // wait in the channel's bounded buffer meanwhile.
-  void OpenDirectTCPIP(ssh_message msg) {
-    const char* host = ssh::Fn().ssh_message_channel_request_open_destination(msg);
-    const int port = ssh::Fn().ssh_message_channel_request_open_destination_port(msg);
-    const std::string addr =
-        JoinHostPort(host != nullptr ? host : "", static_cast<unsigned>(std::max(port, 0)));
-    ssh_channel ch = ssh::Fn().ssh_message_channel_request_open_reply_accept(msg);
-    if (ch == nullptr) {
-      base::Log(base::LogLevel::kError, "Failed to accept direct-tcpip channel",
-                {{"error", ssh::Fn().ssh_get_error(session_)}});
-      return;
-    }
-    auto rec = std::make_unique<ChannelRec>();
-    rec->server = this;
-    rec->ch = ch;
-    rec->io = std::make_shared<ChannelIO>(&waker_);
-    auto& cb = rec->callbacks;
-    cb.userdata = rec.get();
-    SetNoticeCallbacks(cb);
-    cb.channel_close_function = &Server::OnClose;
-    ssh_callbacks_init(&cb);
-    ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
-    std::shared_ptr<ChannelIO> io = rec->io;
-    std::shared_ptr<std::atomic<int>> running = rec->running;
-    channels_.push_back(std::move(rec));
-    tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); }, running);
-  }
+  void OpenDirectTCPIP(ssh_message msg);
 
-  void ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr) {
-    auto conn = plovet_->ProxySocket(ctx_, "tcp", addr);
-    if (!conn.ok()) {
-      base::Log(base::LogLevel::kError, "Failed to open direct-tcpip connection",
-                {{"addr", addr}, {"error", conn.error().Message()}});
-      io->Finish(std::nullopt);
-      return;
-    }
-    std::shared_ptr<plovets::NetConn> stream = *conn;
-    base::Log(base::LogLevel::kInfo, "Started direct-tcpip session", {{"addr", addr}});
-    auto hook = ctx_.OnDone([stream, io] {
-      (void)stream->Close();
-      io->MarkClosed();
-    });
-    auto reader = std::make_shared<ChannelReader>(io);
-    std::thread up([stream, reader] {
-      char buf[kChunk];
-      for (;;) {
-        auto n = reader->Read(buf, sizeof buf);
-        if (!n.ok()) {
-          // The client's end of input becomes the target's, and the answer still comes back.
-          if (reader->EndOfInput()) {
-            (void)stream->CloseWrite();
-            return;
-          }
-          break;
-        }
-        if (!stream->Write(std::string_view(buf, *n)).ok()) break;
-      }
-      (void)stream->Close();
-    });
-    ChannelWriter writer(io, 0);
-    char buf[kChunk];
-    for (;;) {
-      auto n = stream->Read(buf, sizeof buf);
-      if (!n.ok()) break;
-      if (writer.Write(std::string_view(buf, *n))) break;
-    }
-    io->Finish(std::nullopt);
-    // The channel's end (sent by the owner) ends the upward copy; so does the stream's.
-    (void)stream->Close();
-    {
-      std::unique_lock lock(io->mu);
-      io->cv.wait(lock, [&] { return io->closed; });
-    }
-    reader->Stop();
-    up.join();
-  }
+  void ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr);
 
   // Moves bytes between libssh and the channel's buffers, then sends what the tasks asked
   // for once the bytes before it are out. Owner thread only. The channel's lock is never held
   // across a libssh call: libssh runs callbacks from inside its calls (the client's close of
   // this very channel, say), and those take the lock themselves.
-  void Pump(ChannelRec& rec) {
-    if (rec.done) return;
-    ChannelIO& io = *rec.io;
-    bool changed = false;
-    const auto mark_closed = [&] {
-      const std::lock_guard lock(io.mu);
-      if (!io.closed) changed = true;
-      io.closed = true;
-    };
-    if (ssh::Fn().ssh_channel_is_closed(rec.ch) != 0) mark_closed();
-
-    char buf[kChunk];
-    for (;;) {
-      std::size_t room = 0;
-      {
-        const std::lock_guard lock(io.mu);
-        if (io.closed || io.in_eof || io.in.size() >= kChannelBuffer) break;
-        room = std::min(kChunk, kChannelBuffer - io.in.size());
-      }
-      const int n =
-          ssh::Fn().ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
-      if (n > 0) {
-        const std::lock_guard lock(io.mu);
-        io.in.append(buf, static_cast<std::size_t>(n));
-        changed = true;
-        continue;
-      }
-      if (n == SSH_ERROR) {
-        mark_closed();
-      } else if (n == SSH_EOF || ssh::Fn().ssh_channel_is_eof(rec.ch) != 0) {
-        const std::lock_guard lock(io.mu);
-        io.in_eof = true;
-        changed = true;
-      }
-      break;
-    }
-
-    for (;;) {
-      if (rec.sending_off == rec.sending.size()) {
-        const std::lock_guard lock(io.mu);
-        if (io.closed || io.out.empty()) break;
-        rec.sending_stream = io.out.front().first;
-        rec.sending = std::move(io.out.front().second);
-        rec.sending_off = 0;
-        io.out.pop_front();
-      }
-      {
-        const std::lock_guard lock(io.mu);
-        if (io.closed) break;
-      }
-      const std::uint32_t window = ssh::Fn().ssh_channel_window_size(rec.ch);
-      if (window == 0) break;
-      const char* p = rec.sending.data() + rec.sending_off;
-      const auto k = static_cast<std::uint32_t>(
-          std::min<std::size_t>({rec.sending.size() - rec.sending_off, window, kChunk}));
-      const int rc = rec.sending_stream == 0 ? ssh::Fn().ssh_channel_write(rec.ch, p, k)
-                                             : ssh::Fn().ssh_channel_write_stderr(rec.ch, p, k);
-      if (rc == SSH_ERROR) {
-        mark_closed();
-        break;
-      }
-      if (rc <= 0) break;
-      rec.sending_off += static_cast<std::size_t>(rc);
-      const std::lock_guard lock(io.mu);
-      io.out_bytes -= static_cast<std::size_t>(rc);
-      changed = true;
-    }
-
-    bool send_exit = false;
-    std::uint32_t exit_status = 0;
-    bool send_close = false;
-    bool closed = false;
-    {
-      const std::lock_guard lock(io.mu);
-      const bool drained = io.out.empty() && rec.sending_off == rec.sending.size();
-      if (!io.closed && drained && io.exit_status && !rec.exit_sent) {
-        send_exit = true;
-        exit_status = *io.exit_status;
-        rec.exit_sent = true;
-      }
-      if (!io.closed && drained && io.close_requested && !rec.close_sent) {
-        send_close = true;
-        io.closed = true;
-        changed = true;
-      }
-      closed = io.closed;
-      if (closed) {
-        // Nobody can deliver to or take from this channel any more.
-        io.out.clear();
-        io.out_bytes = 0;
-      }
-    }
-    if (send_exit)
-      ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
-    if (send_close) {
-      ssh::Fn().ssh_channel_send_eof(rec.ch);
-      ssh::Fn().ssh_channel_close(rec.ch);
-      rec.close_sent = true;
-    }
-    if (closed) {
-      // Closed by the client, or broken: our side of the close still has to be sent.
-      if (!rec.close_sent) ssh::Fn().ssh_channel_close(rec.ch);
-      rec.close_sent = true;
-      rec.sending.clear();
-      rec.sending_off = 0;
-      if (rec.session) rec.session->Cancel();
-      rec.done = true;
-    }
-    if (changed) io.cv.notify_all();
-  }
+  void Pump(ChannelRec& rec);
 
   std::shared_ptr<plovets::Plovet> plovet_;
   base::Context ctx_;
@@ -492,6 +206,307 @@ class Server {
   // Set by libssh's callbacks (owner thread): a packet for some channel arrived.
   bool again_ = false;
 };
+
+base::Error Server::Handshake(const std::vector<ProxyHostKey>& keys, int fd) {
+  bind_ = ssh::Fn().ssh_bind_new();
+  session_ = ssh::Fn().ssh_new();
+  if (bind_ == nullptr || session_ == nullptr) return base::New("out of memory");
+  bool no_config = false;
+  ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_PROCESS_CONFIG, &no_config);
+  for (const auto& k : keys) {
+    ssh_key key = nullptr;
+    if (ssh::Fn().ssh_pki_import_privkey_base64(k.private_key.c_str(), nullptr, nullptr, nullptr,
+                                                &key) != SSH_OK) {
+      return base::Errorf("cannot load the {} host key", k.type);
+    }
+    // The bind takes the key over.
+    if (ssh::Fn().ssh_bind_options_set(bind_, SSH_BIND_OPTIONS_IMPORT_KEY, key) != SSH_OK) {
+      ssh::Fn().ssh_key_free(key);
+      return base::New(ssh::Fn().ssh_get_error(bind_));
+    }
+  }
+  if (ssh::Fn().ssh_bind_accept_fd(bind_, session_, fd) != SSH_OK)
+    return base::New(ssh::Fn().ssh_get_error(bind_));
+  server_cb_.userdata = this;
+  server_cb_.auth_pubkey_function = &Server::OnAuthPubkey;
+  server_cb_.channel_open_request_session_function = &Server::OnOpenSession;
+  ssh_callbacks_init(&server_cb_);
+  ssh::Fn().ssh_set_server_callbacks(session_, &server_cb_);
+  ssh::Fn().ssh_set_auth_methods(session_, SSH_AUTH_METHOD_PUBLICKEY);
+  ssh::Fn().ssh_set_message_callback(session_, &Server::OnMessage, this);
+  if (ssh::Fn().ssh_handle_key_exchange(session_) != SSH_OK)
+    return base::New(ssh::Fn().ssh_get_error(session_));
+  return {};
+}
+
+void Server::Serve() {
+  ssh::Fn().ssh_set_blocking(session_, 0);
+  event_ = ssh::Fn().ssh_event_new();
+  ssh::Fn().ssh_event_add_session(event_, session_);
+  ssh::Fn().ssh_event_add_fd(event_, waker_.fd(), POLLIN, &Server::OnWake, this);
+  auto hook = ctx_.OnDone([this] { waker_.Wake(); });
+  while (!ctx_.Done()) {
+    // A libssh call for one channel also takes in packets for the others (data, window
+    // space, an end), which the poll would then not report again: pump until a pass
+    // brought none.
+    // (Bounded, so that a peer that never stops sending cannot keep the poll from running.)
+    for (int pass = 0; pass < kMaxPasses && !ctx_.Done(); ++pass) {
+      again_ = false;
+      // By index: libssh may open a channel (and grow the list) inside a Pump.
+      for (std::size_t i = 0; i < channels_.size(); ++i)
+        Pump(*channels_[i]);
+      if (!again_) break;
+    }
+    Release();
+    if ((ssh::Fn().ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
+    if (ssh::Fn().ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
+  }
+}
+
+void Server::Release() {
+  tasks_.Reap();
+  for (auto it = channels_.begin(); it != channels_.end();) {
+    ChannelRec& rec = **it;
+    if (!rec.done || rec.running->load() != 0) {
+      ++it;
+      continue;
+    }
+    // The library keeps a channel freed before the client's close until that arrives; it must
+    // not call back into the record then.
+    ssh::Fn().ssh_remove_channel_callbacks(rec.ch, &rec.callbacks);
+    ssh::Fn().ssh_channel_free(rec.ch);
+    it = channels_.erase(it);
+  }
+}
+
+ssh_channel Server::OnOpenSession(ssh_session session, void* user) {
+  auto* self = static_cast<Server*>(user);
+  ssh_channel ch = ssh::Fn().ssh_channel_new(session);
+  if (ch == nullptr) return nullptr;
+  auto rec = std::make_unique<ChannelRec>();
+  rec->server = self;
+  rec->ch = ch;
+  rec->io = std::make_shared<ChannelIO>(&self->waker_);
+  rec->session =
+      std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_, rec->running);
+  auto& cb = rec->callbacks;
+  cb.userdata = rec.get();
+  SetNoticeCallbacks(cb);
+  cb.channel_pty_request_function = &Server::OnPty;
+  cb.channel_pty_window_change_function = &Server::OnWindowChange;
+  cb.channel_env_request_function = &Server::OnEnv;
+  cb.channel_exec_request_function = &Server::OnExec;
+  cb.channel_shell_request_function = &Server::OnShell;
+  cb.channel_subsystem_request_function = &Server::OnSubsystem;
+  cb.channel_signal_function = &Server::OnSignal;
+  cb.channel_close_function = &Server::OnClose;
+  ssh_callbacks_init(&cb);
+  ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
+  self->channels_.push_back(std::move(rec));
+  return ch;
+}
+
+int Server::OnMessage(ssh_session, ssh_message msg, void* user) {
+  auto* self = static_cast<Server*>(user);
+  const int type = ssh::Fn().ssh_message_type(msg);
+  if (type == SSH_REQUEST_CHANNEL_OPEN &&
+      ssh::Fn().ssh_message_subtype(msg) == SSH_CHANNEL_DIRECT_TCPIP) {
+    self->OpenDirectTCPIP(msg);
+    return 0;
+  }
+  if (type == SSH_REQUEST_GLOBAL) {
+    base::Log(base::LogLevel::kDebug, "Failed to handle connection request",
+              {{"type", ssh::Fn().ssh_message_subtype(msg)}, {"error", ErrUnexpectedRequest.text}});
+  }
+  return 1;
+}
+
+void Server::OpenDirectTCPIP(ssh_message msg) {
+  const char* host = ssh::Fn().ssh_message_channel_request_open_destination(msg);
+  const int port = ssh::Fn().ssh_message_channel_request_open_destination_port(msg);
+  const std::string addr =
+      JoinHostPort(host != nullptr ? host : "", static_cast<unsigned>(std::max(port, 0)));
+  ssh_channel ch = ssh::Fn().ssh_message_channel_request_open_reply_accept(msg);
+  if (ch == nullptr) {
+    base::Log(base::LogLevel::kError, "Failed to accept direct-tcpip channel",
+              {{"error", ssh::Fn().ssh_get_error(session_)}});
+    return;
+  }
+  auto rec = std::make_unique<ChannelRec>();
+  rec->server = this;
+  rec->ch = ch;
+  rec->io = std::make_shared<ChannelIO>(&waker_);
+  auto& cb = rec->callbacks;
+  cb.userdata = rec.get();
+  SetNoticeCallbacks(cb);
+  cb.channel_close_function = &Server::OnClose;
+  ssh_callbacks_init(&cb);
+  ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
+  std::shared_ptr<ChannelIO> io = rec->io;
+  std::shared_ptr<std::atomic<int>> running = rec->running;
+  channels_.push_back(std::move(rec));
+  tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); }, running);
+}
+
+void Server::ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr) {
+  auto conn = plovet_->ProxySocket(ctx_, "tcp", addr);
+  if (!conn.ok()) {
+    base::Log(base::LogLevel::kError, "Failed to open direct-tcpip connection",
+              {{"addr", addr}, {"error", conn.error().Message()}});
+    io->Finish(std::nullopt);
+    return;
+  }
+  std::shared_ptr<plovets::NetConn> stream = *conn;
+  base::Log(base::LogLevel::kInfo, "Started direct-tcpip session", {{"addr", addr}});
+  auto hook = ctx_.OnDone([stream, io] {
+    (void)stream->Close();
+    io->MarkClosed();
+  });
+  auto reader = std::make_shared<ChannelReader>(io);
+  std::thread up([stream, reader] {
+    char buf[kChunk];
+    for (;;) {
+      auto n = reader->Read(buf, sizeof buf);
+      if (!n.ok()) {
+        // The client's end of input becomes the target's, and the answer still comes back.
+        if (reader->EndOfInput()) {
+          (void)stream->CloseWrite();
+          return;
+        }
+        break;
+      }
+      if (!stream->Write(std::string_view(buf, *n)).ok()) break;
+    }
+    (void)stream->Close();
+  });
+  ChannelWriter writer(io, 0);
+  char buf[kChunk];
+  for (;;) {
+    auto n = stream->Read(buf, sizeof buf);
+    if (!n.ok()) break;
+    if (writer.Write(std::string_view(buf, *n))) break;
+  }
+  io->Finish(std::nullopt);
+  // The channel's end (sent by the owner) ends the upward copy; so does the stream's.
+  (void)stream->Close();
+  {
+    std::unique_lock lock(io->mu);
+    io->cv.wait(lock, [&] { return io->closed; });
+  }
+  reader->Stop();
+  up.join();
+}
+
+void Server::Pump(ChannelRec& rec) {
+  if (rec.done) return;
+  ChannelIO& io = *rec.io;
+  bool changed = false;
+  const auto mark_closed = [&] {
+    const std::lock_guard lock(io.mu);
+    if (!io.closed) changed = true;
+    io.closed = true;
+  };
+  if (ssh::Fn().ssh_channel_is_closed(rec.ch) != 0) mark_closed();
+
+  char buf[kChunk];
+  for (;;) {
+    std::size_t room = 0;
+    {
+      const std::lock_guard lock(io.mu);
+      if (io.closed || io.in_eof || io.in.size() >= kChannelBuffer) break;
+      room = std::min(kChunk, kChannelBuffer - io.in.size());
+    }
+    const int n =
+        ssh::Fn().ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
+    if (n > 0) {
+      const std::lock_guard lock(io.mu);
+      io.in.append(buf, static_cast<std::size_t>(n));
+      changed = true;
+      continue;
+    }
+    if (n == SSH_ERROR) {
+      mark_closed();
+    } else if (n == SSH_EOF || ssh::Fn().ssh_channel_is_eof(rec.ch) != 0) {
+      const std::lock_guard lock(io.mu);
+      io.in_eof = true;
+      changed = true;
+    }
+    break;
+  }
+
+  for (;;) {
+    if (rec.sending_off == rec.sending.size()) {
+      const std::lock_guard lock(io.mu);
+      if (io.closed || io.out.empty()) break;
+      rec.sending_stream = io.out.front().first;
+      rec.sending = std::move(io.out.front().second);
+      rec.sending_off = 0;
+      io.out.pop_front();
+    }
+    {
+      const std::lock_guard lock(io.mu);
+      if (io.closed) break;
+    }
+    const std::uint32_t window = ssh::Fn().ssh_channel_window_size(rec.ch);
+    if (window == 0) break;
+    const char* p = rec.sending.data() + rec.sending_off;
+    const auto k = static_cast<std::uint32_t>(
+        std::min<std::size_t>({rec.sending.size() - rec.sending_off, window, kChunk}));
+    const int rc = rec.sending_stream == 0 ? ssh::Fn().ssh_channel_write(rec.ch, p, k)
+                                           : ssh::Fn().ssh_channel_write_stderr(rec.ch, p, k);
+    if (rc == SSH_ERROR) {
+      mark_closed();
+      break;
+    }
+    if (rc <= 0) break;
+    rec.sending_off += static_cast<std::size_t>(rc);
+    const std::lock_guard lock(io.mu);
+    io.out_bytes -= static_cast<std::size_t>(rc);
+    changed = true;
+  }
+
+  bool send_exit = false;
+  std::uint32_t exit_status = 0;
+  bool send_close = false;
+  bool closed = false;
+  {
+    const std::lock_guard lock(io.mu);
+    const bool drained = io.out.empty() && rec.sending_off == rec.sending.size();
+    if (!io.closed && drained && io.exit_status && !rec.exit_sent) {
+      send_exit = true;
+      exit_status = *io.exit_status;
+      rec.exit_sent = true;
+    }
+    if (!io.closed && drained && io.close_requested && !rec.close_sent) {
+      send_close = true;
+      io.closed = true;
+      changed = true;
+    }
+    closed = io.closed;
+    if (closed) {
+      // Nobody can deliver to or take from this channel any more.
+      io.out.clear();
+      io.out_bytes = 0;
+    }
+  }
+  if (send_exit)
+    ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
+  if (send_close) {
+    ssh::Fn().ssh_channel_send_eof(rec.ch);
+    ssh::Fn().ssh_channel_close(rec.ch);
+    rec.close_sent = true;
+  }
+  if (closed) {
+    // Closed by the client, or broken: our side of the close still has to be sent.
+    if (!rec.close_sent) ssh::Fn().ssh_channel_close(rec.ch);
+    rec.close_sent = true;
+    rec.sending.clear();
+    rec.sending_off = 0;
+    if (rec.session) rec.session->Cancel();
+    rec.done = true;
+  }
+  if (changed) io.cv.notify_all();
+}
 
 }  // namespace
 

@@ -82,33 +82,9 @@ class Session {
     env_.push_back(name + "=" + value);
     return {};
   }
-  base::Error Pty(std::string term, WindowSize size) {
-    if (running_.load()) return ErrExecAlreadyRunning;
-    if (tty_) return ErrPtyAlreadyAttached;
-    env_.push_back("TERM=" + term);
-    tty_ = true;
-    SetWindow(size);
-    return {};
-  }
-  void SetWindow(WindowSize size) {
-    {
-      const std::lock_guard lock(win_mu_);
-      win_ = size;
-      ++win_gen_;
-    }
-    win_cv_.notify_all();
-  }
-  base::Error Signal(const std::string& name) {
-    std::shared_ptr<plovets::Cmd> cmd;
-    {
-      const std::lock_guard lock(mu_);
-      cmd = cmd_;
-    }
-    if (!cmd) return ErrNoRunningCommand;
-    // Delivering may take a request to the service: never on the owner thread.
-    tasks_->Go([cmd, name] { (void)cmd->Signal(name); }, running_tasks_);
-    return {};
-  }
+  base::Error Pty(std::string term, WindowSize size);
+  void SetWindow(WindowSize size);
+  base::Error Signal(const std::string& name);
   base::Error Exec(std::string command) {
     bool expected = false;
     if (!running_.compare_exchange_strong(expected, true)) return ErrExecAlreadyRunning;
@@ -123,107 +99,14 @@ class Session {
     cmd_ = std::move(cmd);
   }
 
-  void RunAttempts(const std::string& command) {
-    std::mt19937 rng(std::random_device{}());
-    double wait = kFirstWaitSeconds;
-    base::Error err;
-    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-      bool started = false;
-      err = ExecOnce(command, &started);
-      // A command that started is never run again: it may have consumed input and produced
-      // output, and a second run would repeat its effects.
-      if (!err || started || !ShouldRetry(err) || attempt == kMaxAttempts) break;
-      std::uniform_real_distribution<double> jitter(wait * 0.5, wait * 1.5);
-      const auto pause = std::chrono::duration<double>(jitter(rng));
-      if (ctx_.WaitFor(std::chrono::duration_cast<base::Clock::duration>(pause))) break;
-      wait = std::min(wait * kWaitFactor, kMaxWaitSeconds);
-    }
-    if (err) {
-      base::Log(base::LogLevel::kError, "Failed to exec plovet", {{"error", err.Message()}});
-      io_->Finish(std::nullopt);
-    }
-    cancel_();
-  }
+  void RunAttempts(const std::string& command);
 
-  base::Error ExecOnce(const std::string& command, bool* started) {
-    auto cmd = plovets::CommandContext(
-        plovet_, ctx_, "/usr/bin/sudo",
-        {"--user=plovet", "--login", "/bin/sh", "-c", RemoteShellCommand(command)});
-    auto in = std::make_shared<ChannelReader>(io_);
-    cmd->Stdin = in;
-    cmd->Stdout = std::make_shared<ChannelWriter>(io_, 0);
-    cmd->Stderr = std::make_shared<ChannelWriter>(io_, 1);
-    cmd->Env = env_;
-    const base::CancelScope attempt(ctx_);
-    std::thread listener;
-    if (tty_) {
-      cmd->SetTTY(true);
-      WindowSize size;
-      std::uint64_t gen = 0;
-      {
-        const std::lock_guard lock(win_mu_);
-        size = win_;
-        gen = win_gen_;
-      }
-      (void)cmd->SetTTYSize(static_cast<std::uint16_t>(size.rows),
-                            static_cast<std::uint16_t>(size.cols));
-      listener = std::thread(
-          [this, cmd, gen, actx = attempt.ctx()] { ListenForWindowChange(actx, *cmd, gen); });
-    }
-    struct Join {
-      const base::CancelScope& scope;
-      std::thread& t;
-      ~Join() {
-        scope.Cancel();
-        if (t.joinable()) t.join();
-      }
-    } join{attempt, listener};
-
-    if (base::Error err = cmd->Start()) return err;
-    *started = true;
-    SetCmd(cmd);
-    struct Clear {
-      Session* s;
-      ~Clear() { s->SetCmd(nullptr); }
-    } clear{this};
-    base::Log(base::LogLevel::kInfo, "Started exec session", {{"tty", tty_}, {"command", command}});
-    base::Error err = cmd->Wait();
-    in->Stop();
-    std::uint32_t code = 0;
-    if (err) {
-      const auto* exit = base::As<plovets::ExitError>(err);
-      if (exit == nullptr) return err;
-      code = static_cast<std::uint32_t>(exit->ExitCode());
-    }
-    io_->Finish(code);
-    return {};
-  }
+  base::Error ExecOnce(const std::string& command, bool* started);
 
   // Applies every window change to the running command until `ctx` ends. The generation
   // counter is the wait's predicate, so a change between the start and the first wait is not
   // lost; the size is applied without holding the lock, so setWindow never waits for it.
-  void ListenForWindowChange(const base::Context& ctx, plovets::Cmd& cmd, std::uint64_t seen) {
-    auto hook = ctx.OnDone([this] {
-      { const std::lock_guard lock(win_mu_); }
-      win_cv_.notify_all();
-    });
-    for (;;) {
-      WindowSize size;
-      {
-        std::unique_lock lock(win_mu_);
-        win_cv_.wait(lock, [&] { return win_gen_ != seen || ctx.Done(); });
-        if (ctx.Done()) return;
-        size = win_;
-        seen = win_gen_;
-      }
-      if (cmd.SetTTYSize(static_cast<std::uint16_t>(size.rows),
-                         static_cast<std::uint16_t>(size.cols))) {
-        return;
-      }
-      base::Log(base::LogLevel::kInfo, "Applied window change",
-                {{"rows", size.rows}, {"cols", size.cols}});
-    }
-  }
+  void ListenForWindowChange(const base::Context& ctx, plovets::Cmd& cmd, std::uint64_t seen);
 
   std::shared_ptr<ChannelIO> io_;
   std::shared_ptr<plovets::Plovet> plovet_;
