@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "client/commands/proxy/ssh_channel.h"
+#include "client/commands/proxy/ssh_channel_pump.h"
+#include "client/commands/proxy/ssh_direct_tcpip.h"
 #include "client/commands/proxy/ssh_session.h"
 #include "client/commands/shared/ssh_api.h"
 #include "lib/base/log.h"
@@ -30,33 +32,14 @@ constexpr int kPollMillis = 200;
 // Passes over the channels between two polls at most.
 constexpr int kMaxPasses = 16;
 
-class Server;
-
-// The owner-thread side of a channel.
-struct ChannelRec {
-  Server* server = nullptr;
-  ssh_channel ch = nullptr;
-  std::shared_ptr<ChannelIO> io;
-  std::unique_ptr<Session> session;  // session channels only
-  ssh_channel_callbacks_struct callbacks{};
-  // The chunk taken from io->out that is going out now, and how much of it went.
-  int sending_stream = 0;
-  std::string sending;
-  std::size_t sending_off = 0;
-  bool exit_sent = false;
-  bool close_sent = false;
-  // Closed both ways and finished with: nothing more to pump.
-  bool done = false;
-  // The channel's tasks still running; once done and none runs, the record is released.
-  std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
-};
-
 void LogRefused(const char* type, const base::Error& err) {
   // The payload stays out of the log: environment values may be secrets.
   if (base::Is(err, ErrUnsupportedRequest)) return;
   base::Log(base::LogLevel::kDebug, "Failed to handle session request",
             {{"type", type}, {"error", err.Message()}});
 }
+
+}  // namespace
 
 class Server {
  public:
@@ -185,14 +168,6 @@ class Server {
   // wait in the channel's bounded buffer meanwhile.
   void OpenDirectTCPIP(ssh_message msg);
 
-  void ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr);
-
-  // Moves bytes between libssh and the channel's buffers, then sends what the tasks asked
-  // for once the bytes before it are out. Owner thread only. The channel's lock is never held
-  // across a libssh call: libssh runs callbacks from inside its calls (the client's close of
-  // this very channel, say), and those take the lock themselves.
-  void Pump(ChannelRec& rec);
-
   std::shared_ptr<plovets::Plovet> plovet_;
   base::Context ctx_;
   base::Canceler cancel_;
@@ -254,7 +229,7 @@ void Server::Serve() {
       again_ = false;
       // By index: libssh may open a channel (and grow the list) inside a Pump.
       for (std::size_t i = 0; i < channels_.size(); ++i)
-        Pump(*channels_[i]);
+        PumpChannel(*channels_[i]);
       if (!again_) break;
     }
     Release();
@@ -345,170 +320,8 @@ void Server::OpenDirectTCPIP(ssh_message msg) {
   std::shared_ptr<ChannelIO> io = rec->io;
   std::shared_ptr<std::atomic<int>> running = rec->running;
   channels_.push_back(std::move(rec));
-  tasks_.Go([this, io, addr] { ServeDirectTCPIP(io, addr); }, running);
+  tasks_.Go([this, io, addr] { ServeDirectTCPIP(ctx_, *plovet_, io, addr); }, running);
 }
-
-void Server::ServeDirectTCPIP(const std::shared_ptr<ChannelIO>& io, const std::string& addr) {
-  auto conn = plovet_->ProxySocket(ctx_, "tcp", addr);
-  if (!conn.ok()) {
-    base::Log(base::LogLevel::kError, "Failed to open direct-tcpip connection",
-              {{"addr", addr}, {"error", conn.error().Message()}});
-    io->Finish(std::nullopt);
-    return;
-  }
-  std::shared_ptr<plovets::NetConn> stream = *conn;
-  base::Log(base::LogLevel::kInfo, "Started direct-tcpip session", {{"addr", addr}});
-  auto hook = ctx_.OnDone([stream, io] {
-    (void)stream->Close();
-    io->MarkClosed();
-  });
-  auto reader = std::make_shared<ChannelReader>(io);
-  std::thread up([stream, reader] {
-    char buf[kChunk];
-    for (;;) {
-      auto n = reader->Read(buf, sizeof buf);
-      if (!n.ok()) {
-        // The client's end of input becomes the target's, and the answer still comes back.
-        if (reader->EndOfInput()) {
-          (void)stream->CloseWrite();
-          return;
-        }
-        break;
-      }
-      if (!stream->Write(std::string_view(buf, *n)).ok()) break;
-    }
-    (void)stream->Close();
-  });
-  ChannelWriter writer(io, 0);
-  char buf[kChunk];
-  for (;;) {
-    auto n = stream->Read(buf, sizeof buf);
-    if (!n.ok()) break;
-    if (writer.Write(std::string_view(buf, *n))) break;
-  }
-  io->Finish(std::nullopt);
-  // The channel's end (sent by the owner) ends the upward copy; so does the stream's.
-  (void)stream->Close();
-  {
-    std::unique_lock lock(io->mu);
-    io->cv.wait(lock, [&] { return io->closed; });
-  }
-  reader->Stop();
-  up.join();
-}
-
-void Server::Pump(ChannelRec& rec) {
-  if (rec.done) return;
-  ChannelIO& io = *rec.io;
-  bool changed = false;
-  const auto mark_closed = [&] {
-    const std::lock_guard lock(io.mu);
-    if (!io.closed) changed = true;
-    io.closed = true;
-  };
-  if (ssh::Fn().ssh_channel_is_closed(rec.ch) != 0) mark_closed();
-
-  char buf[kChunk];
-  for (;;) {
-    std::size_t room = 0;
-    {
-      const std::lock_guard lock(io.mu);
-      if (io.closed || io.in_eof || io.in.size() >= kChannelBuffer) break;
-      room = std::min(kChunk, kChannelBuffer - io.in.size());
-    }
-    const int n =
-        ssh::Fn().ssh_channel_read_nonblocking(rec.ch, buf, static_cast<std::uint32_t>(room), 0);
-    if (n > 0) {
-      const std::lock_guard lock(io.mu);
-      io.in.append(buf, static_cast<std::size_t>(n));
-      changed = true;
-      continue;
-    }
-    if (n == SSH_ERROR) {
-      mark_closed();
-    } else if (n == SSH_EOF || ssh::Fn().ssh_channel_is_eof(rec.ch) != 0) {
-      const std::lock_guard lock(io.mu);
-      io.in_eof = true;
-      changed = true;
-    }
-    break;
-  }
-
-  for (;;) {
-    if (rec.sending_off == rec.sending.size()) {
-      const std::lock_guard lock(io.mu);
-      if (io.closed || io.out.empty()) break;
-      rec.sending_stream = io.out.front().first;
-      rec.sending = std::move(io.out.front().second);
-      rec.sending_off = 0;
-      io.out.pop_front();
-    }
-    {
-      const std::lock_guard lock(io.mu);
-      if (io.closed) break;
-    }
-    const std::uint32_t window = ssh::Fn().ssh_channel_window_size(rec.ch);
-    if (window == 0) break;
-    const char* p = rec.sending.data() + rec.sending_off;
-    const auto k = static_cast<std::uint32_t>(
-        std::min<std::size_t>({rec.sending.size() - rec.sending_off, window, kChunk}));
-    const int rc = rec.sending_stream == 0 ? ssh::Fn().ssh_channel_write(rec.ch, p, k)
-                                           : ssh::Fn().ssh_channel_write_stderr(rec.ch, p, k);
-    if (rc == SSH_ERROR) {
-      mark_closed();
-      break;
-    }
-    if (rc <= 0) break;
-    rec.sending_off += static_cast<std::size_t>(rc);
-    const std::lock_guard lock(io.mu);
-    io.out_bytes -= static_cast<std::size_t>(rc);
-    changed = true;
-  }
-
-  bool send_exit = false;
-  std::uint32_t exit_status = 0;
-  bool send_close = false;
-  bool closed = false;
-  {
-    const std::lock_guard lock(io.mu);
-    const bool drained = io.out.empty() && rec.sending_off == rec.sending.size();
-    if (!io.closed && drained && io.exit_status && !rec.exit_sent) {
-      send_exit = true;
-      exit_status = *io.exit_status;
-      rec.exit_sent = true;
-    }
-    if (!io.closed && drained && io.close_requested && !rec.close_sent) {
-      send_close = true;
-      io.closed = true;
-      changed = true;
-    }
-    closed = io.closed;
-    if (closed) {
-      // Nobody can deliver to or take from this channel any more.
-      io.out.clear();
-      io.out_bytes = 0;
-    }
-  }
-  if (send_exit)
-    ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
-  if (send_close) {
-    ssh::Fn().ssh_channel_send_eof(rec.ch);
-    ssh::Fn().ssh_channel_close(rec.ch);
-    rec.close_sent = true;
-  }
-  if (closed) {
-    // Closed by the client, or broken: our side of the close still has to be sent.
-    if (!rec.close_sent) ssh::Fn().ssh_channel_close(rec.ch);
-    rec.close_sent = true;
-    rec.sending.clear();
-    rec.sending_off = 0;
-    if (rec.session) rec.session->Cancel();
-    rec.done = true;
-  }
-  if (changed) io.cv.notify_all();
-}
-
-}  // namespace
 
 base::Error ServeSSH(const base::Context& ctx, std::shared_ptr<plovets::Plovet> plovet,
                      const std::vector<ProxyHostKey>& keys, int fd) {
