@@ -22,7 +22,7 @@ namespace plovet::commands {
 namespace {
 
 // The result of a start or a wait, reported by the task that ran it.
-struct Outcome {
+struct TaskResult {
   base::Error err{};
 };
 
@@ -79,12 +79,12 @@ base::Error ExecDriver::OnStartSignal(int sig) const {
 std::optional<base::Error> ExecDriver::Start(ExecAttempt& a) {
   for (int j = 1;; ++j) {
     a = Build();
-    auto started = std::make_shared<base::Chan<Outcome>>(1);
+    auto started = std::make_shared<base::Chan<TaskResult>>(1);
     std::thread([cmd = a.cmd, started] {
       const base::ScopedTask task("exec start");
-      (void)started->TrySend(Outcome{.err = cmd->Start()});
+      (void)started->TrySend(TaskResult{.err = cmd->Start()});
     }).detach();
-    std::optional<Outcome> result;
+    std::optional<TaskResult> result;
     while (!result) {
       auto ready = base::Select(base::Context::Background(), {started.get(), &sigs.Signals()});
       if (ready.ok() && *ready == 1) {
@@ -129,10 +129,10 @@ std::optional<base::Error> ExecDriver::Start(ExecAttempt& a) {
 }
 
 std::optional<base::Error> ExecDriver::Wait(ExecAttempt& a, base::Error& wait_err) {
-  auto waited = std::make_shared<base::Chan<Outcome>>(1);
+  auto waited = std::make_shared<base::Chan<TaskResult>>(1);
   std::thread([cmd = a.cmd, waited] {
     const base::ScopedTask task("exec wait");
-    (void)waited->TrySend(Outcome{.err = cmd->Wait()});
+    (void)waited->TrySend(TaskResult{.err = cmd->Wait()});
   }).detach();
   for (;;) {
     auto ready = base::Select(base::Context::Background(), {waited.get(), &sigs.Signals()});

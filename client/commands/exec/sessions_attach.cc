@@ -91,7 +91,7 @@ class AttachPump {
   std::thread thread_;
 };
 
-struct Outcome {
+struct CallOutcome {
   base::Error err{};
 };
 
@@ -174,8 +174,10 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     }
   } cleanup{cancel, notes, cmd, pump, input, cell};
 
-  auto started = std::make_shared<base::Chan<Outcome>>(1);
-  std::thread([cmd, started] { (void)started->TrySend(Outcome{.err = cmd->Start()}); }).detach();
+  auto started = std::make_shared<base::Chan<CallOutcome>>(1);
+  std::thread([cmd, started] {
+    (void)started->TrySend(CallOutcome{.err = cmd->Start()});
+  }).detach();
   for (;;) {
     auto ready = base::Select(base::Context::Background(), {started.get(), &sigs->Signals()});
     if (ready.ok() && *ready == 1) {
@@ -201,8 +203,8 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     cell.Set(*state);
   }
 
-  auto waited = std::make_shared<base::Chan<Outcome>>(1);
-  std::thread([cmd, waited] { (void)waited->TrySend(Outcome{.err = cmd->Wait()}); }).detach();
+  auto waited = std::make_shared<base::Chan<CallOutcome>>(1);
+  std::thread([cmd, waited] { (void)waited->TrySend(CallOutcome{.err = cmd->Wait()}); }).detach();
   for (;;) {
     auto ready = base::Select(base::Context::Background(), {waited.get(), &sigs->Signals()});
     if (ready.ok() && *ready == 1) {
