@@ -4,6 +4,7 @@
 // memory one exec adds to a client process of its own. Every transfer uses random bytes and is
 // compared byte for byte.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <spawn.h>
@@ -26,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/table.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/client.h"
 #include "sdk/cmd.h"
@@ -259,6 +261,35 @@ class ExecTripper final : public RoundTripper {
   std::string sent_;
 };
 
+// The same `cat` with its input and output on pipes, as `plovet exec` runs with pipes for its
+// standard streams: each byte is written to one pipe and read back from the other.
+class PipeExecTripper final : public RoundTripper {
+ public:
+  explicit PipeExecTripper(Service& s) {
+    if (::pipe2(in_, O_CLOEXEC) != 0 || ::pipe2(out_, O_CLOEXEC) != 0) Fail("pipe failed");
+    cmd_ = plovets::CommandContext(s.handle, base::Context::Background(), "cat");
+    cmd_->Stdin = plovets::FdReader(in_[0]);
+    cmd_->Stdout = plovets::FdWriter(out_[1]);
+    if (base::Error err = cmd_->Start()) Fail(err.Message());
+  }
+  ~PipeExecTripper() override {
+    ::close(in_[1]);
+    if (base::Error err = cmd_->Wait()) Fail(err.Message());
+    for (const int fd : {in_[0], out_[0], out_[1]})
+      ::close(fd);
+  }
+  void Once(char byte) override {
+    if (::write(in_[1], &byte, 1) != 1) Fail("pipe write failed");
+    char back = 0;
+    if (::read(out_[0], &back, 1) != 1 || back != byte) Fail("exec over pipes gave other bytes");
+  }
+
+ private:
+  int in_[2] = {-1, -1};
+  int out_[2] = {-1, -1};
+  std::shared_ptr<plovets::Cmd> cmd_;
+};
+
 // Mean microseconds of one round trip of each tripper, `rounds` each, taken in turns of 50
 // so that all of them see the same load of the machine.
 std::vector<double> RoundTrips(const std::vector<RoundTripper*>& trippers, int rounds,
@@ -270,7 +301,10 @@ std::vector<double> RoundTrips(const std::vector<RoundTripper*>& trippers, int r
   constexpr int kTurn = 50;
   for (int from = 0; from < rounds; from += kTurn) {
     const int to = std::min(rounds, from + kTurn);
-    for (std::size_t k = 0; k < trippers.size(); ++k) {
+    for (std::size_t j = 0; j < trippers.size(); ++j) {
+      // The order is reversed every other turn (and at the start with PLOVET_BENCH_REVERSE).
+      const bool reverse = (from / kTurn % 2 == 1) != bench::Reversed();
+      const std::size_t k = reverse ? trippers.size() - 1 - j : j;
       const auto start = Clock::now();
       for (int i = from; i < to; ++i)
         trippers[k]->Once(bytes[static_cast<std::size_t>(i)]);
@@ -487,8 +521,8 @@ int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const std::size_t mib = argc > 2 ? std::max(1UL, std::strtoul(argv[2], nullptr, 10)) : 8;
   constexpr int kRounds = 2000;
-  // PLOVET_BENCH_ONLY=rt, cat or mem runs one part alone; rt-echo, rt-exec, cat-tcp and cat-exec
-  // one side of a part (for profiles and system call counts).
+  // PLOVET_BENCH_ONLY=rt, cat or mem runs one part alone; rt-echo, rt-exec, rt-pipe, cat-tcp and
+  // cat-exec one side of a part (for profiles and system call counts).
   const char* only_env = std::getenv("PLOVET_BENCH_ONLY");
   const std::string only = only_env != nullptr ? only_env : "";
   Service s;
@@ -499,10 +533,12 @@ int main(int argc, char** argv) {
       reps, kRounds, mib);
 
   if (only.empty() || only.starts_with("rt")) {
-    const bool echo_on = only != "rt-exec";
-    const bool exec_on = only != "rt-echo";
+    const bool echo_on = only != "rt-exec" && only != "rt-pipe";
+    const bool exec_on = only != "rt-echo" && only != "rt-pipe";
     const bool raw_on = only.empty() || only == "rt";
+    const bool pipe_on = raw_on || only == "rt-pipe";
     std::vector<double> echo;
+    std::vector<double> pipe_rt;
     std::vector<double> exec_rt;
     std::vector<double> raw_rt;
     std::vector<double> exec_ratio;
@@ -511,15 +547,18 @@ int main(int argc, char** argv) {
       std::unique_ptr<RoundTripper> e;
       std::unique_ptr<RoundTripper> x;
       std::unique_ptr<RoundTripper> r;
+      std::unique_ptr<RoundTripper> p;
       std::vector<RoundTripper*> all;
       if (echo_on) all.push_back((e = std::make_unique<EchoTripper>(s)).get());
       if (exec_on) all.push_back((x = std::make_unique<ExecTripper>(s)).get());
       if (raw_on) all.push_back((r = std::make_unique<RawExecTripper>(s)).get());
+      if (pipe_on) all.push_back((p = std::make_unique<PipeExecTripper>(s)).get());
       const std::vector<double> us = RoundTrips(all, kRounds, static_cast<unsigned>(i) + 1);
       std::size_t k = 0;
       if (echo_on) echo.push_back(us[k++]);
       if (exec_on) exec_rt.push_back(us[k++]);
       if (raw_on) raw_rt.push_back(us[k++]);
+      if (pipe_on) pipe_rt.push_back(us[k++]);
       if (echo_on && exec_on) exec_ratio.push_back(exec_rt.back() / echo.back());
       if (raw_on) raw_ratio.push_back(raw_rt.back() / echo.back());
     }
@@ -539,6 +578,32 @@ int main(int argc, char** argv) {
       const Figures r = MinMedian(raw_rt);
       std::printf("%-26s %8.1f / %8.1f us   %.2fx the echo: the stand-in's own part\n",
                   "exec route by hand", r.min, r.median, MinMedian(raw_ratio).median);
+      std::vector<double> share;
+      for (std::size_t i = 0; i < raw_rt.size(); ++i)
+        share.push_back(exec_rt[i] / raw_rt[i]);
+      const double own = MinMedian(share).median;
+      std::printf("%-26s %8.2fx  the exec round trip / the route by hand (goal <= 1.10x)\n",
+                  "the client's own share", own);
+      const Figures x = MinMedian(exec_rt);
+      const Figures e = MinMedian(echo);
+      bench::TableRow("exec 1-byte round trip / bare WebSocket echo", bench::Num(x.median, 1, "us"),
+                      "echo " + bench::Num(e.median, 1, "us"), MinMedian(exec_ratio).median, "");
+      bench::TableRow("exec 1-byte round trip / exec route by hand (client's share)",
+                      bench::Num(x.median, 1, "us"), "by hand " + bench::Num(r.median, 1, "us"),
+                      own, "<= 1.10");
+      std::vector<double> pipe_share;
+      for (std::size_t i = 0; i < raw_rt.size(); ++i)
+        pipe_share.push_back(pipe_rt[i] / raw_rt[i]);
+      const Figures p = MinMedian(pipe_rt);
+      const double pipe_own = MinMedian(pipe_share).median;
+      std::printf("%-26s %8.1f / %8.1f us   %.2fx the route by hand (goal <= 1.10x)\n",
+                  "exec over pipes", p.min, p.median, pipe_own);
+      bench::TableRow("exec 1-byte round trip over pipes / exec route by hand (client's share)",
+                      bench::Num(p.median, 1, "us"), "by hand " + bench::Num(r.median, 1, "us"),
+                      pipe_own, "<= 1.10");
+    } else if (pipe_on) {
+      const Figures p = MinMedian(pipe_rt);
+      std::printf("%-26s %8.1f / %8.1f us\n", "exec over pipes", p.min, p.median);
     }
   }
 
@@ -548,8 +613,14 @@ int main(int argc, char** argv) {
     std::vector<double> exec;
     std::vector<double> ratio;
     for (int i = 0; i < reps; ++i) {
-      tcp.push_back(only == "cat-exec" ? 1 : TcpCat(runner, input));
-      exec.push_back(only == "cat-tcp" ? 1 : ExecCat(s, input));
+      // The paths take turns going first.
+      if ((i % 2 == 1) != bench::Reversed()) {
+        exec.push_back(only == "cat-tcp" ? 1 : ExecCat(s, input));
+        tcp.push_back(only == "cat-exec" ? 1 : TcpCat(runner, input));
+      } else {
+        tcp.push_back(only == "cat-exec" ? 1 : TcpCat(runner, input));
+        exec.push_back(only == "cat-tcp" ? 1 : ExecCat(s, input));
+      }
       ratio.push_back(tcp.back() / exec.back());
     }
     const Figures t = MinMedian(tcp);
@@ -559,6 +630,9 @@ int main(int argc, char** argv) {
     std::printf("%-26s %8.1f / %8.1f MiB/s\n", "TCP runner cat", size / t.min, size / t.median);
     std::printf("%-26s %8.1f / %8.1f MiB/s   %.2fx the TCP runner (goal >= 0.5x)\n", "exec cat",
                 size / c.min, size / c.median, MinMedian(ratio).median);
+    bench::TableRow("exec cat throughput / TCP runner", bench::Num(size / c.median, 0, "MiB/s"),
+                    "TCP " + bench::Num(size / t.median, 0, "MiB/s"), MinMedian(ratio).median,
+                    ">= 0.50");
   }
 
   if (only.empty() || only == "mem") {
@@ -570,6 +644,10 @@ int main(int argc, char** argv) {
     const Figures m = MinMedian(mem);
     std::printf("%-26s %8.0f / %8.0f KiB  (%.2f MiB; goal <= 3 MiB), beside %ld KiB before it\n",
                 "one exec's private memory", m.min, m.median, m.median / 1024, before);
+    // The goal holds for every run: the largest of them is the one checked.
+    const double largest = *std::max_element(mem.begin(), mem.end()) / 1024;
+    bench::TableRow("one exec's private memory (largest run)", bench::Num(largest, 2, "MiB"),
+                    "min " + bench::Num(m.min / 1024, 2, "MiB"), -1, "<= 3", largest);
   }
   return 0;
 }

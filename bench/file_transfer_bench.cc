@@ -23,6 +23,7 @@
 
 #include <openssl/evp.h>
 
+#include "bench/table.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 extern char** environ;
@@ -264,6 +265,47 @@ int main(int argc, char** argv) {
                 Median(t_cpull), pull_ratio, Max(m_pull), Max(m_cpull));
     all_met =
         all_met && push_ratio >= 0.9 && pull_ratio >= 0.9 && Max(m_push) <= 32 && Max(m_pull) <= 32;
+    using plovet::bench::Num;
+    using plovet::bench::TableRow;
+    const std::string size = std::to_string(mib) + " MiB";
+    TableRow("file push " + size + ": curl time / plovet time", Num(Median(t_push), 3, "s"),
+             "curl " + Num(Median(t_cpush), 3, "s"), push_ratio, ">= 0.90");
+    TableRow("file pull " + size + ": curl time / plovet time", Num(Median(t_pull), 3, "s"),
+             "curl " + Num(Median(t_cpull), 3, "s"), pull_ratio, ">= 0.90");
+    TableRow("file push " + size + ": plovet peak RSS", Num(Max(m_push), 1, "MiB"),
+             "curl " + Num(Max(m_cpush), 1, "MiB"), -1, "<= 32", Max(m_push));
+    TableRow("file pull " + size + ": plovet peak RSS", Num(Max(m_pull), 1, "MiB"),
+             "curl " + Num(Max(m_cpull), 1, "MiB"), -1, "<= 32", Max(m_pull));
+  }
+
+  // `plovet list` beside curl of the same route, each a process of its own, in turns.
+  {
+    std::vector<double> t_list, t_clist;
+    for (int i = 0; i < 10 * reps; ++i) {
+      auto list = [&] {
+        const Run r = Spawn({plovet, "list"}, env, log);
+        t_list.push_back(r.seconds);
+        return r.ok;
+      };
+      auto curl_list = [&] {
+        const Run r =
+            Spawn(with(curl, {"-o", "/dev/null", service.BaseURL() + "/v1/plovets"}), env, log);
+        t_clist.push_back(r.seconds);
+        return r.ok;
+      };
+      const bool ok = i % 2 == 0 ? list() && curl_list() : curl_list() && list();
+      service.ClearRequests();
+      if (!ok) {
+        std::fprintf(stderr, "plovet list or its curl failed (see %s)\n", log.c_str());
+        return 1;
+      }
+    }
+    const double ratio = Median(t_list) / Median(t_clist);
+    std::printf("plovet list %.1f ms, curl of the same route %.1f ms: %.2fx\n",
+                Median(t_list) * 1e3, Median(t_clist) * 1e3, ratio);
+    plovet::bench::TableRow(
+        "plovet list / curl of the same route", plovet::bench::Num(Median(t_list) * 1e3, 1, "ms"),
+        "curl " + plovet::bench::Num(Median(t_clist) * 1e3, 1, "ms"), ratio, "");
   }
   std::printf("goals: plovet peak RSS <= 32 MiB, curl time / plovet time >= 0.90: %s\n",
               all_met ? "met" : "missed");

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,7 +32,9 @@
 
 #include <openssl/evp.h>
 
+#include "bench/table.h"
 #include "lib/net/tcp_listener.h"
+#include "lib/net/ws_conn.h"
 #include "sdk/client.h"
 #include "sdk/port_forward.h"
 #include "sdk/proxy_conn.h"
@@ -202,6 +205,38 @@ double StreamRoundTripMicros(plovets::Client& client, std::uint16_t port, int ro
   }
   const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
   (void)(*c)->Close();
+  return us / rounds;
+}
+
+// The same round trips on a bare WebSocket to the stand-in's proxy route, its protocol spoken by
+// hand (the target named in a first text message, then the bytes as binary messages): the part
+// of a forwarded round trip that is the stand-in's own, which no client can take away.
+double RawRouteRoundTripMicros(const std::string& ws_url, std::uint16_t port, int rounds) {
+  const base::Context bg;
+  net::DialOptions opts;
+  opts.headers = {{"Authorization", "Bearer bench"}};
+  auto c = net::WsConn::Dial(bg, ws_url + "/v1/plovets/bench/proxy", opts);
+  if (!c.ok()) return -1;
+  if ((*c)->WriteText(bg, R"({"host":"127.0.0.1","port":)" + std::to_string(port) + "}")) {
+    return -1;
+  }
+  auto answer = (*c)->ReadMessage(bg);
+  if (!answer.ok() || answer->data.find("connected") == std::string::npos) return -1;
+  const auto once = [&](int i) {
+    const char b = static_cast<char>(i);
+    if ((*c)->WriteBinary(bg, {&b, 1})) return false;
+    auto m = (*c)->ReadMessage(bg);
+    return m.ok() && m->data == std::string_view(&b, 1);
+  };
+  for (int i = 0; i < 50; ++i) {
+    if (!once(i)) return -1;
+  }
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    if (!once(i)) return -1;
+  }
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  (*c)->Close();
   return us / rounds;
 }
 
@@ -425,11 +460,44 @@ int main(int argc, char** argv) {
                              {"forwarded port, TLS", tls.sink, {}}};
   if (ssh) paths.push_back({"ssh -L", ssh->SinkPort(), {}});
   // PLOVET_BENCH_ONLY=N transfers on path N alone (0 direct, 1 forwarded, 2 TLS, 3 ssh), for
-  // profiles, and prints its figure without ratios or round trips.
+  // profiles, and prints its figure without ratios or round trips. PLOVET_BENCH_ONLY=rtN makes
+  // 20000 round trips on path N alone (0 direct, 1 forwarded, 2 TLS, 3 the proxied stream, 4 the
+  // proxy route by hand, 5 ssh).
   const char* only = std::getenv("PLOVET_BENCH_ONLY");
   if (only != nullptr && *only == '\0') only = nullptr;
+  if (only != nullptr && std::string_view(only).starts_with("rt")) {
+    const int path = std::atoi(only + 2);
+    constexpr int kAlone = 20000;
+    double us = -1;
+    switch (path) {
+      case 0:
+        us = RoundTripMicros(echo.Port(), kAlone);
+        break;
+      case 1:
+        us = RoundTripMicros(plain.echo, kAlone);
+        break;
+      case 2:
+        us = RoundTripMicros(tls.echo, kAlone);
+        break;
+      case 3:
+        us = StreamRoundTripMicros(*plain.client, echo.Port(), kAlone);
+        break;
+      case 4:
+        us = RawRouteRoundTripMicros(plain.svc.WsURL(), echo.Port(), kAlone);
+        break;
+      default:
+        if (ssh) us = RoundTripMicros(ssh->EchoPort(), kAlone);
+    }
+    std::printf("round trips on path %d: %.1f us\n", path, us);
+    std::fflush(stdout);
+    std::_Exit(us < 0 ? 1 : 0);
+  }
+  // Each round runs the paths in turn, the order reversed every other round (and at the start
+  // with PLOVET_BENCH_REVERSE), so that no path always goes first.
   for (int i = 0; i < reps; ++i) {
-    for (std::size_t k = 0; k < paths.size(); ++k) {
+    for (std::size_t j = 0; j < paths.size(); ++j) {
+      const bool reverse = (i % 2 == 1) != bench::Reversed();
+      const std::size_t k = reverse ? paths.size() - 1 - j : j;
       auto& p = paths[k];
       if (only != nullptr && std::to_string(k) != only) continue;
       const double s = TransferSeconds(p.port, payload, digest);
@@ -460,20 +528,66 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\n");
-  const double rt_direct = RoundTripMicros(echo.Port(), rounds);
-  const double rt_forwarded = RoundTripMicros(plain.echo, rounds);
-  const double rt_tls = RoundTripMicros(tls.echo, rounds);
+  // Round trips: each path in turn, in slices of 500, the order reversed every other slice, and
+  // each path's figure the mean over all its slices.
+  std::vector<std::function<double(int)>> trips = {
+      [&](int n) { return RoundTripMicros(echo.Port(), n); },
+      [&](int n) { return RoundTripMicros(plain.echo, n); },
+      [&](int n) { return RoundTripMicros(tls.echo, n); },
+      [&](int n) { return StreamRoundTripMicros(*plain.client, echo.Port(), n); },
+      [&](int n) { return RawRouteRoundTripMicros(plain.svc.WsURL(), echo.Port(), n); },
+  };
+  if (ssh) trips.emplace_back([&](int n) { return RoundTripMicros(ssh->EchoPort(), n); });
+  std::vector<double> rt(trips.size(), 0);
+  constexpr int kSlice = 500;
+  const int slices = std::max(1, rounds / kSlice);
+  for (int i = 0; i < slices; ++i) {
+    for (std::size_t j = 0; j < trips.size(); ++j) {
+      const bool reverse = (i % 2 == 1) != bench::Reversed();
+      const std::size_t k = reverse ? trips.size() - 1 - j : j;
+      const double us = trips[k](kSlice);
+      if (us < 0) {
+        std::fprintf(stderr, "round trip %zu failed\n", k);
+        return 1;
+      }
+      rt[k] += us / slices;
+    }
+  }
+  const double rt_direct = rt[0];
+  const double rt_forwarded = rt[1];
+  const double rt_tls = rt[2];
+  const double rt_stream = rt[3];
+  const double rt_raw = rt[4];
   std::printf("%-22s %10.1f us\n", "direct round trip", rt_direct);
   std::printf("%-22s %10.1f us   (+%.1f us)\n", "forwarded round trip", rt_forwarded,
               rt_forwarded - rt_direct);
   std::printf("%-22s %10.1f us   (+%.1f us)\n", "forwarded, TLS", rt_tls, rt_tls - rt_direct);
-  const double rt_stream = StreamRoundTripMicros(*plain.client, echo.Port(), rounds);
   std::printf("%-22s %10.1f us   (+%.1f us; the stream alone, no forwarder)\n",
               "proxied stream trip", rt_stream, rt_stream - rt_direct);
+  std::printf("%-22s %10.1f us   (+%.1f us; bare WebSocket, the stand-in's own part)\n",
+              "proxy route by hand", rt_raw, rt_raw - rt_direct);
+  std::printf("%-22s %10.2fx  the forwarded round trip / the route by hand: the client's share\n",
+              "", rt_forwarded / rt_raw);
+  double rt_ssh = -1;
   if (ssh) {
-    const double rt_ssh = RoundTripMicros(ssh->EchoPort(), rounds);
+    rt_ssh = rt[5];
     std::printf("%-22s %10.1f us   (+%.1f us)\n", "ssh -L round trip", rt_ssh, rt_ssh - rt_direct);
+    std::printf("%-22s %10.2fx  (goal <= 0.80)\n", "forwarded / ssh -L", rt_forwarded / rt_ssh);
   }
+  using bench::Num;
+  bench::TableRow("forwarded port / direct TCP, throughput", Num(mbps(forwarded), 0, "MiB/s"),
+                  "TCP " + Num(mbps(direct), 0, "MiB/s"), direct / forwarded, ">= 0.50");
+  if (ssh) {
+    bench::TableRow("forwarded port, TLS / ssh -L, throughput",
+                    Num(mbps(forwarded_tls), 0, "MiB/s"),
+                    "ssh -L " + Num(mbps(paths[3].figures.Median()), 0, "MiB/s"),
+                    paths[3].figures.Median() / forwarded_tls, ">= 1.50");
+    bench::TableRow("forwarded 1-byte round trip / ssh -L's", Num(rt_forwarded, 1, "us"),
+                    "ssh -L " + Num(rt_ssh, 1, "us"), rt_forwarded / rt_ssh, "<= 0.80");
+  }
+  bench::TableRow("forwarded round trip / proxy route by hand (client's share)",
+                  Num(rt_forwarded, 1, "us"), "by hand " + Num(rt_raw, 1, "us"),
+                  rt_forwarded / rt_raw, "");
   for (auto* f : {&plain, &tls}) {
     for (const auto& s : f->sessions)
       (void)s->Close();

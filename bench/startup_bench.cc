@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/table.h"
+
 extern char** environ;
 
 namespace {
@@ -181,8 +183,12 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10.3f %12.2f\n", p.label.c_str(), m, base > 0 ? m / base : 0);
   }
   if (programs.size() > 3 && programs[3].failure.empty() && programs[1].failure.empty()) {
-    std::printf("\nplovet --version / kubectl version --client: %.2f\n",
-                Median(programs[1].millis) / Median(programs[3].millis));
+    const double ratio = Median(programs[1].millis) / Median(programs[3].millis);
+    std::printf("\nplovet --version / kubectl version --client: %.2f\n", ratio);
+    plovet::bench::TableRow("plovet --version / kubectl version --client",
+                            plovet::bench::Num(Median(programs[1].millis), 1, "ms"),
+                            "kubectl " + plovet::bench::Num(Median(programs[3].millis), 1, "ms"),
+                            ratio, "<= 0.10");
   }
 
   // How many shared objects each plovet start initialises (the dynamic loader's own count).

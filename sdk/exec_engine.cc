@@ -1,5 +1,6 @@
 #include "sdk/exec_engine.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
 #include <nlohmann/json.hpp>
 
 #include "lib/base/log.h"
@@ -16,6 +19,7 @@
 #include "lib/base/tuning.h"
 #include "lib/base/utf8.h"
 #include "lib/net/http_client.h"
+#include "lib/net/io_runtime.h"
 #include "lib/net/proxy_env.h"
 #include "sdk/api_error.h"
 #include "sdk/debug.h"
@@ -126,6 +130,87 @@ base::Error DialError(const base::Error& err) {
   }
   return base::Errorf("failed to connect: {}", err.Message());
 }
+
+// Input from a pipe, socket or terminal, waited on by the io thread itself: whenever the
+// descriptor is readable the io thread takes what is there and hands it to the connection, with
+// no task of ours in between. One message is on its way at a time, so a slow connection slows
+// the reading down, as the input task's waiting write does. The end of the input sends the end
+// of input; Stop ends the pump without reading anything more.
+class IoInputPump : public std::enable_shared_from_this<IoInputPump> {
+ public:
+  // Null when the descriptor cannot be waited on; the caller then keeps its task.
+  static std::shared_ptr<IoInputPump> Start(std::shared_ptr<Reader> in,
+                                            std::shared_ptr<WsAdapter> adapter) {
+    const int fd = in->WaitableFd();
+    if (fd < 0) return nullptr;
+    // A descriptor of its own, as the loop closes what it waits on; the original stays open.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return nullptr;
+    auto pump = std::shared_ptr<IoInputPump>(new IoInputPump(std::move(in), std::move(adapter)));
+    boost::system::error_code ec;
+    (void)pump->sd_.assign(own, ec);
+    if (ec) {
+      ::close(own);
+      return nullptr;
+    }
+    boost::asio::post(pump->sd_.get_executor(), [pump] { pump->Wait(); });
+    return pump;
+  }
+
+  // From any thread.
+  void Stop() {
+    boost::asio::post(sd_.get_executor(), [self = shared_from_this()] { self->End(); });
+  }
+
+ private:
+  IoInputPump(std::shared_ptr<Reader> in, std::shared_ptr<WsAdapter> adapter)
+      : sd_(net::IoRuntime::Get().Context()),
+        in_(std::move(in)),
+        adapter_(std::move(adapter)),
+        buf_(kStdinChunk, '\0') {}
+
+  void Wait() {
+    if (ended_) return;
+    sd_.async_wait(
+        boost::asio::posix::descriptor_base::wait_read,
+        [self = shared_from_this()](const boost::system::error_code& ec) { self->Readable(ec); });
+  }
+
+  void Readable(const boost::system::error_code& ec) {
+    if (ended_) return;
+    if (ec) return Finish();
+    auto n = in_->ReadNow(buf_.data(), buf_.size());
+    if (!n.ok()) return Finish();
+    if (*n == 0) return Wait();
+    total_ += *n;
+    adapter_->PostStream(StreamID::kStdin, std::string_view(buf_.data(), *n),
+                         [self = shared_from_this()](const base::Error& err) {
+                           if (err) return self->End();
+                           self->Wait();
+                         });
+  }
+
+  // The end of the input: the command is told, as the input task tells it.
+  void Finish() {
+    if (ended_) return;
+    End();
+    Dbg("plovets: sent stdin bytes (legacy)", {{"bytes", total_}});
+    adapter_->PostStream(StreamID::kStdinEOF, {}, [](const base::Error&) {});
+  }
+
+  void End() {
+    ended_ = true;
+    boost::system::error_code ec;
+    (void)sd_.close(ec);
+  }
+
+  boost::asio::posix::stream_descriptor sd_;
+  std::shared_ptr<Reader> in_;
+  std::shared_ptr<WsAdapter> adapter_;
+  std::string buf_;
+  std::size_t total_ = 0;
+  bool ended_ = false;  // io thread only
+};
 
 }  // namespace
 
@@ -344,11 +429,18 @@ void WsCmd::Run() {
   // The input task reads nothing more: what follows on the input belongs to whoever reads it
   // next.
   if (cfg_.Stdin) cfg_.Stdin->Stop();
+  {
+    const std::lock_guard lock(mu_);
+    if (stop_input_) stop_input_();
+  }
   if (!cfg_.Control) {
     adapter->Stop();
     // The session is over once its last message was read; our close frame and the peer's
     // answer need not hold up Wait.
     done_.Fire();
+    // A message already going out finishes before the connection closes, so that its submitter
+    // learns it went out: the terminal input keeps for the next connection only what did not.
+    (void)adapter->StopAndJoin(tuning_.close_write_deadline);
     (void)Close();
     return;
   }
@@ -545,6 +637,15 @@ void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
       std::thread([adapter] { (void)adapter->WriteStream(StreamID::kStdinEOF, {}); }).detach();
     }
     return;
+  }
+  if (!control) {
+    if (auto pump = IoInputPump::Start(in, adapter)) {
+      const std::lock_guard lock(mu_);
+      stop_input_ = [pump] {
+        pump->Stop();
+      };
+      return;
+    }
   }
   std::thread([in, adapter, control] {
     const base::ScopedTask task("exec stdin");

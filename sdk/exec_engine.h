@@ -134,6 +134,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   mutable std::mutex mu_;
   std::shared_ptr<WsAdapter> adapter_;
   std::shared_ptr<Unsent> unsent_;
+  // Ends input read on the io thread (set when the input is waited on there).
+  std::function<void()> stop_input_;
   std::map<std::string, bool, std::less<>> capabilities_;
   std::string session_id_;
   bool received_exit_ = false;

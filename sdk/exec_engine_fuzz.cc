@@ -2,8 +2,9 @@
 // information, exit reports, anything else) and its binary frames (stream number and bytes, or
 // terminal output), in any order, in direct-output and terminal sessions, new or attached. The
 // messages reach the engine through a lent control connection, the path every pooled session
-// takes; the connection itself is one real loopback WebSocket to the stand-in, which reads and
-// drops what the engine sends. Nothing may crash, hang or leak.
+// takes; the connection itself is one real loopback WebSocket to a small peer in this file, which
+// accepts the upgrade, reads and drops what the engine sends and answers its pings. Nothing may
+// crash, hang or leak.
 //
 // Input: byte 0 chooses the mode (bit 0 terminal, bit 1 attach); then records of a header byte
 // (bit 0: text, else binary) and a length byte followed by that many bytes.
@@ -13,13 +14,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
 
 #include "lib/base/chan.h"
 #include "lib/base/tuning.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/exec_engine.h"
 #include "sdk/exec_io.h"
-#include "testing/fakeservice/fake_service.h"
 
 namespace {
 
@@ -41,18 +46,28 @@ class QueuedControlConn final : public plovet::plovets::ControlConn {
   plovet::base::Event closed_;
 };
 
-// The stand-in and one connection to it, made once for the whole run.
+// A loopback WebSocket peer and one connection to it, made once for the whole run. The peer
+// accepts one upgrade on its own thread and then reads until the connection ends; reading answers
+// pings and close frames.
 struct Service {
-  plovet::fakeservice::FakeService svc;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor acceptor{io, {boost::asio::ip::address_v4::loopback(), 0}};
   std::shared_ptr<plovet::net::WsConn> conn;
 
   Service() {
-    svc.HandleWebSocket("/control", [](plovet::fakeservice::WsConnection& ws) {
-      while (ws.ReadMessage(plovet::fakeservice::Millis{24 * 3600 * 1000}).ok()) {
+    std::thread([this] {
+      boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(acceptor.accept());
+      boost::system::error_code ec;
+      ws.accept(ec);
+      boost::beast::flat_buffer buffer;
+      while (!ec) {
+        buffer.clear();
+        ws.read(buffer, ec);
       }
-    });
-    if (svc.Start()) std::abort();
-    auto dialed = plovet::net::WsConn::Dial({}, svc.WsURL() + "/control");
+    }).detach();
+    const auto url =
+        "ws://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/control";
+    auto dialed = plovet::net::WsConn::Dial({}, url);
     if (!dialed.ok()) std::abort();
     conn = *dialed;
   }

@@ -1,5 +1,6 @@
 #include "sdk/exec_io.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,19 @@ class FdReaderImpl final : public Reader {
   }
   void Stop() override {
     if (session_.ok()) (*session_)->Stop();
+  }
+  [[nodiscard]] int WaitableFd() const override {
+    if (!session_.ok()) return -1;
+    const int fd = (*session_)->Fd();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    // Regular files and devices such as /dev/null cannot be waited on; they keep a task.
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return fd;
+    return S_ISCHR(st.st_mode) && ::isatty(fd) == 1 ? fd : -1;
+  }
+  base::Result<std::size_t> ReadNow(char* buf, std::size_t n) override {
+    if (!session_.ok()) return session_.error();
+    return (*session_)->ReadNow(buf, n);
   }
 
  private:

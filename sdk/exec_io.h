@@ -26,6 +26,12 @@ class Reader {
   /// sources that can (the default does nothing). A session calls it when it ends, so that its
   /// input task takes no bytes meant for whoever reads the source next. Thread-safe.
   virtual void Stop() {}
+  /// The descriptor of a pipe, socket or terminal this source reads, which an event loop may
+  /// wait on for input and then take it with ReadNow; -1 (the default) for other sources.
+  [[nodiscard]] virtual int WaitableFd() const { return -1; }
+  /// With a WaitableFd: reads what is there now, without waiting (0 when nothing is yet); the
+  /// end and errors as Read. Not called on other sources.
+  virtual base::Result<std::size_t> ReadNow(char* buf, std::size_t n) { return Read(buf, n); }
 };
 
 /// A sink of bytes; Write takes all of `data` or fails.

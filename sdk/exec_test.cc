@@ -191,6 +191,32 @@ TEST_F(Exec, AFinishedCommandReadsNothingMoreOfItsInput) {
   EXPECT_EQ(out_->Contents(), "line one\nline two\n");
 }
 
+TEST_F(Exec, InputFromAPipeArrivesInOrderAndItsEndEndsTheCommand) {
+  // Pieces of many sizes, some larger than one message, each marked by its place; the writer
+  // goes on while the command runs, as a producer piped into the exec would.
+  std::string want;
+  for (int i = 0; i < 80; ++i) {
+    want += std::to_string(i) + ":" + std::string(static_cast<std::size_t>(i * 397 % 70000), 'x');
+  }
+  PipeInput input;
+  const base::CancelScope scope({}, std::chrono::seconds(20));
+  auto cmd = Command({"cat"}, scope.ctx());
+  cmd->Stdin = input.reader;
+  ASSERT_FALSE(cmd->Start());
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < want.size();) {
+      const std::size_t n = std::min<std::size_t>(want.size() - at, 1 + at % 50000);
+      input.Send(std::string_view(want).substr(at, n));
+      at += n;
+    }
+    input.CloseWrite();
+  });
+  EXPECT_FALSE(cmd->Wait());
+  writer.join();
+  EXPECT_EQ(out_->Contents().size(), want.size());
+  EXPECT_TRUE(out_->Contents() == want);
+}
+
 TEST_F(Exec, ArgumentsThatAreNoUTF8ReachTheCommandUnchanged) {
   auto cmd = Command({"printf", "%s", "a\xff\xfe"});
   EXPECT_FALSE(cmd->Run());

@@ -7,6 +7,12 @@
 #include "lib/base/tuning.h"
 
 namespace plovet::plovets {
+namespace {
+
+// How long a submitter waits, after a stop, for the outcome of its message.
+constexpr auto kStopOutcomeWait = std::chrono::milliseconds(500);
+
+}  // namespace
 
 std::string EncodeControlMessage(const ControlMessage& msg) {
   nlohmann::ordered_json j;
@@ -105,8 +111,47 @@ base::Error WsAdapter::Submit(net::MessageType type, std::string data) {
   }
   std::unique_lock lock(state_->mu);
   state_->cv.wait(lock, [&] { return outcome->done || state_->stopped; });
+  // After a stop the connection drops the message unwritten unless it is already going out, and
+  // reports either soon: that outcome is waited for a moment, so that a caller who keeps what
+  // failed for another connection never keeps a message that went out (a key typed twice).
+  if (!outcome->done) state_->cv.wait_for(lock, kStopOutcomeWait, [&] { return outcome->done; });
   if (!outcome->done) return kAdapterClosed;
   return outcome->err;
+}
+
+void WsAdapter::PostStream(StreamID id, std::string_view data,
+                           std::function<void(base::Error)> done) {
+  std::string framed;
+  if (pty_) {
+    framed = data;
+  } else {
+    framed.reserve(data.size() + 1);
+    framed.push_back(static_cast<char>(id));
+    framed.append(data);
+  }
+  {
+    const std::lock_guard order(submit_mu_);
+    bool stopped = false;
+    {
+      const std::lock_guard lock(state_->mu);
+      stopped = state_->stopped;
+      if (!stopped) ++state_->in_flight;
+    }
+    if (!stopped) {
+      conn_->PostMessage(net::MessageType::kBinary,
+                         std::make_shared<const std::string>(std::move(framed)), stop_ctx_,
+                         [state = state_, done = std::move(done)](base::Error err) {
+                           {
+                             const std::lock_guard lock(state->mu);
+                             --state->in_flight;
+                           }
+                           state->cv.notify_all();
+                           done(std::move(err));
+                         });
+      return;
+    }
+  }
+  done(kAdapterClosed);
 }
 
 base::Error WsAdapter::WriteControl(const ControlMessage& msg) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,6 +65,9 @@ class WsAdapter {
   base::Error Write(std::string_view data);
   /// The bytes unchanged as one binary message, in either mode.
   base::Error WriteRaw(std::string_view data);
+  /// WriteStream without waiting: `done` gets the outcome, on the io thread (or at once, with
+  /// kAdapterClosed, once stopped). Safe on the io thread; `done` must not block.
+  void PostStream(StreamID id, std::string_view data, std::function<void(base::Error)> done);
   /// Raises the stop signal; queued messages are never written. Idempotent, never blocks.
   void Stop();
   /// Stops and waits for the writer task to end, at most `limit` for a write still going out;

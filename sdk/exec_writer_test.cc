@@ -143,7 +143,7 @@ TEST_F(Writer, AStopReleasesEverySubmitterWhileAWriteIsStuck) {
   });
   (void)b_started.WaitFor(std::chrono::seconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  // Whether a write is going out or still waiting, its submitter is free at once.
+  // Whether a write is going out or still waiting, its submitter is soon free.
   w.Stop();
   a.join();
   b.join();

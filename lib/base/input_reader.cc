@@ -76,4 +76,24 @@ Result<std::size_t> InputSession::Read(char* buf, std::size_t n) {
   }
 }
 
+Result<std::size_t> InputSession::ReadNow(char* buf, std::size_t n) {
+  if (n == 0) return std::size_t{0};
+  const std::lock_guard lock(reader_.read_mu_);
+  if (stopped_.load()) return Error(kEOF);
+  struct pollfd fd = {reader_.fd_, POLLIN, 0};
+  const int r = ::poll(&fd, 1, 0);
+  if (r < 0) return errno == EINTR ? Result<std::size_t>(std::size_t{0}) : FromErrno(errno);
+  if (r == 0 || fd.revents == 0) return std::size_t{0};
+  // Readable (or at its end, or failed): this read() does not wait.
+  const ssize_t got = ::read(reader_.fd_, buf, n);
+  if (got > 0) return static_cast<std::size_t>(got);
+  if (got == 0) return Error(kEOF);
+  if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return std::size_t{0};
+  return FromErrno(errno);
+}
+
+int InputSession::Fd() const {
+  return reader_.fd_;
+}
+
 }  // namespace plovet::base

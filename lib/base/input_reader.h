@@ -41,6 +41,12 @@ class InputSession {
   /// the end of the input and once the session is stopped (or another session began); the
   /// read's errno error otherwise. Calls of one session must not overlap.
   Result<std::size_t> Read(char* buf, std::size_t n);
+  /// Reads at most `n` bytes of the input that is there now, without waiting: 0 when there is
+  /// none yet, kEOF at the end of the input and once the session is stopped, as Read. For a
+  /// caller that waits for the descriptor to become readable on its own (an event loop).
+  Result<std::size_t> ReadNow(char* buf, std::size_t n);
+  /// The descriptor read.
+  [[nodiscard]] int Fd() const;
   /// Ends the session: a waiting Read returns kEOF, a read() already under way finishes first
   /// (Stop waits for it), and later Reads give kEOF without touching the descriptor. Idempotent;
   /// never blocks for longer than one read() of available input.

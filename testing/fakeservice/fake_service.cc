@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -55,6 +59,8 @@ constexpr std::string_view kTokenRoute = "/v1/organizations/*/tokens";
 
 // The longest a blocking WebSocket call waits for the io thread before giving up.
 constexpr Millis kIoWait{30000};
+// How long a dropped connection waits for its peer to close before the socket is closed.
+constexpr Millis kDropGrace{2000};
 
 base::Error CodeError(std::string_view step, const beast::error_code& ec) {
   return base::Errorf("{}: {}", step, ec.message());
@@ -76,8 +82,13 @@ class WsSessionBase : public WsConnection {
 template <class Next>
 class WsSession final : public WsSessionBase, public std::enable_shared_from_this<WsSession<Next>> {
  public:
-  WsSession(websocket::stream<Next> ws, Request upgrade)
-      : ws_(std::move(ws)), upgrade_(std::move(upgrade)) {}
+  WsSession(websocket::stream<Next> ws, Request upgrade, std::shared_ptr<std::atomic<int>> live)
+      : ws_(std::move(ws)), upgrade_(std::move(upgrade)), live_(std::move(live)) {
+    ++*live_;
+  }
+  ~WsSession() override { --*live_; }
+  WsSession(const WsSession&) = delete;
+  WsSession& operator=(const WsSession&) = delete;
 
   void Start(bool silent) override {
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
@@ -132,15 +143,20 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   }
 
   void Drop() override {
+    // A connection whose messages are read ends our side first: the peer sees the end at once,
+    // and what it sent before it noticed still reaches the reader, as what reached a service
+    // before its connection broke does. The socket closes once the peer has closed too, or
+    // after kDropGrace.
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
-      beast::error_code ignored;
-      beast::get_lowest_layer(self->ws_).close(ignored);
-      // The session ends after what closing the socket completed (a read that had just seen
-      // the peer's close keeps its reason), whatever is still pending: a read that crossed a
-      // close of ours can be left suspended on that close inside the WebSocket stream, waiting
-      // on no socket, and would never report the end.
-      asio::post(self->ws_.get_executor(), [self] { self->MarkEnded("websocket dropped"); });
+      if (self->reading_ && !self->read_done_ && !self->close_started_) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(self->ws_).shutdown(asio::socket_base::shutdown_send, ignored);
+        return;
+      }
+      self->CloseNow();
     });
+    if (WaitEnded(kDropGrace)) return;
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(); });
     WaitEnded(kIoWait);
   }
 
@@ -247,13 +263,16 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       case Op::kText:
       case Op::kBinary:
         ws_.text(op->kind == Op::kText);
-        ws_.async_write(asio::buffer(op->data), std::move(on_done));
+        ws_.async_write(asio::buffer(op->data),
+                        asio::bind_cancellation_slot(write_cancel_.slot(), std::move(on_done)));
         break;
       case Op::kPing: {
         websocket::ping_data payload;
         payload.assign(op->data.data(), std::min(op->data.size(), payload.max_size()));
         ws_.async_ping(
-            payload, [on_done = std::move(on_done)](beast::error_code ec) mutable { on_done(ec); });
+            payload, asio::bind_cancellation_slot(
+                         write_cancel_.slot(), [on_done = std::move(on_done)](
+                                                   beast::error_code ec) mutable { on_done(ec); }));
         break;
       }
       case Op::kClose: {
@@ -261,7 +280,9 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
         reason.code = static_cast<std::uint16_t>(op->code);
         reason.reason.assign(op->data.data(), std::min(op->data.size(), reason.reason.max_size()));
         ws_.async_close(
-            reason, [on_done = std::move(on_done)](beast::error_code ec) mutable { on_done(ec); });
+            reason, asio::bind_cancellation_slot(
+                        write_cancel_.slot(), [on_done = std::move(on_done)](
+                                                  beast::error_code ec) mutable { on_done(ec); }));
         break;
       }
     }
@@ -269,8 +290,27 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
 
   // io thread: the read loop, which also answers pings and sees the peer's close.
   void ReadNext() {
-    ws_.async_read(read_buf_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-      self->OnRead(ec);
+    ws_.async_read(read_buf_, asio::bind_cancellation_slot(
+                                  read_cancel_.slot(),
+                                  [self = this->shared_from_this()](
+                                      beast::error_code ec, std::size_t) { self->OnRead(ec); }));
+  }
+
+  // io thread: the end of a drop.
+  void CloseNow() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).close(ignored);
+    // The session ends after what closing the socket completed (a read that had just seen the
+    // peer's close keeps its reason), whatever is still pending: a read that crossed a close of
+    // ours can be left suspended on that close inside the WebSocket stream, waiting on no
+    // socket, and would never report the end.
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+      self->MarkEnded("websocket dropped");
+      // Such a read and close wait on each other inside the stream, which stores their handlers
+      // and with them this session: cancelling both completes them, so nothing is left holding
+      // the session once its last user lets go.
+      self->read_cancel_.emit(asio::cancellation_type::terminal);
+      self->write_cancel_.emit(asio::cancellation_type::terminal);
     });
   }
 
@@ -376,7 +416,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     beast::get_lowest_layer(ws_).close(ignored);
   }
 
-  // io thread only.
+  // io thread only. The read loop's operations and the outgoing frame's (one at a time) can each
+  // be cancelled through their signal; both outlive the stream, which clears their slots.
+  asio::cancellation_signal read_cancel_;
+  asio::cancellation_signal write_cancel_;
   websocket::stream<Next> ws_;
   beast::flat_buffer read_buf_;
   std::deque<std::shared_ptr<Op>> out_;
@@ -386,6 +429,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   bool close_started_ = false;
 
   const Request upgrade_;
+  const std::shared_ptr<std::atomic<int>> live_;
   mutable std::mutex mu_;
   std::condition_variable cv_;
   // What was read and not yet taken, each message in the buffer it was read into; emptied
@@ -443,6 +487,8 @@ struct FakeService::Impl {
   int exec_probe_status = 200;
   std::function<void(const Request&, int)> on_served;
   int open_ws = 0;
+  // WebSocket session objects not yet freed.
+  const std::shared_ptr<std::atomic<int>> live_ws = std::make_shared<std::atomic<int>>(0);
   std::vector<std::weak_ptr<WsSessionBase>> sessions;
 
   // Set by Start and StartUnix, read-only afterwards.
@@ -906,7 +952,7 @@ struct FakeService::Impl {
       --open_ws;
       return;
     }
-    auto session = std::make_shared<WsSession<Stream>>(std::move(ws), req);
+    auto session = std::make_shared<WsSession<Stream>>(std::move(ws), req, live_ws);
     {
       // The session owns the socket now; stopping reaches it through `sessions`.
       tracked.Release();
@@ -1239,6 +1285,27 @@ void FakeService::OnRequestServed(std::function<void(const Request&, int)> callb
 int FakeService::OpenWebSockets() const {
   const std::lock_guard lock(impl_->mu);
   return impl_->open_ws;
+}
+
+int FakeService::LiveWebSocketSessions() const {
+  return impl_->live_ws->load();
+}
+
+std::function<void()> FakeService::HoldWebSocketIo() {
+  auto held = std::make_shared<std::promise<void>>();
+  auto release = std::make_shared<std::promise<void>>();
+  asio::post(impl_->ioc, [held, done = release->get_future()] {
+    held->set_value();
+    (void)done.wait_for(std::chrono::seconds(10));
+  });
+  (void)held->get_future().wait_for(std::chrono::seconds(10));
+  return [release] {
+    try {
+      release->set_value();
+    } catch (const std::future_error&) {
+      // Released already.
+    }
+  };
 }
 
 }  // namespace plovet::fakeservice

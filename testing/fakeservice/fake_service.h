@@ -309,6 +309,11 @@ class FakeService {
   void OnRequestServed(std::function<void(const Request&, int status)> callback);
   /// WebSocket connections currently open.
   [[nodiscard]] int OpenWebSockets() const;
+  /// WebSocket sessions whose objects are still alive; one goes soon after its connection ended.
+  [[nodiscard]] int LiveWebSocketSessions() const;
+  /// Keeps the thread that drives every WebSocket session busy until the returned function is
+  /// called (or 10 s passed), so a test can line up what that thread finds when it resumes.
+  [[nodiscard]] std::function<void()> HoldWebSocketIo();
 
   struct Impl;
 

@@ -1,5 +1,8 @@
 // Tests of the stand-in's WebSocket routes against a small Beast client.
+#include <sys/socket.h>
+
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +302,54 @@ TEST_F(WebSocketTest, StopEndsHandlersBlockedInRead) {
   ASSERT_TRUE(entered.WaitFor(std::chrono::seconds(10)));
   svc_.Stop();
   EXPECT_TRUE(base::Is(got, base::kClosed)) << got.Message();
+}
+
+// The peer's last message and its close frame arrive together as the service starts its own
+// close: the read that takes the close frame from its buffer then waits for the close to finish
+// writing, and the close waits for that read to let it read the peer's answer. The connection
+// ends by its time-outs, and its session must not outlive it.
+TEST_F(WebSocketTest, SessionIsFreedWhenItsReadAndCloseWaitOnEachOther) {
+  base::Event held;
+  base::Event sent;
+  std::atomic<bool> close_failed{false};
+  svc_.HandleWebSocket("/ws", [&](WsConnection& c) {
+    (void)c.ReadMessage();  // once it is taken, the read loop waits on the socket again
+    auto resume = svc_.HoldWebSocketIo();
+    held.Fire();
+    ASSERT_TRUE(sent.WaitFor(std::chrono::seconds(10)));
+    // The io thread resumes with the close queued and the peer's frames waiting to be read.
+    std::thread resumer([&] {
+      ASSERT_TRUE(c.WaitForEvent(WsEvent::Kind::kCloseSent, Millis{10000}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      resume();
+    });
+    close_failed = static_cast<bool>(c.Close(1000, {}, Millis{300}));
+    resumer.join();
+  });
+  Client c;
+  ASSERT_FALSE(c.Dial(svc_.Port(), "/ws"));
+  beast::error_code ec;
+  c.ws.write(asio::buffer(std::string("go")), ec);
+  ASSERT_FALSE(ec);
+  ASSERT_TRUE(held.WaitFor(std::chrono::seconds(10)));
+  // Masked with a zero key: the text "m1", then a close with code 1000, in one write.
+  const std::string frames("\x81\x82\0\0\0\0m1\x88\x82\0\0\0\0\x03\xe8", 16);
+  const int fd = c.ws.next_layer().native_handle();
+  ASSERT_EQ(::send(fd, frames.data(), frames.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(frames.size()));
+  sent.Fire();
+  // Reads to the end of the connection, as a client waiting for the service's close does.
+  char buf[256];
+  while (::recv(fd, buf, sizeof buf, 0) > 0) {
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((svc_.OpenWebSockets() != 0 || svc_.LiveWebSocketSessions() != 0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(close_failed) << "the close was not left waiting";
+  EXPECT_EQ(svc_.OpenWebSockets(), 0);
+  EXPECT_EQ(svc_.LiveWebSocketSessions(), 0);
 }
 
 TEST(FakeServiceWebSocket, ServesWSSWithTheTestCA) {

@@ -81,7 +81,7 @@ set -e
 [ "$status" = 0 ] || fail "status $status"
 
 # A running exec: its long-lived threads are in the task list by name while the remote cat
-# waits for input that we hold back.
+# waits for input that we hold back (input from a pipe is waited on by the io thread).
 rm -f "$discovery"
 start_fake --run-commands
 use_token
@@ -104,7 +104,7 @@ for _ in $(seq 1 400); do
 done
 [ -s "$discovery" ] || fail "no discovery file for exec"
 tasks=$(curl -sf "http://$(jq -r .addr "$discovery")/debug/pprof/tasks")
-for name in main "signal hub" "exec wait" "exec output" "exec stdin" "exec pinger"; do
+for name in main "signal hub" "exec wait" "exec output" io "exec pinger"; do
   grep -qx "$name" <<<"$tasks" || fail "no task $name: $tasks"
 done
 printf 'second\n' >&7
