@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <ostream>
 
-#include "client/commands/errors.h"
-#include "client/commands/flags.h"
-#include "client/commands/root.h"
+#include "client/commands/program/root.h"
+#include "client/commands/shared/errors.h"
+#include "client/commands/shared/flags.h"
 #include "lib/base/quote.h"
 #include "lib/cli/command.h"
 #include "sdk/debug.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/commands/global_context.h"
+#include "client/commands/shared/global_context.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 #include "lib/base/log.h"

@@ -8,9 +8,9 @@
 
 #include "client/app.h"
 #include "client/build_info.h"
-#include "client/commands/backends.h"
-#include "client/commands/global_context.h"
-#include "client/commands/resolve.h"
+#include "client/commands/shared/backends.h"
+#include "client/commands/shared/detected_signals.h"
+#include "client/commands/shared/global_context.h"
 #include "client/config/config.h"
 #include "client/plovettrack/plovettrack.h"
 #include "client/release/update_check.h"

@@ -5,19 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "macaroon/test_hex.h"
+
 namespace plovet::macaroon {
 namespace {
 
-std::string Hex(std::string_view s) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 15]);
-  }
-  return out;
-}
+using macaroon::testing::Hex;
 
 std::string FromHex(std::string_view h) {
   std::string out;

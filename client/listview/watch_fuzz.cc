@@ -18,6 +18,7 @@
 #include "client/listview/watch.h"
 #include "lib/base/context.h"
 #include "lib/net/http_client.h"
+#include "lib/tui/style_controls_check.h"
 
 namespace {
 
@@ -70,26 +71,11 @@ class BodyTransport final : public plovet::net::Transport {
   bool cut_;
 };
 
-bool OnlyStyleControls(std::string_view out) {
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (c == '\x1b') {
-      if (i + 1 >= out.size() || out[i + 1] != '[') return false;
-      i += 2;
-      while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';'))
-        ++i;
-      if (i >= out.size() || out[i] != 'm') return false;
-      continue;
-    }
-    if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace plovet::listview;  // NOLINT(google-build-using-namespace)
+  using plovet::tui::testing::OnlyStyleControls;
   if (size < 2) return 0;
   const std::uint8_t plan = data[0];
   const std::uint8_t view = data[1];

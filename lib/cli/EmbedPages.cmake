@@ -1,9 +1,10 @@
 # Embeds a folder of Markdown help pages into a target as a generated source.
 #
-#   plovet_embed_pages(<target> DIR <folder> SYMBOL <namespace>::<name>)
+#   plovet_embed_pages(<target> DIR <folder>... SYMBOL <namespace>::<name>)
 #
 # defines the function `const plovet::cli::HelpPages& <namespace>::<name>()` giving every *.md file
-# directly in <folder>, sorted by file name in byte order. Declare it in a header of the target as
+# directly in the folders, sorted by file name in byte order; two pages of one name in different
+# folders are an error. Declare it in a header of the target as
 # `const plovet::cli::HelpPages& <name>();`. The source is regenerated when a page changes;
 # adding or removing a page is picked up at the next build (the glob is CONFIGURE_DEPENDS).
 #
@@ -18,8 +19,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(_name "${CMAKE_MATCH_2}")
   set(_entries "")
   string(REPLACE "|" ";" EMBED_PAGES "${EMBED_PAGES}")
-  list(SORT EMBED_PAGES)
+  # Sorted by file name, whichever folder a page comes from.
+  set(_keyed "")
   foreach(_page IN LISTS EMBED_PAGES)
+    get_filename_component(_file "${_page}" NAME)
+    list(APPEND _keyed "${_file}>${_page}")
+  endforeach()
+  list(SORT _keyed)
+  foreach(_entry IN LISTS _keyed)
+    string(REGEX REPLACE "^[^>]*>" "" _page "${_entry}")
     get_filename_component(_file "${_page}" NAME)
     if(NOT _file MATCHES "^[A-Za-z0-9_.-]+$")
       message(FATAL_ERROR "help page name '${_file}' has characters outside [A-Za-z0-9_.-]")
@@ -64,12 +72,24 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 function(plovet_embed_pages target)
-  cmake_parse_arguments(EP "" "DIR;SYMBOL" "" ${ARGN})
+  cmake_parse_arguments(EP "" "SYMBOL" "DIR" ${ARGN})
   if(NOT EP_DIR OR NOT EP_SYMBOL)
-    message(FATAL_ERROR "plovet_embed_pages(${target} DIR <folder> SYMBOL <ns>::<name>)")
+    message(FATAL_ERROR "plovet_embed_pages(${target} DIR <folder>... SYMBOL <ns>::<name>)")
   endif()
-  file(GLOB _pages CONFIGURE_DEPENDS "${EP_DIR}/*.md")
-  list(SORT _pages)
+  set(_pages "")
+  set(_names "")
+  foreach(_dir IN LISTS EP_DIR)
+    file(GLOB _dir_pages CONFIGURE_DEPENDS "${_dir}/*.md")
+    list(SORT _dir_pages)
+    foreach(_page IN LISTS _dir_pages)
+      get_filename_component(_file "${_page}" NAME)
+      if(_file IN_LIST _names)
+        message(FATAL_ERROR "help page ${_file} stands in more than one of: ${EP_DIR}")
+      endif()
+      list(APPEND _names "${_file}")
+    endforeach()
+    list(APPEND _pages ${_dir_pages})
+  endforeach()
   string(MAKE_C_IDENTIFIER "${EP_SYMBOL}" _id)
   set(_out "${CMAKE_CURRENT_BINARY_DIR}/${_id}_pages.cc")
   list(JOIN _pages "|" _pages_arg)
@@ -78,7 +98,7 @@ function(plovet_embed_pages target)
     COMMAND ${CMAKE_COMMAND} "-DEMBED_OUTPUT=${_out}" "-DEMBED_SYMBOL=${EP_SYMBOL}"
             "-DEMBED_PAGES=${_pages_arg}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     DEPENDS ${_pages} "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    COMMENT "Embedding help pages of ${EP_DIR}"
+    COMMENT "Embedding the help pages of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE "${_out}")
 endfunction()

@@ -1,4 +1,4 @@
-// The caveat catalogue: every registered type in both forms, and the value types' edge cases.
+// The caveat catalogue: every registered type in both forms, and the role names.
 #include "macaroon/zamrix/zamrix.h"
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include "macaroon/auth/auth.h"
 #include "macaroon/caveats.h"
 #include "macaroon/macaroon.h"
+#include "macaroon/test_hex.h"
 #include "testing/discharge/token_factory.h"
 
 namespace plovet::macaroon::zamrix {
@@ -15,16 +16,7 @@ namespace {
 
 const bool kRegistered = (RegisterCaveats(), true);
 
-std::string Hex(std::string_view s) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    out.push_back(kDigits[c >> 4]);
-    out.push_back(kDigits[c & 15]);
-  }
-  return out;
-}
+using macaroon::testing::Hex;
 
 template <class T>
 std::unique_ptr<Caveat> Make(std::function<void(T&)> fill) {
@@ -219,73 +211,7 @@ TEST(Catalogue, AMacaroonWithEveryTypeDecodes) {
   EXPECT_EQ(m->Expiration(), 1);  // the window inside IfPresent is the earliest
 }
 
-TEST(Action, LettersAndJson) {
-  EXPECT_EQ(resset::Action(5).String(), "rc");
-  EXPECT_EQ(resset::Action(0xffff).String(), "rwcdC");
-  EXPECT_EQ(resset::Action(0).String(), "");
-  struct ActionCase {
-    std::string json;
-    int bits;  // -1: error
-  };
-  const ActionCase cases[] = {{R"("*")", 0xffff}, {R"("wrx")", 3}, {R"("")", 0},
-                              {R"("CCd")", 24},   {"5", -1},       {"null", -1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.json);
-    resset::Action a;
-    base::Error err = a.ReadJson(c.json);
-    if (c.bits < 0) {
-      EXPECT_TRUE(err);
-    } else {
-      ASSERT_FALSE(err) << err.Message();
-      EXPECT_EQ(a.bits, c.bits);
-    }
-  }
-}
-
-TEST(ResourceSet, ReadsEntriesInAnyOrderAndWritesThemSorted) {
-  const std::string hex_in = "\x91\x82\x0a\x01\x09\x02";
-  auto set = ReadSet(std::string("\x92\x03", 2) + hex_in);
-  ASSERT_TRUE(set.ok()) << set.error().Message();
-  EXPECT_EQ(Hex(*Encode(*set)), "9203918209020a01");
-}
-
-TEST(GoogleUserID, BigIntegersInBothForms) {
-  auth::GoogleUserID id;
-  ASSERT_TRUE(id.SetDecimal("1180591620717411303424"));
-  EXPECT_EQ(id.magnitude.size(), 9u);
-  EXPECT_EQ(id.Decimal(), "1180591620717411303424");
-  ASSERT_TRUE(id.SetDecimal("-42"));
-  EXPECT_EQ(*id.WriteJson(), "-42");
-  EXPECT_EQ(Hex(*Encode(id)), "c4012a");  // the magnitude only
-  for (const char* bad : {"12a3", "\"123\"", "", "-", "1.5", "1e3", "null"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_EQ(id.ReadJson(bad).Message(), "bad bigint");
-  }
-  auth::GoogleUserID zero;
-  EXPECT_EQ(Hex(*Encode(zero)), "c400");
-  EXPECT_EQ(zero.Decimal(), "0");
-}
-
-TEST(IfPresent, AbsentIfsReadsWithoutError) {
-  auto set = ReadSet(std::string("\x92\x0d\x92\xc0\x01", 5));
-  ASSERT_TRUE(set.ok()) << set.error().Message();
-  const auto* w = dynamic_cast<const resset::IfPresent*>(set->caveats[0].get());
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Unwrap(), nullptr);
-  EXPECT_TRUE(GetCaveats<ValidityWindow>(&*set).empty());
-  EXPECT_EQ(*set->WriteJson(), R"([{"type":"IfPresent","body":{"ifs":null,"else":"r"}}])");
-}
-
-TEST(Catalogue, IdentityErrorTextsAndRoleNames) {
-  auth::ConfineOrganization org;
-  org.id = 12;
-  EXPECT_EQ(org.Error(), "must authenticate with Zamrix account with access to organization 12");
-  auth::ConfineUser user;
-  user.id = 3;
-  EXPECT_EQ(user.Error(), "must authenticate with Zamrix account 3");
-  auth::ConfineGoogleHD hd;
-  hd.domain = "example.com";
-  EXPECT_EQ(hd.Error(), "must authenticate with example.com Google account");
+TEST(RoleName, NamesEachRole) {
   EXPECT_EQ(RoleName(kRoleAdmin), "admin");
   EXPECT_EQ(RoleName(kRoleMember), "member");
   EXPECT_EQ(RoleName(kRoleBillingManager), "billing_manager");

@@ -89,10 +89,7 @@ printf '%sX' "$good" >"$files/b/long"
 "$FAKE_SERVICE" --data-dir "$WORK/data2" --releases "$files" >"$WORK/files.out" 2>"$WORK/files.err" &
 FILES_PID=$!
 trap 'kill "$FILES_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-for _ in $(seq 1 400); do
-  [ -s "$WORK/files.out" ] && break
-  sleep 0.05
-done
+wait_until test -s "$WORK/files.out"
 files_url="$(head -n1 "$WORK/files.out")/client"
 [[ "$files_url" =~ ^http://127\.0\.0\.1:[0-9]+/client$ ]] || fail "file stand-in: $files_url"
 
@@ -127,10 +124,7 @@ PY
 python3 "$WORK/stall.py" >"$WORK/stall.port" &
 STALL_PID=$!
 trap 'kill "$FILES_PID" "$STALL_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-for _ in $(seq 1 200); do
-  [ -s "$WORK/stall.port" ] && break
-  sleep 0.05
-done
+wait_until test -s "$WORK/stall.port"
 mkdir -p "$store/4.0.0"
 printf '{"version":"4.0.0","platforms":{"%s":{"size":100000,"hash":"sha256","digest":"%s","providers":[{"url":"http://127.0.0.1:%s/b"}]}}}' \
   "$key" "$sum" "$(cat "$WORK/stall.port")" >"$store/4.0.0/manifest.json"

@@ -1,0 +1,236 @@
+// One run of `plovet exec` over WebSockets: start attempts, the wait, and the outcome.
+#include "client/commands/exec/exec_driver.h"
+
+#include <csignal>
+#include <thread>
+
+#include "client/commands/exec/exec_reconnect.h"
+#include "client/commands/exec/exec_terminal.h"
+#include "client/commands/shared/errors.h"
+#include "client/commands/shared/resolve.h"
+#include "client/config/config.h"
+#include "client/format/api_messages.h"
+#include "client/terminal/title.h"
+#include "lib/base/chan.h"
+#include "lib/base/log.h"
+#include "lib/base/tasks.h"
+#include "lib/base/term.h"
+#include "sdk/api_error.h"
+#include "sdk/plovet.h"
+
+namespace plovet::commands {
+namespace {
+
+// The result of a start or a wait, reported by the task that ran it.
+struct TaskResult {
+  base::Error err{};
+};
+
+}  // namespace
+
+void ExecAttempt::End() const {
+  cancel.Cancel();
+  if (input) input->Stop();
+  if (notes) notes->StopForwards();
+}
+
+ExecAttempt ExecDriver::Build() const {
+  ExecAttempt a;
+  std::tie(a.ctx, a.cancel) = base::WithCancel(exec_ctx);
+  std::vector<std::string> rest(opts.Args.begin() + 1, opts.Args.end());
+  a.cmd = plovets::CommandContext(opts.Plovet, a.ctx, opts.Args.front(), rest);
+  if (!opts.WorkingDir.empty()) a.cmd->Dir = opts.WorkingDir;
+  if (!env.empty()) a.cmd->Env = env;
+  if (opts.TTY) {
+    a.cmd->SetTTY(true);
+    if (base::IsTerminal(InFd())) {
+      if (auto size = terminal::WindowSize(InFd())) {
+        (void)a.cmd->SetTTYSize(size->first, size->second);
+      }
+    }
+    a.input = std::make_shared<terminal::ChunkReader>(chunks);
+    a.cmd->Stdin = a.input;
+    a.cmd->Stdout = NewSessionOutput(OutFd(), terminal::BuildTitle(opts.Plovet->Name(), "", ""),
+                                     MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}));
+    a.cmd->Stderr = plovets::FdWriter(gctx.io.err_fd);
+    auto title_out = plovets::FdWriter(OutFd());
+    (void)terminal::SetTerminalTitle(terminal::BuildTitle(opts.Plovet->Name(), "", command_line),
+                                     title_out.get());
+    terminal::ResizeWatcher::Instance().Target(a.cmd, InFd());
+  } else {
+    if (!base::IsTerminal(InFd())) a.cmd->Stdin = plovets::FdReader(InFd());
+    a.cmd->Stdout = plovets::FdWriter(OutFd());
+    a.cmd->Stderr = plovets::FdWriter(gctx.io.err_fd);
+  }
+  a.notes = SetPortNotificationHandler(cmd_ctx, *a.cmd, opts.Plovet, !opts.NoPortForward);
+  return a;
+}
+
+base::Error ExecDriver::Detached() const {
+  base::WriteAllOrGiveUp(OutFd(), terminal::kDetachedMessage);
+  return {};
+}
+
+base::Error ExecDriver::OnStartSignal(int sig) const {
+  if (sig == SIGQUIT) return Detached();
+  return NewExitError(130);
+}
+
+std::optional<base::Error> ExecDriver::Start(ExecAttempt& a) {
+  for (int j = 1;; ++j) {
+    a = Build();
+    auto started = std::make_shared<base::Chan<TaskResult>>(1);
+    std::thread([cmd = a.cmd, started] {
+      const base::ScopedTask task("exec start");
+      (void)started->TrySend(TaskResult{.err = cmd->Start()});
+    }).detach();
+    std::optional<TaskResult> result;
+    while (!result) {
+      auto ready = base::Select(base::Context::Background(), {started.get(), &sigs.Signals()});
+      if (ready.ok() && *ready == 1) {
+        if (auto sig = sigs.Signals().TryRecv()) {
+          a.End();
+          return OnStartSignal(*sig);
+        }
+        continue;
+      }
+      result = started->TryRecv();
+    }
+    base::Error start_err = result->err;
+    if (!start_err) return std::nullopt;
+    a.End();
+    if (IsRetryableError(start_err) && j < attempts) {
+      const auto delay = BackoffDelay(j);
+      base::LogDebug(
+          "Retrying command start",
+          {{"attempt", j},
+           {"delay_ms", static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(delay).count())},
+           {"error", start_err.Message()}});
+      auto waited = base::Select(exec_ctx, {&sigs.Signals()}, delay);
+      if (!waited.ok()) return NewExitError(1);
+      if (*waited == 0) {
+        if (auto sig = sigs.Signals().TryRecv()) return OnStartSignal(*sig);
+      }
+      continue;
+    }
+    if (const auto* api = base::As<plovets::APIError>(start_err);
+        api != nullptr && api->StatusCode == 429) {
+      const format::Output out{.env = &gctx.io.Env(), .fd = gctx.io.err_fd};
+      base::WriteAllOrGiveUp(gctx.io.err_fd, format::FormatRateLimitError(*api, out) + "\n");
+      release_input();
+      (void)format::PromptUpgradeIfAvailable(
+          api, OpenBrowser,
+          format::UpgradeOfferIO{.in_fd = InFd(), .err_fd = gctx.io.err_fd, .out = out});
+      return NewExitError(1);
+    }
+    return start_err;
+  }
+}
+
+std::optional<base::Error> ExecDriver::Wait(ExecAttempt& a, base::Error& wait_err) {
+  auto waited = std::make_shared<base::Chan<TaskResult>>(1);
+  std::thread([cmd = a.cmd, waited] {
+    const base::ScopedTask task("exec wait");
+    (void)waited->TrySend(TaskResult{.err = cmd->Wait()});
+  }).detach();
+  for (;;) {
+    auto ready = base::Select(base::Context::Background(), {waited.get(), &sigs.Signals()});
+    if (ready.ok() && *ready == 1) {
+      auto sig = sigs.Signals().TryRecv();
+      if (!sig) continue;
+      if (*sig == SIGQUIT) {
+        a.End();
+        cell.Restore();
+        return Detached();
+      }
+      if (opts.TTY) {
+        a.End();
+        cell.Restore();
+        return NewExitError(130);
+      }
+      const char* name = *sig == SIGINT ? "INT" : "TERM";
+      if (base::Error err = a.cmd->Signal(name)) {
+        base::LogDebug("Failed to send signal via websocket",
+                       {{"signal", name}, {"error", err.Message()}});
+      }
+      continue;
+    }
+    auto r = waited->TryRecv();
+    if (!r) continue;
+    wait_err = r->err;
+    return std::nullopt;
+  }
+}
+
+base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
+  if (!wait_err) {
+    cell.Restore();
+    return {};
+  }
+  const std::string session_id = a.notes->SessionID();
+  bool lost = false;
+  if (const auto* exit = base::As<plovets::ExitError>(wait_err)) {
+    base::LogDebug("ExitError received", {{"exitCode", static_cast<long long>(exit->Code)},
+                                          {"cleanExit", a.notes->ExitSeen()},
+                                          {"sessionID", session_id}});
+    if (a.notes->ExitSeen()) {
+      cell.Restore();
+      return NewExitError(exit->Code);
+    }
+    lost = true;
+  } else {
+    lost = IsConnectionLostError(wait_err);
+    base::LogDebug("Wait error occurred", {{"error", wait_err.Message()},
+                                           {"errorType", "base::Error"},
+                                           {"tty", opts.TTY},
+                                           {"sessionID", session_id},
+                                           {"isConnectionLost", lost}});
+  }
+  if (opts.TTY && !session_id.empty() && lost) {
+    return ReconnectToSession(
+        cmd_ctx, ReconnectOptions{.plovet = opts.Plovet,
+                                  .session_id = session_id,
+                                  .chunks = chunks,
+                                  .signals = &sigs.Signals(),
+                                  .restore = [this] { cell.Restore(); },
+                                  .in_fd = InFd(),
+                                  .out_fd = OutFd(),
+                                  .err_fd = gctx.io.err_fd,
+                                  .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}),
+                                  .pending = a.cmd->UnsentInput()});
+  }
+  base::LogDebug("Not attempting reconnection", {{"tty", opts.TTY},
+                                                 {"hasSessionID", !session_id.empty()},
+                                                 {"isConnectionDrop", lost},
+                                                 {"error", wait_err.Message()}});
+  cell.Restore();
+  if (const auto* exit = base::As<plovets::ExitError>(wait_err)) return NewExitError(exit->Code);
+  return wait_err;
+}
+
+base::Error ExecDriver::Run() {
+  ExecAttempt a;
+  if (auto done = Start(a)) return *done;
+
+  TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
+  base::LogDebug("Command started",
+                 {{"connectionMode", a.cmd->ConnectionMode()}, {"plovet", opts.Plovet->Name()}});
+  if (opts.TTY && base::IsTerminal(InFd())) {
+    auto state = terminal::ClaimTerminal({.in = InFd(), .out = OutFd()});
+    if (!state.ok()) {
+      a.cancel.Cancel();
+      a.notes->StopForwards();
+      return state.error();
+    }
+    cell.Set(*state);
+  }
+
+  base::Error wait_err;
+  if (auto done = Wait(a, wait_err)) return *done;
+  a.End();
+  if (opts.TTY) terminal::ResizeWatcher::Instance().Untarget(a.cmd);
+  return Finish(a, wait_err);
+}
+
+}  // namespace plovet::commands

@@ -1,0 +1,168 @@
+// Text from outside (service answers, progress events, names) reaches the terminal on every
+// output path with its control characters shown, never obeyed.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "client/commands/program/tree_fixture.h"
+#include "client/terminal/title.h"
+#include "lib/base/json.h"
+#include "lib/base/utf8.h"
+#include "lib/tui/form.h"
+#include "testing/fakeservice/plovet_routes.h"
+
+namespace plovet::commands {
+namespace {
+
+using fakeservice::JSONResponse;
+using fakeservice::NdjsonStream;
+
+struct Family {
+  const char* name;
+  std::string text;
+};
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families = {
+      {"OSC title ended by BEL", "\x1b]0;PWNED\x07"},
+      {"OSC clipboard ended by ST", "\x1b]52;c;aGk=\x1b\\"},
+      {"CSI clear screen and home", "\x1b[2J\x1b[H"},
+      {"C1 CSI as UTF-8",
+       "\xc2\x9b"
+       "2J"},
+      {"C1 CSI as a raw byte",
+       "\x9b"
+       "2J"},
+      {"DEL", "a\x7f"},
+      {"lone ESC", "\x1b"},
+      {"carriage return", "x\rover"},
+      {"concealing colour left open", "\x1b[8m"},
+  };
+  return families;
+}
+
+// Empty when `s` is safe for a terminal: no control but line feed and tab, ESC only to start a
+// colour sequence, valid UTF-8, and no colour left on at the end. Otherwise what is wrong.
+std::string Unsafe(std::string_view s) {
+  bool styled = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '\x1b') {
+      std::size_t j = i + 1;
+      if (j >= s.size() || s[j] != '[') return "ESC outside a colour sequence";
+      ++j;
+      while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';'))
+        ++j;
+      if (j >= s.size() || s[j] != 'm') return "ESC [ that is no colour sequence";
+      const std::string_view params = s.substr(i + 2, j - i - 2);
+      styled = !(params.empty() || params == "0");
+      i = j + 1;
+      continue;
+    }
+    const base::DecodedRune d = base::DecodeRune(s, i);
+    if (d.rune == base::kRuneError && d.size == 1) return "invalid UTF-8";
+    const char32_t r = d.rune;
+    if ((r < 0x20 && r != '\n' && r != '\t') || r == 0x7f || (r >= 0x80 && r <= 0x9f)) {
+      return "control character " + std::to_string(static_cast<unsigned>(r));
+    }
+    i += d.size;
+  }
+  return styled ? "colour left on" : "";
+}
+
+class OutsideText : public testing::StandInTreeTest {
+ protected:
+  // Runs `plovet <args>`; gives what reached standard output and standard error.
+  std::string Run(const std::vector<std::string>& args) {
+    (void)RunTree(args);
+    return out_stream.str() + err_stream.str();
+  }
+
+  static std::string Quoted(const std::string& text) { return base::JsonDump(base::Json(text)); }
+};
+
+TEST_F(OutsideText, EveryEscapeFamilyIsShownOnEveryPath) {
+  struct Path {
+    const char* name;
+    // Gives what the user sees when `hostile` comes from outside on this path.
+    std::function<std::string(const std::string& hostile)> shown;
+  };
+  const std::vector<Path> paths = {
+      {"error line of a service answer",
+       [&](const std::string& h) {
+         svc.PushResponse("GET", "/v1/plovets",
+                          JSONResponse(500, R"({"error":"boom","message":)" + Quoted(h) + "}"));
+         return Run({"list", "-o", "acme"});
+       }},
+      {"error line naming the plovet",
+       [&](const std::string& h) {
+         return Run({"info", "-o", "acme", "-s", "b" + h + "ox"});
+       }},
+      {"usage error line",
+       [&](const std::string& h) {
+         return Run({"checkpoint", "info", "-o", "acme", "-s", "box", "v1", h});
+       }},
+      {"checkpoint progress on standard error",
+       [&](const std::string& h) {
+         svc.PushResponse("POST", "/v1/plovets/*/checkpoint",
+                          NdjsonStream({R"({"type":"stderr","data":)" + Quoted(h) + "}",
+                                        R"({"type":"complete"})"}));
+         return Run({"checkpoint", "create", "-o", "acme", "-s", "box"});
+       }},
+      {"restore warning",
+       [&](const std::string& h) {
+         svc.PushResponse("POST", "/v1/plovets/*/checkpoints/*/restore",
+                          NdjsonStream({R"({"type":"warning","data":)" + Quoted(h) + "}",
+                                        R"({"type":"complete"})"}));
+         return Run({"checkpoint", "restore", "v3", "-o", "acme", "-s", "box"});
+       }},
+      {"prompt title and choices",
+       [&](const std::string& h) {
+         tui::testing::FileCapture answers, prompt;
+         EXPECT_EQ(::pwrite(answers.fd(), "1\n", 2, 0), 2);
+         tui::Select select;
+         select.Title("Pick " + h).Description("from " + h).Options({{h, "a"}, {"b" + h, "b"}});
+         tui::LineIO io(answers.fd(), prompt.fd());
+         EXPECT_FALSE(select.RunAccessible(io));
+         return prompt.Contents();
+       }},
+      {"window title",
+       [&](const std::string& h) {
+         return terminal::BuildTitle("box" + h, "s" + h, "vi " + h);
+       }},
+  };
+  for (const Path& p : paths) {
+    for (const Family& f : Families()) {
+      SCOPED_TRACE(std::string(p.name) + " / " + f.name);
+      const std::string shown = p.shown(f.text);
+      EXPECT_EQ(Unsafe(shown), "") << shown;
+    }
+  }
+}
+
+TEST_F(OutsideText, TheRestoreWarningIsColouredByStandardError) {
+  const std::vector<std::string> lines = {R"({"type":"warning","data":"slow disk"})",
+                                          R"({"type":"complete"})"};
+  // The null device is a character device (a terminal for the colour rule); the capture file
+  // of standard output is not.
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null_fd, 0);
+  gctx.io.err_fd = null_fd;
+  svc.PushResponse("POST", "/v1/plovets/*/checkpoints/*/restore", NdjsonStream(lines));
+  Run({"checkpoint", "restore", "v3", "-o", "acme", "-s", "box"});
+  EXPECT_EQ(err_stream.str(), "\x1b[94mWarning: slow disk\x1b[0m\n");
+
+  gctx.io.err_fd = out_file.fd();
+  gctx.io.out_fd = null_fd;
+  svc.PushResponse("POST", "/v1/plovets/*/checkpoints/*/restore", NdjsonStream(lines));
+  Run({"checkpoint", "restore", "v3", "-o", "acme", "-s", "box"});
+  EXPECT_EQ(err_stream.str(), "Warning: slow disk\n");
+  ::close(null_fd);
+}
+
+}  // namespace
+}  // namespace plovet::commands

@@ -1,0 +1,108 @@
+// `plovet proxy -W [host]:port`: the process's standard input and output joined to one TCP
+// address inside the plovet.
+#include "client/commands/proxy/proxy_stdio.h"
+
+#include <cerrno>
+#include <memory>
+#include <thread>
+
+#include "client/commands/shared/resolve.h"
+#include "lib/base/chan.h"
+#include "sdk/exec_io.h"
+#include "sdk/plovet.h"
+#include "sdk/proxy_conn.h"
+
+namespace plovet::commands {
+namespace {
+
+constexpr std::size_t kCopyBuffer = 32 * 1024;
+
+}  // namespace
+
+base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts) {
+  std::string target = opts.ForwardStdio;
+  if (target.find(':') == std::string::npos) target = ":" + target;
+  auto conn = opts.Plovet->ProxySocket(ctx, "tcp", target);
+  if (!conn.ok()) return base::Wrap(conn.error(), "failed to establish proxy connection");
+  std::shared_ptr<plovets::NetConn> stream = *conn;
+  TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
+
+  // The input copy reads through the descriptor's shared reader, so it can be stopped and
+  // joined: nothing of standard input is taken after the forwarding ended.
+  std::shared_ptr<plovets::Reader> in = plovets::FdReader(opts.io->in_fd);
+  std::shared_ptr<plovets::Writer> out = plovets::FdWriter(opts.io->out_fd);
+
+  const base::CancelScope scope(ctx);
+  auto close_on_end = scope.ctx().OnDone([stream] { (void)stream->Close(); });
+  // One result per copy; the first decides.
+  struct End {
+    bool input = false;
+    base::Error err{};
+  };
+  auto ends = std::make_shared<base::Chan<End>>(2);
+
+  std::thread input([stream, in, ends] {
+    std::string buf(kCopyBuffer, '\0');
+    base::Error err;
+    for (;;) {
+      auto n = in->Read(buf.data(), buf.size());
+      if (!n.ok()) {
+        if (!base::Is(n.error(), base::kEOF)) {
+          err = n.error();
+        } else {
+          // The target reads the end of its input too; a broken stream shows in the output copy.
+          (void)stream->CloseWrite();
+        }
+        break;
+      }
+      auto w = stream->Write(std::string_view(buf.data(), *n));
+      if (!w.ok()) {
+        err = w.error();
+        break;
+      }
+    }
+    (void)ends->Send(base::Context(), End{.input = true, .err = err});
+  });
+  std::thread output([stream, out, ends] {
+    std::string buf(kCopyBuffer, '\0');
+    base::Error err;
+    for (;;) {
+      auto n = stream->Read(buf.data(), buf.size());
+      if (!n.ok()) {
+        if (!base::Is(n.error(), base::kEOF)) err = n.error();
+        break;
+      }
+      if (base::Error werr = out->Write(std::string_view(buf.data(), *n))) {
+        // The reader of standard output went away: nothing more can be delivered, which is
+        // an end, not a failure.
+        if (!base::IsErrno(werr, EPIPE)) err = werr;
+        break;
+      }
+    }
+    (void)ends->Send(base::Context(), End{.input = false, .err = err});
+  });
+
+  base::Error result;
+  for (;;) {
+    auto ready = base::Select(ctx, {ends.get()});
+    if (!ready.ok()) {
+      result = ready.error();
+      break;
+    }
+    auto end = ends->TryRecv();
+    if (!end) continue;
+    if (end->err) {
+      result = end->err;
+      break;
+    }
+    // A clean end of standard input leaves the stream open for the answer.
+    if (!end->input) break;
+  }
+  scope.Cancel();
+  in->Stop();
+  input.join();
+  output.join();
+  return result;
+}
+
+}  // namespace plovet::commands
