@@ -182,14 +182,16 @@ TEST(WriterJoin, GivesUpAtItsLimitWhileAWriteIsGoingOut) {
             AcceptKey(r.Get("Sec-WebSocket-Key")) + "\r\n\r\n");
         char first = 0;
         if (::recv(c.fd(), &first, 1, 0) == 1) began.Fire();
-        (void)done.WaitFor(std::chrono::seconds(20));
+        (void)done.WaitFor(std::chrono::seconds(90));
         c.Close();
       });
   auto conn = net::WsConn::Dial({}, "ws://127.0.0.1:" + std::to_string(peer.port()) + "/");
   ASSERT_TRUE(conn.ok()) << conn.error().Message();
   WsAdapter w(*conn, false);
   std::thread writer([&] { (void)w.WriteRaw(std::string(std::size_t{64} << 20, 'b')); });
-  ASSERT_TRUE(began.WaitFor(std::chrono::seconds(10)));
+  // In a sanitizer build on a busy machine the first byte of 64 MiB can take over ten seconds to
+  // leave; the wait only bounds a hang.
+  ASSERT_TRUE(began.WaitFor(std::chrono::seconds(60)));
   EXPECT_FALSE(w.StopAndJoin(std::chrono::milliseconds(200)));
   (*conn)->Close();
   EXPECT_TRUE(w.StopAndJoin(std::chrono::seconds(10)));
