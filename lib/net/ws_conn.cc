@@ -1180,7 +1180,14 @@ class ImplT final : public WsConn::Impl {
       case OpKind::kText:
       case OpKind::kBinary:
         ws_.text(op->kind == OpKind::kText);
-        ws_.async_write(asio::buffer(op->data.data(), op->data.size()), done);
+        // The stream reports a frame as aborted when its reading failed while the frame went
+        // out (the peer ended its side), even once every byte was written: such a frame has
+        // reached the peer and counts as sent, or its sender would send it again elsewhere.
+        ws_.async_write(asio::buffer(op->data.data(), op->data.size()),
+                        [self = Self(), op](const error_code& ec, std::size_t n) {
+                          const bool whole = !op->data.empty() && n == op->data.size();
+                          self->Written(op, whole ? error_code{} : ec);
+                        });
         break;
       case OpKind::kPing:
         ws_.async_ping(websocket::ping_data(op->data.data(), op->data.size()),

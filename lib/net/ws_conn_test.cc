@@ -872,6 +872,59 @@ TEST(WsConn, StuckWriteGivesWayToItsContext) {
   done.Fire();
 }
 
+TEST(WsConn, AFrameWrittenWholeAsThePeerEndsItsSideCountsAsSent) {
+  // Too big for the socket buffers, so it is still going out when the peer's end is read; one
+  // write buffer holds it, so it goes out in one piece.
+  const std::string big(std::size_t{32} << 20, 'w');
+  base::Event arriving;
+  base::Event end_read;
+  base::Event served;
+  std::size_t got = 0;
+  Listener srv([&](tcp::socket s) {
+    websocket::stream<tcp::socket> ws(std::move(s));
+    AcceptUpgrade(ws);
+    pollfd p{ws.next_layer().native_handle(), POLLIN, 0};
+    ::poll(&p, 1, 10000);
+    arriving.Fire();
+    // Ends its side and takes the frame only once the client has read that end.
+    ws.next_layer().shutdown(tcp::socket::shutdown_send);
+    end_read.WaitFor(10s);
+    beast::flat_buffer buf;
+    boost::system::error_code ec;
+    ws.read(buf, ec);
+    if (!ec) got = buf.size();
+    served.Fire();
+    end_read.WaitFor(10s);
+  });
+  DialOptions opts;
+  opts.write_buffer_size = big.size();
+  auto conn = MustDial(srv.Url(), opts);
+  ASSERT_TRUE(conn);
+  base::Chan<std::pair<int, Error>> outcomes(2);
+  auto post = [&](int id, std::string data) {
+    conn->PostMessage(MessageType::kBinary, std::make_shared<const std::string>(std::move(data)),
+                      Context::Background(), [&outcomes, id](Error e) {
+                        (void)outcomes.TrySend({id, std::move(e)});
+                      });
+  };
+  post(1, big);
+  ASSERT_TRUE(arriving.WaitFor(10s));
+  post(2, "after the end");
+  EXPECT_FALSE(conn->ReadMessage(Context::Background()).ok());
+  end_read.Fire();
+  ASSERT_TRUE(served.WaitFor(10s));
+  EXPECT_EQ(got, big.size());
+  std::map<int, Error> by_id;
+  for (int i = 0; i < 2; ++i) {
+    auto o = outcomes.Recv(Context::Background());
+    ASSERT_TRUE(o.ok());
+    by_id[o->first] = o->second;
+  }
+  EXPECT_FALSE(by_id[1]) << by_id[1].Message();
+  // Not started before the end was read: never written.
+  EXPECT_TRUE(base::Is(by_id[2], base::kNetClosed)) << by_id[2].Message();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TLS with a test CA, made with the openssl tool once per run.
 
