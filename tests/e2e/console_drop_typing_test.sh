@@ -11,11 +11,7 @@ source "$(dirname "$0")/console_lib.sh"
 console_setup
 rounds=${DROP_ROUNDS:-20}
 
-run_console
-wait_screen "$PROMPT"
-type_line 'cat >~/typed; echo "cat-$((1 + 1))"'
-sleep 0.2 # cat must have the terminal before the first line is typed
-: >"$WORK/want"
+start_remote_cat
 
 for i in $(seq 1 "$rounds"); do
   for j in 1 2 3 4; do printf 'r%s.%s the quick brown fox jumps\n' "$i" "$j" >>"$WORK/want"; done
@@ -29,10 +25,5 @@ for i in $(seq 1 "$rounds"); do
   printf 'end %s.\n' "$i" >>"$WORK/want"
   wait_screen "end $i."
 done
-tmx send-keys -t t C-d
-wait_screen 'cat-2'
-cmp "$WORK/want" "$BOX_DIR/home/plovet/typed" || fail "what reached the remote differs:
-$(diff "$WORK/want" "$BOX_DIR/home/plovet/typed")"
-type_line 'exit 0'
-finish_console 0
+end_remote_cat
 echo "PASS ($rounds drops)"

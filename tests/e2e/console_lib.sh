@@ -90,3 +90,23 @@ drop_and_wait() {
   for _ in $(seq 1 400); do waits_above "$before" && return 0; sleep 0.05; done
   fail "plovet did not notice the lost connection; screen: $(screen)"
 }
+
+# start_remote_cat: starts the console with a remote `cat >~/typed` in it; what the test types
+# for it goes to $WORK/want too. end_remote_cat ends it and the console, and fails unless the
+# remote file holds exactly $WORK/want.
+start_remote_cat() {
+  run_console
+  wait_screen "$PROMPT"
+  type_line 'cat >~/typed; echo "cat-$((1 + 1))"'
+  sleep 0.2 # cat must have the terminal before the first line is typed
+  : >"$WORK/want"
+}
+
+end_remote_cat() {
+  tmx send-keys -t t C-d
+  wait_screen 'cat-2'
+  cmp "$WORK/want" "$BOX_DIR/home/plovet/typed" || fail "what reached the remote differs:
+$(diff "$WORK/want" "$BOX_DIR/home/plovet/typed")"
+  type_line 'exit 0'
+  finish_console 0
+}

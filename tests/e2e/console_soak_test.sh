@@ -8,11 +8,7 @@ source "$(dirname "$0")/console_lib.sh"
 console_setup
 count=${SOAK_COUNT:-20}
 
-run_console
-wait_screen "$PROMPT"
-type_line 'cat >~/typed; echo "cat-$((1 + 1))"'
-sleep 0.2 # cat must have the terminal before the first line is typed
-: >"$WORK/want"
+start_remote_cat
 for i in $(seq 1 "$count"); do
   drop_and_wait
   line="line $i: the quick brown fox"
@@ -20,10 +16,5 @@ for i in $(seq 1 "$count"); do
   printf '%s\n' "$line" >>"$WORK/want"
   wait_screen "line $i:"
 done
-tmx send-keys -t t C-d
-wait_screen 'cat-2'
-cmp "$WORK/want" "$BOX_DIR/home/plovet/typed" || fail "what reached the remote differs:
-$(diff "$WORK/want" "$BOX_DIR/home/plovet/typed")"
-type_line 'exit 0'
-finish_console 0
+end_remote_cat
 echo "PASS ($count drops)"
