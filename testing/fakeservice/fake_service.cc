@@ -75,6 +75,8 @@ class WsSessionBase : public WsConnection {
  public:
   /// Starts the read loop unless `silent`.
   virtual void Start(bool silent) = 0;
+  /// Ends the connection at once, without a drop's grace for the peer: the server is stopping.
+  virtual void DropNow() = 0;
   virtual bool Ended() const = 0;
   virtual bool WaitEnded(Millis timeout) = 0;
 };
@@ -156,6 +158,11 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       self->CloseNow();
     });
     if (WaitEnded(kDropGrace)) return;
+    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(); });
+    WaitEnded(kIoWait);
+  }
+
+  void DropNow() override {
     asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(); });
     WaitEnded(kIoWait);
   }
@@ -960,7 +967,7 @@ struct FakeService::Impl {
       sessions.push_back(session);
     }
     session->Start(up.silent);
-    if (conns.Stopping()) session->Drop();
+    if (conns.Stopping()) session->DropNow();
     try {
       if (handler) handler(*session);
     } catch (const std::exception&) {
@@ -1066,7 +1073,7 @@ struct FakeService::Impl {
     // Wakes accepts and blocked reads; WebSocket handlers see their connection end.
     std::thread dropper([&live] {
       for (auto& s : live)
-        s->Drop();
+        s->DropNow();
     });
     conns.StopAll();
     dropper.join();
