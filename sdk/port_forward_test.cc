@@ -33,8 +33,11 @@ namespace {
 namespace fs = plovet::fakeservice;
 using ::testing::HasSubstr;
 
-net::OwnedFd Connect(std::uint16_t port) {
+// `rcvbuf` > 0: a receive buffer of that size, so that a reader that does not read holds the
+// sender back at once.
+net::OwnedFd Connect(std::uint16_t port, int rcvbuf = 0) {
   net::OwnedFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (rcvbuf > 0) ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -73,12 +76,26 @@ std::string ReadToEnd(int fd) {
   return ReadN(fd, SIZE_MAX);
 }
 
+// Byte `k` of what a kPattern target sends: different in every piece of 4 KiB, so that a piece
+// lost or repeated shows.
+char PatternByte(std::size_t k) {
+  return static_cast<char>((k * 131 + k / 4096) & 0xff);
+}
+
+bool IsPattern(std::string_view got, std::size_t from = 0) {
+  for (std::size_t k = 0; k < got.size(); ++k)
+    if (got[k] != PatternByte(from + k)) return false;
+  return true;
+}
+
 // A loopback TCP server standing for a program inside the plovet: it echoes, floods: sends
-// kFloodChunk without pause until the peer goes away, or answers at the end: reads to the end of
-// its input, then sends Answer(bytes read) and closes.
+// kFloodChunk without pause until the peer goes away, answers at the end: reads to the end of
+// its input, then sends Answer(bytes read) and closes, or sends a pattern: PatternByte for
+// `pattern_size` bytes at once, through a small send buffer, then ends its output and reads to
+// the end of its input.
 class Target {
  public:
-  enum class Mode { kEcho, kFlood, kAnswerAtEnd };
+  enum class Mode { kEcho, kFlood, kAnswerAtEnd, kPattern };
   static std::string Answer(std::size_t read) {
     std::string a = "read " + std::to_string(read) + "\n";
     for (std::size_t i = 0; a.size() < (std::size_t{5} << 20); ++i)
@@ -93,7 +110,8 @@ class Target {
       c += "\x03\x07";
     return c;
   }
-  explicit Target(Mode mode) : mode_(mode) {
+  explicit Target(Mode mode, std::size_t pattern_size = 0)
+      : mode_(mode), pattern_size_(pattern_size) {
     listener_ = std::move(*net::TcpListener::Listen(0));
     accept_ = std::thread([this] {
       for (;;) {
@@ -118,9 +136,28 @@ class Target {
       w.join();
   }
   [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
+  // Of kPattern connections: bytes sent so far, and how many connections have ended.
+  [[nodiscard]] std::size_t Sent() const { return sent_.load(); }
+  [[nodiscard]] int Ended() const { return ended_.load(); }
 
  private:
   void Serve(int fd) {
+    if (mode_ == Mode::kPattern) {
+      const int small = 64 << 10;
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+      std::string chunk(std::size_t{64} << 10, '\0');
+      for (std::size_t at = 0; at < pattern_size_; at += chunk.size()) {
+        chunk.resize(std::min(chunk.size(), pattern_size_ - at));
+        for (std::size_t k = 0; k < chunk.size(); ++k)
+          chunk[k] = PatternByte(at + k);
+        if (!SendAll(fd, chunk)) break;
+        sent_ += chunk.size();
+      }
+      ::shutdown(fd, SHUT_WR);
+      (void)ReadToEnd(fd);
+      ++ended_;
+      return;
+    }
     if (mode_ == Mode::kFlood) {
       const std::string chunk = FloodChunk();
       while (SendAll(fd, chunk)) {
@@ -146,6 +183,9 @@ class Target {
   }
 
   Mode mode_;
+  std::size_t pattern_size_ = 0;
+  std::atomic<std::size_t> sent_{0};
+  std::atomic<int> ended_{0};
   std::unique_ptr<net::TcpListener> listener_;
   std::thread accept_;
   std::mutex mu_;
@@ -196,8 +236,8 @@ struct ForwardEnv {
   std::shared_ptr<Client> client;
   std::shared_ptr<LogCapture> lines = LogCapture::Install();
 
-  ForwardEnv() {
-    fs::InstallProxyRoute(svc, {}, log);
+  explicit ForwardEnv(std::function<fs::ProxyScript(const fs::Request&)> script = {}) {
+    fs::InstallProxyRoute(svc, std::move(script), log);
     EXPECT_FALSE(svc.Start());
     client = New("tok", {WithBaseURL(svc.BaseURL()), WithDisableControl()});
   }
@@ -419,6 +459,63 @@ TEST(ProxyPorts, CarriesFiftyParallelTransfersWithEveryByteIntact) {
     // than have the stand-in wait for each at its stop.
     (void)env.client->Close();
   }
+}
+
+TEST(ProxySession, TheTargetsWholeOutputAndThenItsEndReachALocalReaderThatWasSlow) {
+  // The target's bytes arrive while nobody reads the local side: the forwarder holds them back,
+  // some read ahead before its relay started, and the stream's end comes behind them, with a
+  // close frame or with the connection dropped.
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "closed");
+    ForwardEnv env([dropped](const fs::Request&) {
+      fs::ProxyScript sc;
+      sc.drop_at_end = dropped;
+      return sc;
+    });
+    constexpr std::size_t kSize = std::size_t{6} << 20;
+    const Target target(Target::Mode::kPattern, kSize);
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = target.Port(), .RemoteHost = "localhost"});
+    ASSERT_TRUE(s);
+    for (int i = 0; i < 3; ++i) {
+      const auto c = Connect(PortOf(*s), 64 << 10);
+      ASSERT_TRUE(c.Valid());
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const std::string got = ReadToEnd(c.Get());
+      EXPECT_EQ(got.size(), kSize);
+      EXPECT_TRUE(IsPattern(got));
+    }
+    (void)s->Close();
+  }
+}
+
+TEST(ProxySession, ALocalReaderThatStopsHoldsTheTargetBackAndItsCloseEndsTheConnection) {
+  ForwardEnv env;
+  base::SetLogSink(nullptr);
+  constexpr std::size_t kSize = std::size_t{64} << 20;
+  const Target target(Target::Mode::kPattern, kSize);
+  auto s = env.Forward({.LocalPort = 0, .RemotePort = target.Port(), .RemoteHost = "localhost"});
+  ASSERT_TRUE(s);
+  auto c = Connect(PortOf(*s), 64 << 10);
+  ASSERT_TRUE(c.Valid());
+  // Nobody reads: the target soon cannot send more. What it sent sits in socket buffers along
+  // the way and in the forwarder's bounded window, far from the whole.
+  std::size_t sent = 0;
+  for (int quiet = 0; quiet < 3 && sent < kSize;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::size_t now = target.Sent();
+    quiet = now == sent ? quiet + 1 : 0;
+    sent = now;
+  }
+  EXPECT_LT(sent, kSize / 2);
+  const std::string head = ReadN(c.Get(), std::size_t{1} << 20);
+  EXPECT_EQ(head.size(), std::size_t{1} << 20);
+  EXPECT_TRUE(IsPattern(head));
+  // Closing the local side with bytes still on their way ends the target's connection.
+  c.Reset();
+  for (int i = 0; i < 500 && target.Ended() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(target.Ended(), 1);
+  (void)s->Close();
 }
 
 // Fails the accepts its script marks, recording when each call came, and takes the others from

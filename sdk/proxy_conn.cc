@@ -217,6 +217,7 @@ class ProxyConn : public NetConn {
 
   [[nodiscard]] std::optional<ProxyAddr> LocalAddr() const override { return std::nullopt; }
   [[nodiscard]] ProxyAddr RemoteAddr() const override { return remote_addr_; }
+  [[nodiscard]] const std::shared_ptr<net::WsConn>& WebSocket() const { return conn_; }
 
   base::Error SetDeadline(std::optional<base::Clock::time_point> deadline) override {
     if (base::Error err = SetReadDeadline(deadline)) return err;
@@ -455,6 +456,12 @@ base::Result<std::shared_ptr<NetConn>> InitSocketTCP(const base::Context& ctx,
   if (!remote.ok()) return remote.error();
   return std::shared_ptr<NetConn>(
       std::make_shared<ProxyConn>(std::move(ws), std::move(*remote), std::move(source)));
+}
+
+std::shared_ptr<net::WsConn> DirectWebSocket(const NetConn& stream) {
+  if (dynamic_cast<const ControlProxyConn*>(&stream) != nullptr) return nullptr;
+  const auto* direct = dynamic_cast<const ProxyConn*>(&stream);
+  return direct != nullptr ? direct->WebSocket() : nullptr;
 }
 
 base::Result<std::shared_ptr<NetConn>> InitControlSocketTCP(

@@ -101,6 +101,12 @@ base::Result<std::shared_ptr<NetConn>> InitSocketTCP(const base::Context& ctx,
                                                      std::shared_ptr<net::WsConn> ws,
                                                      std::string_view address);
 
+/// The WebSocket of a stream that InitSocketTCP made, for a relay that moves its bytes on the io
+/// thread itself (WsConn::StartDelivery and PostMessage) in place of Read and PostWrite; null for
+/// a stream on a control connection, whose messages come from the connection's queue. Only
+/// before any Read of the stream; the stream still ends with CloseWrite and Close.
+std::shared_ptr<net::WsConn> DirectWebSocket(const NetConn& stream);
+
 /// Starts a stream on a control connection lent by `pool`: sends the proxy start message on its
 /// WebSocket and takes the reply (the first text message; binary ones before it are dropped),
 /// and every later message, from its read queue only. Errors as InitSocketTCP, plus "failed to

@@ -519,6 +519,14 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     asio::post(strand_, [self = shared_from_this()] { self->Resume(); });
   }
 
+  void StartDelivery(std::function<bool(Message&)> deliver,
+                     std::function<void(const Error&)> on_read_end) {
+    asio::post(strand_, [self = shared_from_this(), deliver = std::move(deliver),
+                         on_read_end = std::move(on_read_end)]() mutable {
+      self->SwitchToDelivery(std::move(deliver), std::move(on_read_end));
+    });
+  }
+
   void SetHandler(bool ping, ControlHandler h) {
     const std::lock_guard lock(handler_mu_);
     (ping ? ping_handler_ : pong_handler_) = std::move(h);
@@ -596,22 +604,21 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   }
   void Resume() {
     if (!paused_) return;
-    if (held_) {
-      if (read_done_) {
-        held_.reset();
-      } else if (!deliver_(*held_)) {
-        return;
-      }
-      held_.reset();
+    while (!held_.empty()) {
+      if (!deliver_(held_.front())) return;
+      held_.pop_front();
     }
     paused_ = false;
+    // Reading ended behind messages that were still held: the end is told after them.
+    if (read_done_) return NotifyReadEnd();
     StartRead();
   }
   void Delivered(Message m) {
     reading_ = false;
     if (deliver_) {
-      if (!deliver_(m)) {
-        held_ = std::move(m);
+      // Behind messages still held, a new one waits its turn.
+      if (!held_.empty() || !deliver_(m)) {
+        held_.push_back(std::move(m));
         paused_ = true;
         return;
       }
@@ -620,20 +627,39 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     }
     StartRead();
   }
+  void SwitchToDelivery(std::function<bool(Message&)> deliver,
+                        std::function<void(const Error&)> on_read_end) {
+    deliver_ = std::move(deliver);
+    on_read_end_ = std::move(on_read_end);
+    // What was read ahead for ReadMessage goes first, in order. A queue that was full had
+    // paused reading, which Resume takes up again once these are taken.
+    while (auto m = inbound_.TryRecv())
+      held_.push_back(std::move(*m));
+    resume_wanted_.store(false);
+    if (!held_.empty()) paused_ = true;
+    if (paused_) return Resume();
+    if (read_done_) return NotifyReadEnd();
+    StartRead();
+  }
   void FinishRead(Error err) {
     reading_ = false;
-    if (read_done_) return;
-    read_done_ = true;
-    held_.reset();
-    SetReadErr(err);
-    inbound_.Close();
-    deadline_timer_.cancel();
-    if (on_read_end_) {
-      // Called once; released afterwards so that whatever it holds is not kept alive by us.
-      auto end = std::move(on_read_end_);
-      on_read_end_ = nullptr;
-      end(err);
+    // An end of our own drops what was held back; one the peer sent comes after it.
+    if (local_closed_ || timed_out_) held_.clear();
+    if (!read_done_) {
+      read_done_ = true;
+      read_end_err_ = err;
+      SetReadErr(err);
+      inbound_.Close();
+      deadline_timer_.cancel();
     }
+    if (held_.empty()) NotifyReadEnd();
+  }
+  void NotifyReadEnd() {
+    if (!on_read_end_) return;
+    // Called once; released afterwards so that whatever it holds is not kept alive by us.
+    auto end = std::move(on_read_end_);
+    on_read_end_ = nullptr;
+    end(read_end_err_);
   }
   void SetReadErr(Error e) {
     const std::lock_guard lock(read_mu_);
@@ -807,7 +833,9 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   // Set before the dial starts and then only used on the strand.
   std::function<bool(Message&)> deliver_;
   std::function<void(const Error&)> on_read_end_;
-  std::optional<Message> held_{};
+  // Messages the deliverer has not taken yet, oldest first.
+  std::deque<Message> held_{};
+  Error read_end_err_{};
   asio::steady_timer deadline_timer_;
   asio::steady_timer hs_timer_;
 
@@ -1405,6 +1433,10 @@ void WsConn::Close() {
 }
 void WsConn::ResumeDelivery() {
   impl_->ResumeDelivery();
+}
+void WsConn::StartDelivery(std::function<bool(Message& message)> deliver,
+                           std::function<void(const Error& err)> on_read_end) {
+  impl_->StartDelivery(std::move(deliver), std::move(on_read_end));
 }
 void WsConn::SetReadDeadline(std::optional<Clock::time_point> deadline) {
   impl_->SetReadDeadline(deadline);

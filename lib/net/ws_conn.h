@@ -105,7 +105,9 @@ struct DialOptions {
   /// calls below. Reading goes on for as long as the connection is open, so a connection that
   /// waits for messages costs no thread.
   std::function<bool(Message& message)> deliver{};
-  /// With `deliver`: called once on the io thread when reading has ended, with the reason.
+  /// With `deliver`: called once on the io thread when reading has ended, with the reason, after
+  /// every message read before the end was taken (an end of our own, Close or a passed read
+  /// deadline, drops those still held back).
   std::function<void(const base::Error& err)> on_read_end{};
 };
 
@@ -187,6 +189,14 @@ class WsConn {
   /// With a `deliver` function: offers the held-back message again and resumes reading. Never
   /// blocks; safe from any thread, the io thread included.
   void ResumeDelivery();
+
+  /// Hands every later incoming data message to `deliver` on the io thread, as if it had been
+  /// given in DialOptions, starting with those already read ahead for ReadMessage, in order;
+  /// `on_read_end` as there, after the last message has been taken (also when reading had ended
+  /// before this call). For a connection dialled without `deliver`, once, with no ReadMessage
+  /// call running or made later. Never blocks; safe from any thread.
+  void StartDelivery(std::function<bool(Message& message)> deliver,
+                     std::function<void(const base::Error& err)> on_read_end);
 
   /// Reads fail with a time-out error once `deadline` has passed with no message read; nullopt
   /// removes the deadline. May be renewed at any time from any thread, the io thread (ping and

@@ -761,6 +761,56 @@ TEST(WsConn, DeliversEveryMessageInOrderThroughAFullQueue) {
   EXPECT_EQ(end.error().Message(), "websocket: close 1000 (normal)");
 }
 
+TEST(WsConn, DeliveryStartedLaterTakesTheMessagesReadAheadFirstAndTheEndLast) {
+  // A small read-ahead leaves reading paused behind a full queue; a large one has read the whole
+  // stream and its end before delivery starts.
+  for (const std::size_t ahead : {std::size_t{1}, std::size_t{1000}}) {
+    SCOPED_TRACE(ahead);
+    constexpr int kCount = 200;
+    Listener srv([](tcp::socket s) {
+      websocket::stream<tcp::socket> ws(std::move(s));
+      AcceptUpgrade(ws);
+      ws.text(true);
+      for (int i = 0; i < kCount; ++i) {
+        ws.write(asio::buffer("m" + std::to_string(i)));
+      }
+      ws.close(websocket::close_code::normal);
+    });
+    DialOptions opts;
+    opts.inbound_queue = ahead;
+    auto conn = MustDial(srv.Url(), opts);
+    ASSERT_TRUE(conn);
+    auto first = conn->ReadMessage(Context::Background());
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first->data, "m0");
+    std::this_thread::sleep_for(200ms);
+    // Every third offer is refused once and comes again after ResumeDelivery.
+    std::vector<std::string> got;  // io thread only, until `ended`
+    int offers = 0;
+    std::string end;
+    base::Event ended;
+    WsConn* raw = conn.get();
+    conn->StartDelivery(
+        [&](Message& m) {
+          if (++offers % 3 == 0) {
+            raw->ResumeDelivery();
+            return false;
+          }
+          got.push_back(m.data);
+          return true;
+        },
+        [&](const Error& err) {
+          end = err.Message() + " after " + std::to_string(got.size());
+          ended.Fire();
+        });
+    ASSERT_TRUE(ended.WaitFor(10s));
+    ASSERT_EQ(got.size(), std::size_t{kCount - 1});
+    for (int i = 1; i < kCount; ++i)
+      ASSERT_EQ(got[static_cast<std::size_t>(i - 1)], "m" + std::to_string(i));
+    EXPECT_EQ(end, "websocket: close 1000 (normal) after " + std::to_string(kCount - 1));
+  }
+}
+
 TEST(WsConn, CloseFailsBlockedAndLaterCalls) {
   Listener srv(EchoServer());
   auto conn = MustDial(srv.Url());
