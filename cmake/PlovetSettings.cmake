@@ -30,9 +30,9 @@ if(PLOVET_SANITIZE)
   target_compile_options(plovet_settings INTERFACE
     -fsanitize=${PLOVET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(plovet_settings INTERFACE -fsanitize=${PLOVET_SANITIZE})
-  # The asan preset leaves out UBSan's null, alignment and vptr checks: with GCC at -O0 they
-  # instrument every pointer use and make the Asio/Beast sources take up to twice as long to
-  # compile. ASan reports a null dereference itself, and the fuzz tree keeps the whole set.
+  # PLOVET_SANITIZE_EXCLUDE leaves checks out: with GCC at -O0, UBSan's null, alignment and vptr
+  # checks instrument every pointer use and make the Asio/Beast sources take up to twice as long
+  # to compile.
   if(PLOVET_SANITIZE_EXCLUDE)
     target_compile_options(plovet_settings INTERFACE -fno-sanitize=${PLOVET_SANITIZE_EXCLUDE})
   endif()
