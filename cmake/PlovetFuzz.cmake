@@ -1,9 +1,11 @@
 # Fuzz targets of the parsers of outside input (libFuzzer).
 #
-# With PLOVET_FUZZ=ON (the `fuzz` preset: clang++, ASan+UBSan) every plovet target is compiled
+# With PLOVET_FUZZ=ON (the `asan` preset: clang++, ASan+UBSan) every plovet target is compiled
 # with -fsanitize=fuzzer-no-link on top of the sanitizers, so the code under test reports its
 # coverage to the fuzzer; each fuzz target is linked with -fsanitize=fuzzer, which brings
-# libFuzzer's main. With PLOVET_FUZZ=OFF (every other preset) the function below does nothing.
+# libFuzzer's main. The tests and programs of that tree carry the same coverage counters and run
+# as usual: one tree serves the tests and the fuzz targets. With PLOVET_FUZZ=OFF (every other
+# preset) the function below does nothing.
 #
 #   plovet_fuzz_target(<name> SOURCES <files...> LIBS <targets...>)
 #
@@ -29,7 +31,7 @@ set(PLOVET_FUZZ_RSS_MB 1024 CACHE STRING "Memory limit of each fuzz target, in M
 
 if(PLOVET_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "PLOVET_FUZZ needs clang++ (use the fuzz preset)")
+    message(FATAL_ERROR "PLOVET_FUZZ needs clang++ (use the asan preset)")
   endif()
   target_compile_options(plovet_settings INTERFACE -fsanitize=fuzzer-no-link)
   target_link_options(plovet_settings INTERFACE -fsanitize=fuzzer-no-link)

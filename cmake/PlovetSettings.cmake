@@ -30,9 +30,9 @@ if(PLOVET_SANITIZE)
   target_compile_options(plovet_settings INTERFACE
     -fsanitize=${PLOVET_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(plovet_settings INTERFACE -fsanitize=${PLOVET_SANITIZE})
-  # The asan preset leaves out UBSan's null, alignment and vptr checks: with GCC at -O0 they
-  # instrument every pointer use and make the Asio/Beast sources take up to twice as long to
-  # compile. ASan reports a null dereference itself, and the fuzz tree keeps the whole set.
+  # PLOVET_SANITIZE_EXCLUDE leaves checks out: with GCC at -O0, UBSan's null, alignment and vptr
+  # checks instrument every pointer use and make the Asio/Beast sources take up to twice as long
+  # to compile.
   if(PLOVET_SANITIZE_EXCLUDE)
     target_compile_options(plovet_settings INTERFACE -fno-sanitize=${PLOVET_SANITIZE_EXCLUDE})
   endif()
@@ -90,34 +90,24 @@ function(plovet_library)
 endfunction()
 
 # plovet_test(NAME name SOURCES ... DEPS ... [LABELS ...] [EXCLUDE filter]): one GoogleTest
-# binary, its cases registered with CTest one by one; EXCLUDE (a GoogleTest filter such as
-# "Suite.*") leaves cases out that run only in a set-up of their own, registered by the caller.
+# binary, each of its suites registered with CTest as a test (plovet_gtest_suites); EXCLUDE (a
+# GoogleTest filter such as "Suite.*") leaves cases out that run only in a set-up of their own,
+# registered by the caller. A binary labelled "concurrency" is also run under TSan.
 function(plovet_test)
   cmake_parse_arguments(PT "" "NAME;TIMEOUT;EXCLUDE" "SOURCES;DEPS;LABELS" ${ARGN})
   list(FILTER PT_SOURCES EXCLUDE REGEX "_fuzz\\.cc$")
   add_executable(${PT_NAME} ${PT_SOURCES})
   target_link_libraries(${PT_NAME} PRIVATE ${PT_DEPS} GTest::gmock_main plovet_settings)
-  if(NOT PT_TIMEOUT)
-    set(PT_TIMEOUT 120)
-  endif()
-  # gtest_discover_tests passes properties through a script that splits lists, so each test
-  # binary gets one label: "concurrency" (also run under TSan) wins over the others.
-  set(_label unit)
-  if(PT_LABELS)
-    list(GET PT_LABELS 0 _label)
+  if(NOT PT_LABELS)
+    set(PT_LABELS unit)
   endif()
   if("concurrency" IN_LIST PT_LABELS)
-    set(_label concurrency)
     plovet_concurrency_test(${PT_NAME})
   endif()
-  # Test names carry the binary's name ("sdk_test.New.TrimsSlashes") so `ctest -R <folder>`
-  # selects a folder's tests.
-  set(_filter)
-  if(PT_EXCLUDE)
-    set(_filter TEST_FILTER "-${PT_EXCLUDE}")
-  endif()
-  gtest_discover_tests(${PT_NAME} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${PT_NAME}." ${_filter}
-    PROPERTIES TIMEOUT ${PT_TIMEOUT} LABELS ${_label})
+  # Test names carry the binary's name ("sdk_test.ProxyPorts") so `ctest -R <folder>` selects a
+  # folder's tests.
+  plovet_gtest_suites(${PT_NAME} PREFIX "${PT_NAME}." EXCLUDE "${PT_EXCLUDE}" TIMEOUT "${PT_TIMEOUT}"
+    LABELS ${PT_LABELS})
 endfunction()
 
 # plovet_concurrency_test(<target>...): test binaries whose cases carry the "concurrency" label.

@@ -51,10 +51,10 @@ TEST(Spawn, StartsTheChildWithNoBlockedOrIgnoredSignals) {
   ASSERT_EQ(status, 0) << out;
   // Masks are hexadecimal with bit n-1 for signal n; only the signals this process changes are
   // looked at (the test runner may ignore others).
-  auto mask = [&](std::string_view key) {
-    const std::size_t at = out.find(key);
+  auto mask = [&text = out](std::string_view key) {
+    const std::size_t at = text.find(key);
     return at == std::string::npos ? ~0ULL
-                                   : std::strtoull(out.c_str() + at + key.size(), nullptr, 16);
+                                   : std::strtoull(text.c_str() + at + key.size(), nullptr, 16);
   };
   unsigned long long ours = 1ULL << (SIGPIPE - 1);
   for (int sig : kHubSignals)

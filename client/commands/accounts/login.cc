@@ -70,8 +70,9 @@ base::Error RunLogin(const base::Context& ctx, GlobalContext& gctx, LoginOptions
 
   auto [wait_ctx, cancel] = base::WithTimeout(ctx, kLoginTimeout);
   const CancelOnExit guard{cancel};
-  auto token = WaitBehindSpinner(
-      gctx, [&] { return opts.auth_provider->WaitForSession(wait_ctx, session->session_id); });
+  auto token = WaitBehindSpinner(gctx, [&, &wait = wait_ctx] {
+    return opts.auth_provider->WaitForSession(wait, session->session_id);
+  });
   if (!token.ok()) return base::Wrap(token.error(), "authentication failed");
 
   format::ClearLines(3, fo);

@@ -215,10 +215,10 @@ class Reconnection {
     // Ends the attempt: no more keys are taken for it, and what it took but could not deliver
     // goes back to the pending bytes before the next key is waited for: first what the session
     // read from the pipe and never sent, then what never entered the pipe.
-    auto finish = [&] {
+    auto finish = [&, &attempt_cancel = cancel] {
       pipe->CloseRead();
       std::string leftover = forwarder.Stop();
-      cancel.Cancel();
+      attempt_cancel.Cancel();
       pending_ = cmd->UnsentInput() + leftover;
     };
     for (;;) {

@@ -139,8 +139,8 @@ TEST(RetryWithBackoff, StopsAtSuccessAtAPermanentFailureAndWhenTheContextEnds) {
         ++calls;
         return base::New("connection refused");
       },
-      [&](const base::Context& c, base::Clock::duration) {
-        cancel();
+      [&, &end = cancel](const base::Context& c, base::Clock::duration) {
+        end();
         return c.Done();
       });
   EXPECT_EQ(calls, 1);
