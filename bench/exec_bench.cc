@@ -413,20 +413,29 @@ double TcpCat(TcpRunner& r, const std::string& input) {
 }
 
 // Private memory of this process in KiB: resident pages minus those shared with other
-// processes' mappings of the same files (Private_Clean + Private_Dirty of smaps_rollup).
-long PrivateKiB() {
+// processes' mappings of the same files (Private_Clean + Private_Dirty of smaps_rollup), and of
+// it the anonymous pages (heap, buffers, stacks). The rest is pages of files, mostly code: they
+// count as private only while no other process has the same pages mapped, so that part moves
+// with what else runs on the machine.
+struct Memory {
+  long private_kib = 0;
+  long anonymous_kib = 0;
+};
+
+Memory PrivateMemory() {
   std::ifstream f("/proc/self/smaps_rollup");
   std::string line;
-  long total = 0;
+  Memory m;
   while (std::getline(f, line)) {
-    if (line.starts_with("Private_Clean:") || line.starts_with("Private_Dirty:")) {
-      std::istringstream is(line.substr(line.find(':') + 1));
-      long kib = 0;
-      is >> kib;
-      total += kib;
-    }
+    const bool priv = line.starts_with("Private_Clean:") || line.starts_with("Private_Dirty:");
+    const bool anon = line.starts_with("Anonymous:");
+    if (!priv && !anon) continue;
+    std::istringstream is(line.substr(line.find(':') + 1));
+    long kib = 0;
+    is >> kib;
+    (priv ? m.private_kib : m.anonymous_kib) += kib;
   }
-  return total;
+  return m;
 }
 
 // Output that records the peak private memory while the session runs.
@@ -437,12 +446,16 @@ class PeakWriter final : public plovets::Writer {
     data_.append(d);
     if (data_.size() >= next_sample_) {
       next_sample_ = data_.size() + (std::size_t{256} << 10);
-      peak_ = std::max(peak_, PrivateKiB());
+      Sample();
     }
     return {};
   }
+  void Sample() {
+    const Memory now = PrivateMemory();
+    if (now.private_kib > peak_.private_kib) peak_ = now;
+  }
   std::string data_;
-  long peak_ = 0;
+  Memory peak_{};
 
  private:
   std::mutex mu_;
@@ -450,8 +463,9 @@ class PeakWriter final : public plovets::Writer {
 };
 
 // The child side of the memory figure: a client process of its own runs one `cat` of `mib`
-// MiB against the stand-in at `base_url` and prints "<before> <peak>" in KiB. The output buffer
-// is reserved up front so that it counts before the exec.
+// MiB against the stand-in at `base_url` and prints "<before> <peak>" of the private memory and
+// then of its anonymous part, in KiB. The output buffer is reserved up front so that it counts
+// before the exec.
 int MemoryChild(const std::string& base_url, std::size_t mib) {
   // The input is made and handed to its reader before the first figure, so neither counts.
   auto reader = plovets::StringReader(RandomBytes(mib << 20, 99));
@@ -460,19 +474,22 @@ int MemoryChild(const std::string& base_url, std::size_t mib) {
   auto out = std::make_shared<PeakWriter>();
   out->data_.reserve(mib << 20);
   std::memset(out->data_.data(), 0, out->data_.capacity());
-  const long before = PrivateKiB();
+  const Memory before = PrivateMemory();
   auto cmd = plovets::CommandContext(handle, base::Context::Background(), "cat");
   cmd->Stdout = out;
   cmd->Stdin = reader;
   if (base::Error err = cmd->Run()) Fail(err.Message());
-  const long peak = std::max(out->peak_, PrivateKiB());
+  out->Sample();
+  const Memory peak = out->peak_;
   if (out->data_ != RandomBytes(mib << 20, 99)) Fail("memory run gave other bytes");
-  std::printf("%ld %ld\n", before, peak);
+  std::printf("%ld %ld %ld %ld\n", before.private_kib, peak.private_kib, before.anonymous_kib,
+              peak.anonymous_kib);
   return 0;
 }
 
-// Runs the memory child against `s` and gives the private memory the exec added, in KiB.
-long MemoryOfOneExec(Service& s, std::size_t mib, long* before_out) {
+// Runs the memory child against `s` and gives the private memory the exec added, in KiB, and
+// of it the anonymous part.
+long MemoryOfOneExec(Service& s, std::size_t mib, long* before_out, long* anonymous_out) {
   std::string self(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
   if (n <= 0) Fail("cannot find own executable");
@@ -506,9 +523,15 @@ long MemoryOfOneExec(Service& s, std::size_t mib, long* before_out) {
   ::waitpid(pid, &st, 0);
   long before = 0;
   long peak = 0;
+  long anon_before = 0;
+  long anon_peak = 0;
   std::istringstream is(text);
-  if (!(is >> before >> peak) || !WIFEXITED(st) || WEXITSTATUS(st) != 0) Fail("memory child");
+  if (!(is >> before >> peak >> anon_before >> anon_peak) || !WIFEXITED(st) ||
+      WEXITSTATUS(st) != 0) {
+    Fail("memory child");
+  }
   *before_out = before;
+  *anonymous_out = anon_peak - anon_before;
   return peak - before;
 }
 
@@ -637,13 +660,19 @@ int main(int argc, char** argv) {
 
   if (only.empty() || only == "mem") {
     std::vector<double> mem;
+    std::vector<double> anon;
     long before = 0;
     for (int i = 0; i < reps; ++i) {
-      mem.push_back(static_cast<double>(MemoryOfOneExec(s, mib, &before)));
+      long a = 0;
+      mem.push_back(static_cast<double>(MemoryOfOneExec(s, mib, &before, &a)));
+      anon.push_back(static_cast<double>(a));
     }
     const Figures m = MinMedian(mem);
+    const Figures a = MinMedian(anon);
     std::printf("%-26s %8.0f / %8.0f KiB  (%.2f MiB; goal <= 3 MiB), beside %ld KiB before it\n",
                 "one exec's private memory", m.min, m.median, m.median / 1024, before);
+    std::printf("%-26s %8.0f / %8.0f KiB  (largest %.0f; the rest is pages of files)\n",
+                "  of it anonymous", a.min, a.median, *std::max_element(anon.begin(), anon.end()));
     // The goal holds for every run: the largest of them is the one checked.
     const double largest = *std::max_element(mem.begin(), mem.end()) / 1024;
     bench::TableRow("one exec's private memory (largest run)", bench::Num(largest, 2, "MiB"),

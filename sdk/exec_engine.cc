@@ -27,13 +27,19 @@
 namespace plovet::plovets {
 namespace {
 
-constexpr std::size_t kStdinChunk = 32 * 1024;
+// Input is read and sent in pieces of up to this size: each piece is one message and one
+// hand-over to the io thread, and 64 KiB (a pipe's default depth) takes half the hand-overs of
+// 32 KiB for a few tens of KiB more memory.
+constexpr std::size_t kStdinChunk = 64 * 1024;
 constexpr std::size_t kTtyQueue = 32;
 constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
 // Messages of a dialled session read ahead of the reading loop: the connection goes on reading
-// while the loop writes out what came before, and still stops reading (so the service slows
-// down) when the loop falls behind.
-constexpr std::size_t kReadAhead = 8;
+// while the loop writes out what came before, and stops reading (so the service slows down)
+// when the loop falls behind. The service sends output in messages of up to 256 KiB, so a
+// session holds at most four of them: the one being written out, these two, and the one being
+// read. More read-ahead does not make output faster (the socket's own buffers keep the service
+// sending while the loop writes), it only holds more memory when the caller's output is slow.
+constexpr std::size_t kReadAhead = 2;
 constexpr std::string_view kControlPrefix = "control:";
 // Output kept from before the session information of a control-mode attach; what comes beyond
 // it is dropped, as the reading loop cannot take it before the information has arrived.

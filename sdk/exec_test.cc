@@ -1,5 +1,7 @@
 // End-to-end exec sessions against the stand-in, which runs the commands for real.
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,12 +10,16 @@
 #include <mutex>
 #include <thread>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 #include <gtest/gtest.h>
 
 #include "lib/base/tuning.h"
 #include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/cmd.h"
+#include "sdk/exec_engine.h"
 #include "testing/fakeservice/exec_route.h"
 #include "testing/fakeservice/fake_service.h"
 
@@ -618,6 +624,113 @@ TEST(CmdSetTTYSize, NeedsTerminalModeAndStoresBeforeStart) {
   EXPECT_FALSE(cmd->SetTTYSize(1, 2));
   EXPECT_EQ(cmd->Wait().Message(), "plovet: command not started");
   EXPECT_EQ(cmd->ConnectionMode(), "");
+}
+
+// Output that waits at its first write until the test lets it go, as a caller's output that
+// has stopped taking bytes (a full pipe, a paused pager).
+class GatedWriter final : public Writer {
+ public:
+  base::Error Write(std::string_view data) override {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return open_; });
+    data_.append(data);
+    return {};
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mu_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+  std::string Contents() {
+    const std::lock_guard lock(mu_);
+    return data_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool open_ = false;
+  std::string data_;
+};
+
+// A service that sends the output of one session as fast as its socket takes it, in messages
+// of the size the service reads a command's output in, and counts the messages its socket took.
+// Its socket buffers are kept small, and so are the client's (it dials with a small receive
+// buffer), so that what the socket took is about what the client has read.
+TEST(ExecBackPressure, SlowOutputStopsTheReadingAndLosesNothing) {
+  namespace asio = boost::asio;
+  namespace websocket = boost::beast::websocket;
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  constexpr int kMessages = 24;
+  static constexpr int kSmallBuffer = 32 << 10;
+  std::string expected;
+  for (int i = 0; i < kMessages; ++i)
+    expected += std::string(kPiece, static_cast<char>('a' + i));
+
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+  const auto port = acceptor.local_endpoint().port();
+  std::atomic<int> sent{0};
+  std::thread service([&] {
+    asio::ip::tcp::socket sock(io);
+    acceptor.accept(sock);
+    sock.set_option(asio::socket_base::send_buffer_size(kSmallBuffer));
+    websocket::stream<asio::ip::tcp::socket> ws(std::move(sock));
+    ws.auto_fragment(false);
+    boost::system::error_code ec;
+    ws.accept(ec);
+    if (ec) return;
+    ws.binary(true);
+    for (int i = 0; i < kMessages && !ec; ++i) {
+      const std::string m = '\x01' + expected.substr(i * kPiece, kPiece);
+      ws.write(asio::buffer(m), ec);
+      if (!ec) ++sent;
+    }
+    ws.write(asio::buffer(std::string("\x03\x00", 2)), ec);
+    boost::beast::flat_buffer rest;
+    while (!ec)
+      ws.read(rest, ec);
+  });
+
+  auto out = std::make_shared<GatedWriter>();
+  ExecSessionConfig cfg;
+  cfg.Path = "cat";
+  cfg.Args = {"cat"};
+  cfg.URL = "ws://127.0.0.1:" + std::to_string(port) + "/exec";
+  cfg.Stdout = out;
+  cfg.Dial = [port](const base::Context&, const std::string&,
+                    const std::string&) -> base::Result<int> {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSmallBuffer, sizeof kSmallBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      return base::FromErrno(errno);
+    }
+    return fd;
+  };
+  auto engine = WsCmd::Create({}, cfg);
+  ASSERT_FALSE(engine->Start());
+  // Once the client has stopped reading, the count settles.
+  int last = -1;
+  while (sent.load() != last) {
+    last = sent.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // The piece the output holds, those read ahead of it, the one being read, and what the small
+  // socket buffers hold between the two ends: a few pieces, never the whole output.
+  EXPECT_LE(last, 4) << "messages (of 256 KiB) the client took while its output took nothing";
+  out->Open();
+  ASSERT_FALSE(engine->Wait());
+  EXPECT_EQ(engine->ExitCode(), 0);
+  EXPECT_TRUE(out->Contents() == expected) << out->Contents().size() << " bytes arrived";
+  (void)engine->Close();
+  service.join();
 }
 
 }  // namespace

@@ -231,6 +231,10 @@ ProxyConfig ProxyConfigFromEnv(const EnvLookup& env) {
 }
 
 std::optional<std::string> ProxyForURL(const ProxyConfig& config, std::string_view url) {
+  // Without a proxy to choose there is nothing to work out: the URL is not even parsed, which
+  // would load the URL parser's library into a process that may never need it (an exec-only
+  // client dials its WebSocket directly).
+  if (config.http_proxy.empty() && config.https_proxy.empty()) return std::nullopt;
   auto parts = SplitURL(url);
   if (!parts) return std::nullopt;
   const std::string scheme = Lower(parts->scheme);
