@@ -86,6 +86,9 @@ int Run(const base::Context& ctx, commands::GlobalContext& gctx,
   if (!rest.empty() && (rest[0] == cli::kCompleteCmd || rest[0] == cli::kCompleteNoDescCmd)) {
     gctx.completion_mode = true;
   }
+  // The root's own -h and -v before the rewrite looks at the words: a flag unknown to the root
+  // is looked for in the commands below, which builds every one of them.
+  root.EnsureDefaultFlags();
   rest = commands::FixLegacyArgs(root, rest);
   cli::ExecuteResult result = cli::Execute(root, ctx, rest);
   base::Error err = result.error;

@@ -9,7 +9,6 @@
 #include "client/app.h"
 #include "client/build_info.h"
 #include "client/commands/shared/backends.h"
-#include "client/commands/shared/detected_signals.h"
 #include "client/commands/shared/global_context.h"
 #include "client/config/config.h"
 #include "client/plovettrack/plovettrack.h"
@@ -31,8 +30,6 @@ namespace {
   const base::ScopedTask main_task("main");
   // The first SIGUSR1 starts the diagnostics server; the arguments are those the user gave.
   debugserver::StartPprofSignalTask(std::vector<std::string>(argv, argv + argc));
-  // The calling environment is detected once for the whole process, before any command runs.
-  (void)commands::DetectedSignals();
 
   const client::DebugScan scan = client::DebugPreScan(std::vector<std::string>(argv, argv + argc));
   auto sink = client::SetupLogger(scan.target);

@@ -31,6 +31,8 @@ struct Hub {
   std::mutex mu;
   std::condition_variable removed;
   std::vector<Subscriber> subscribers;
+  // CallOnSignal's functions, with their signal.
+  std::vector<std::pair<int, std::shared_ptr<const std::function<void()>>>> callbacks;
   std::atomic<bool> running{false};
   std::thread::id thread;
 };
@@ -92,9 +94,14 @@ void RemoveClosing(Hub& hub) {
 void Dispatch(siginfo_t info) {
   const int sig = info.si_signo;
   bool delivered = false;
+  std::vector<std::shared_ptr<const std::function<void()>>> calls;
   {
     Hub& hub = TheHub();
     const std::lock_guard lock(hub.mu);
+    for (const auto& [s, fn] : hub.callbacks) {
+      if (s == sig) calls.push_back(fn);
+    }
+    delivered = !calls.empty();
     for (const Subscriber& s : hub.subscribers) {
       if (std::find(s.signals.begin(), s.signals.end(), sig) == s.signals.end()) continue;
       if (auto q = s.queue.lock()) {
@@ -103,6 +110,9 @@ void Dispatch(siginfo_t info) {
       }
     }
   }
+  // Outside the lock: a function may subscribe or register others.
+  for (const auto& fn : calls)
+    (*fn)();
   struct sigaction current {};
   ::sigaction(sig, nullptr, &current);
   // A handler installed by code that does not know the hub (the full-screen program loop) gets
@@ -201,6 +211,13 @@ std::unique_ptr<SignalSubscription> NotifySignals(std::initializer_list<int> sig
     hub.subscribers.push_back(std::move(s));
   }
   return std::unique_ptr<SignalSubscription>(new SignalSubscription(std::move(queue)));
+}
+
+void CallOnSignal(int sig, std::function<void()> fn) {
+  if (std::find(kHubSignals.begin(), kHubSignals.end(), sig) == kHubSignals.end()) return;
+  Hub& hub = TheHub();
+  const std::lock_guard lock(hub.mu);
+  hub.callbacks.emplace_back(sig, std::make_shared<const std::function<void()>>(std::move(fn)));
 }
 
 }  // namespace plovet::base

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <csignal>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -58,5 +59,11 @@ class SignalSubscription {
 /// not the hub runs; without it nothing is ever delivered.
 std::unique_ptr<SignalSubscription> NotifySignals(std::initializer_list<int> signals,
                                                   std::size_t capacity = 1);
+
+/// Calls `fn` on the hub's thread at every arrival of `sig` (one of the hub's signals), which
+/// counts as delivered, as to a subscriber: a thread of its own need not wait for a signal that
+/// may never come. `fn` must return at once (it may start a thread for longer work) and is never
+/// removed. Thread-safe.
+void CallOnSignal(int sig, std::function<void()> fn);
 
 }  // namespace plovet::base

@@ -105,6 +105,25 @@ TEST(SignalHubDeathTest, ASubscriberKeepsTheProcessAlive) {
   EXPECT_EXIT(SendAndWait(SIGTERM, true), ::testing::ExitedWithCode(7), "");
 }
 
+// A function registered for a signal runs at each arrival and takes the place of a subscriber:
+// the signal does not end the process.
+[[noreturn]] void CallTwiceThenExit() {
+  StartSignalHub();
+  std::atomic<int> calls{0};
+  CallOnSignal(SIGTERM, [&calls] { ++calls; });
+  for (int sent = 1; sent <= 2; ++sent) {
+    ::kill(::getpid(), SIGTERM);
+    for (int i = 0; i < 1000 && calls.load() < sent; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::_exit(calls.load() == 2 ? 7 : 1);
+}
+
+TEST(SignalHubDeathTest, CallsTheRegisteredFunctionAtEveryArrival) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CallTwiceThenExit(), ::testing::ExitedWithCode(7), "");
+}
+
 // A signal sent while the subscription held it, not yet taken by the hub when the subscriber
 // ends (a pager's Ctrl-C just before it exits), is still the subscriber's.
 [[noreturn]] void SendThenUnsubscribe() {

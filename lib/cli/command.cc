@@ -129,12 +129,58 @@ Command& Command::AddCommand(std::unique_ptr<Command> child) {
   return *children_.back();
 }
 
+void Command::AddLazyCommand(std::string name, std::vector<std::string> other_names,
+                             std::function<std::unique_ptr<Command>()> build) {
+  lazy_.push_back({.index = children_.size(),
+                   .name = std::move(name),
+                   .aliases = std::move(other_names),
+                   .build = std::move(build)});
+  children_.emplace_back();
+}
+
+Command* Command::BuildLazy(std::size_t i) const {
+  LazyChild& lazy = lazy_[i];
+  std::unique_ptr<Command> child = lazy.build();
+  assert(child->Name() == lazy.name && child->aliases == lazy.aliases &&
+         "a lazy command's names are those of the command built");
+  child->parent_ = const_cast<Command*>(this);
+  Command* out = child.get();
+  children_[lazy.index] = std::move(child);
+  lazy_.erase(lazy_.begin() + static_cast<std::ptrdiff_t>(i));
+  return out;
+}
+
+const std::vector<std::unique_ptr<Command>>& Command::Children() const {
+  while (!lazy_.empty())
+    BuildLazy(0);
+  return children_;
+}
+
 Command* Command::FindChild(std::string_view word) const {
-  for (const auto& c : children_) {
-    if (c->Name() == word) return c.get();
+  // Names first, then aliases, in child order, as if every child were built.
+  auto lazy_at = [this](std::size_t index) {
+    return std::find_if(lazy_.begin(), lazy_.end(),
+                        [index](const LazyChild& l) { return l.index == index; });
+  };
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (children_[i] != nullptr) {
+      if (children_[i]->Name() == word) return children_[i].get();
+    } else if (auto l = lazy_at(i); l->name == word) {
+      return BuildLazy(static_cast<std::size_t>(l - lazy_.begin()));
+    }
   }
-  for (const auto& c : children_) {
-    if (std::find(c->aliases.begin(), c->aliases.end(), word) != c->aliases.end()) return c.get();
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    const std::vector<std::string>* names = nullptr;
+    auto l = lazy_.end();
+    if (children_[i] != nullptr) {
+      names = &children_[i]->aliases;
+    } else {
+      l = lazy_at(i);
+      names = &l->aliases;
+    }
+    if (std::find(names->begin(), names->end(), word) == names->end()) continue;
+    if (children_[i] != nullptr) return children_[i].get();
+    return BuildLazy(static_cast<std::size_t>(l - lazy_.begin()));
   }
   return nullptr;
 }

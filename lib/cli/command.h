@@ -124,7 +124,14 @@ class Command {
 
   /// Appends a child (children keep their order); returns it.
   Command& AddCommand(std::unique_ptr<Command> child);
-  [[nodiscard]] const std::vector<std::unique_ptr<Command>>& Children() const { return children_; }
+  /// Appends a child that `build` makes only when it is first needed: when FindChild is given
+  /// its name or one of its aliases, or when anything looks at all children (Children(), the
+  /// flags of the commands below). `name` and `aliases` must be those of the command built.
+  /// A run that names one command then builds that one alone.
+  void AddLazyCommand(std::string name, std::vector<std::string> aliases,
+                      std::function<std::unique_ptr<Command>()> build);
+  /// Every child, built.
+  [[nodiscard]] const std::vector<std::unique_ptr<Command>>& Children() const;
   /// The child whose name or one of whose aliases equals `word`, or nullptr.
   [[nodiscard]] Command* FindChild(std::string_view word) const;
   [[nodiscard]] Command* Parent() const { return parent_; }
@@ -204,9 +211,21 @@ class Command {
   base::Error CheckRequiredFlags() const;
   base::Error CheckExclusiveGroups() const;
 
+  // A child not built yet: its place among children_ (empty until built) and its names.
+  struct LazyChild {
+    std::size_t index = 0;
+    std::string name{};
+    std::vector<std::string> aliases{};
+    std::function<std::unique_ptr<Command>()> build{};
+  };
+  /// Builds lazy_[i] into its place and gives it.
+  Command* BuildLazy(std::size_t i) const;
+
   FlagSet flags_;
   FlagSet persistent_flags_;
-  std::vector<std::unique_ptr<Command>> children_;
+  // Built on demand by const lookups, hence mutable: building a child changes no observable state.
+  mutable std::vector<std::unique_ptr<Command>> children_;
+  mutable std::vector<LazyChild> lazy_;
   Command* parent_ = nullptr;
   std::vector<std::vector<std::string>> exclusive_groups_;
   Args parsed_args_;

@@ -554,5 +554,68 @@ TEST(Command, DefaultUsageListsChildrenAndFlags) {
             "Global Flags:\n  -q, --quiet   Say less\n");
 }
 
+// A root with three lazily built children: "a" (alias "x"), "b" with a persistent flag, "c".
+struct LazyTree {
+  std::vector<std::string> built;
+  std::string flag_value;
+  std::unique_ptr<Command> root = std::make_unique<Command>("prog", "");
+  std::ostringstream out;
+
+  LazyTree() {
+    root->version = "1.0";
+    root->SetStreams({.out = &out, .err = &out});
+    auto add = [this](const std::string& name, std::vector<std::string> aliases) {
+      root->AddLazyCommand(name, aliases, [this, name, aliases] {
+        built.push_back(name);
+        auto c = std::make_unique<Command>(name, "");
+        c->aliases = aliases;
+        c->run = [](Command&, const Args&) {
+          return base::Error();
+        };
+        if (name == "b") c->PersistentFlags().String(&flag_value, "org", "", "", "");
+        return c;
+      });
+    };
+    add("a", {"x"});
+    add("b", {});
+    add("c", {});
+  }
+  ExecuteResult Run(const Args& args) { return Execute(*root, base::Context::Background(), args); }
+};
+
+TEST(LazyCommand, IsBuiltOnlyWhenTheRunNeedsIt) {
+  {
+    LazyTree t;
+    EXPECT_FALSE(t.Run({"--version"}).error);
+    EXPECT_EQ(t.out.str(), "prog version 1.0\n");
+    EXPECT_TRUE(t.built.empty());
+  }
+  {
+    LazyTree t;
+    const auto r = t.Run({"c"});
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.command->CommandPath(), "prog c");
+    EXPECT_THAT(t.built, ElementsAre("c"));
+  }
+  {
+    LazyTree t;
+    EXPECT_EQ(t.Run({"x"}).command->CommandPath(), "prog a");
+    EXPECT_THAT(t.built, ElementsAre("a"));
+  }
+  {
+    // A flag given before its command's word is looked for below: every child is built, and
+    // the tree keeps its order.
+    LazyTree t;
+    const auto r = t.Run({"--org", "acme", "b"});
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(t.flag_value, "acme");
+    std::vector<std::string> names;
+    for (const auto& c : t.root->Children())
+      names.push_back(c->Name());
+    EXPECT_THAT(names, ElementsAre("a", "b", "c"));
+    EXPECT_EQ(t.root->Children()[1]->Parent(), t.root.get());
+  }
+}
+
 }  // namespace
 }  // namespace plovet::cli

@@ -114,9 +114,9 @@ std::string TruncateStack(std::string_view stack, std::size_t lines);
 /// The deadlock report of a dump for a threshold query text ("30s" when empty or unreadable).
 std::string DeadlockReport(std::string_view dump, std::string_view threshold_query);
 
-/// Starts the task that waits for the first SIGUSR1 and then starts the server on a free
-/// loopback port, writes the discovery file /tmp/plovet-pprof-<pid> and prints the address to
-/// standard error. Later SIGUSR1 signals are absorbed. Call once, after base::StartSignalHub.
+/// Has the first SIGUSR1 start the server (on a task started then) on a free loopback port,
+/// write the discovery file /tmp/plovet-pprof-<pid> and print the address to standard error.
+/// Later SIGUSR1 signals are absorbed. Call once, after base::StartSignalHub.
 void StartPprofSignalTask(std::vector<std::string> args);
 
 /// Writes the discovery file for `addr` at `path` (mode 0600, through a temporary file and a

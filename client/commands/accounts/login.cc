@@ -115,8 +115,12 @@ base::Result<std::string> RunWebLoginForZamToken(const base::Context& ctx, Globa
   return token;
 }
 
-std::unique_ptr<cli::Command> NewCmdLogin(GlobalContext& gctx) {
+void InstallOrganizationSelection(GlobalContext& gctx) {
   if (!gctx.select_organization) gctx.select_organization = SelectOrganization;
+}
+
+std::unique_ptr<cli::Command> NewCmdLogin(GlobalContext& gctx) {
+  InstallOrganizationSelection(gctx);
   auto cmd =
       std::make_unique<cli::Command>("login [-o <org>] [api-url]", "Authenticate with Zamrix");
   cmd->disable_flags_in_use_line = true;

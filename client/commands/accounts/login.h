@@ -54,8 +54,10 @@ base::Error RunLogout(const base::Context& ctx, GlobalContext& gctx, LogoutOptio
 base::Result<OrgAndClient> SelectOrganization(const base::Context& ctx, GlobalContext& gctx);
 
 /// `login [-o <org>] [api-url]`. Also installs SelectOrganization as gctx's first-use
-/// selection when none is set.
+/// selection when none is set (InstallOrganizationSelection).
 std::unique_ptr<cli::Command> NewCmdLogin(GlobalContext& gctx);
+/// Installs SelectOrganization as gctx's first-use selection when none is set.
+void InstallOrganizationSelection(GlobalContext& gctx);
 /// `logout`.
 std::unique_ptr<cli::Command> NewCmdLogout(GlobalContext& gctx);
 

@@ -87,6 +87,11 @@ std::unique_ptr<cli::Command> NewCmdConsole(GlobalContext& gctx) {
     return RunConsole(c.Context(), gctx, *opts);
   };
 
+  InstallConsoleRunner(gctx);
+  return cmd;
+}
+
+void InstallConsoleRunner(GlobalContext& gctx) {
   gctx.run_console = [](const base::Context& ctx, GlobalContext& g,
                         const ConsoleHandover& handover) -> base::Error {
     ExecOptions o;
@@ -96,7 +101,6 @@ std::unique_ptr<cli::Command> NewCmdConsole(GlobalContext& gctx) {
     o.Plovet = handover.plovet;
     return RunConsole(ctx, g, o);
   };
-  return cmd;
 }
 
 }  // namespace plovet::commands

@@ -25,9 +25,10 @@ struct ConsoleOptions : ExecOptions {};
 /// The program in every plovet that starts the user's kind of shell.
 inline constexpr std::string_view kConsoleProgram = "/.plovet/bin/plovet-console";
 
-/// The `console` command (alias `c`); also fills gctx.run_console so that `create` and `attach`
-/// open consoles through RunConsole.
+/// The `console` command (alias `c`); also fills gctx.run_console (InstallConsoleRunner).
 std::unique_ptr<cli::Command> NewCmdConsole(GlobalContext& gctx);
+/// Fills gctx.run_console so that `create` and `attach` open consoles through RunConsole.
+void InstallConsoleRunner(GlobalContext& gctx);
 
 /// Runs the console program of `opts.Plovet` (Org, Plovet and Logger set) as an exec with a
 /// terminal: the local shell variables and, when the terminal description cannot be uploaded,

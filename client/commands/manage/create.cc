@@ -121,6 +121,11 @@ std::unique_ptr<cli::Command> NewCmdCreate(GlobalContext& gctx) {
     return RunCreate(c.Context(), gctx, *opts);
   };
 
+  InstallPlovetCreation(gctx);
+  return cmd;
+}
+
+void InstallPlovetCreation(GlobalContext& gctx) {
   gctx.create_plovet = [](const base::Context& ctx, GlobalContext& g,
                           const PlovetCreation& creation) -> base::Error {
     CreateOptions o{.config_mgr = g.config_mgr,
@@ -130,7 +135,6 @@ std::unique_ptr<cli::Command> NewCmdCreate(GlobalContext& gctx) {
                     .plovet_name = creation.plovet_name};
     return RunCreate(ctx, g, o);
   };
-  return cmd;
 }
 
 }  // namespace plovet::commands

@@ -34,6 +34,9 @@ struct CreateOptions {
 /// through gctx.run_console. A skipped name prompt creates nothing and prints nothing.
 base::Error RunCreate(const base::Context& ctx, GlobalContext& gctx, CreateOptions& opts);
 
+/// The `create` command; also fills gctx.create_plovet (InstallPlovetCreation).
 std::unique_ptr<cli::Command> NewCmdCreate(GlobalContext& gctx);
+/// Fills gctx.create_plovet: the creation that RunCreate does, for other commands.
+void InstallPlovetCreation(GlobalContext& gctx);
 
 }  // namespace plovet::commands

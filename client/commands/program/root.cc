@@ -104,32 +104,52 @@ RootCommand NewCmdRoot(GlobalContext& gctx, cli::Streams streams) {
     return NewExitError(2);
   };
 
-  // First-level commands in their fixed order; the others join as they are built.
+  // What other commands call through gctx, whichever command runs.
+  InstallOrganizationSelection(gctx);
+  InstallConsoleRunner(gctx);
+  InstallPlovetCreation(gctx);
   SetExecHTTPPostRunner(RunExecHTTPPost);
-  root->AddCommand(NewCmdLogin(gctx));
-  root->AddCommand(NewCmdLogout(gctx));
-  root->AddCommand(NewCmdExec(gctx));
-  root->AddCommand(NewCmdAttach(gctx));
-  root->AddCommand(NewCmdSessions(gctx));
-  root->AddCommand(NewCmdCheckpoint(gctx));
-  root->AddCommand(NewCmdConsole(gctx));
-  root->AddCommand(NewCmdRestore(gctx));
-  root->AddCommand(NewCmdCreate(gctx));
-  root->AddCommand(NewCmdDestroy(gctx));
-  root->AddCommand(NewCmdUse(gctx));
-  root->AddCommand(NewCmdList(gctx));
-  root->AddCommand(NewCmdOrg(gctx));
-  root->AddCommand(NewCmdAuth(gctx));
-  root->AddCommand(NewCmdProxy(gctx));
-  root->AddCommand(NewCmdApi(gctx));
-  root->AddCommand(NewCmdUpgrade(gctx));
-  root->AddCommand(NewCmdConfig(gctx));
-  root->AddCommand(NewCmdInfo(gctx));
-  root->AddCommand(NewCmdUrl(gctx));
-  root->AddCommand(NewCmdKeyring(gctx));
-  root->AddCommand(NewCmdFile(gctx));
-  root->AddCommand(NewCmdCompletion(gctx));
-  root->AddCommand(NewCmdHelp(gctx));
+  // First-level commands in their fixed order, each built when first needed: a run that names
+  // one command builds that one alone; help, completion and flags given before the command word
+  // build them all.
+  struct First {
+    const char* name;
+    std::vector<std::string> aliases;
+    std::unique_ptr<cli::Command> (*build)(GlobalContext&);
+  };
+  const First first[] = {
+      {"login", {}, NewCmdLogin},
+      {"logout", {}, NewCmdLogout},
+      {"exec", {"x"}, NewCmdExec},
+      {"attach", {"a"}, NewCmdAttach},
+      {"sessions", {"session", "s"}, NewCmdSessions},
+      {"checkpoint", {"checkpoints"}, NewCmdCheckpoint},
+      {"console", {"c"}, NewCmdConsole},
+      {"restore", {}, NewCmdRestore},
+      {"create", {}, NewCmdCreate},
+      {"destroy", {}, NewCmdDestroy},
+      {"use", {}, NewCmdUse},
+      {"list", {"ls"}, NewCmdList},
+      {"org", {"orgs", "organizations", "organization", "o"}, NewCmdOrg},
+      {"auth", {}, NewCmdAuth},
+      {"proxy", {}, NewCmdProxy},
+      {"api", {}, NewCmdApi},
+      {"upgrade",
+       {},
+       [](GlobalContext& g) {
+         return NewCmdUpgrade(g);
+       }},
+      {"config", {}, NewCmdConfig},
+      {"info", {}, NewCmdInfo},
+      {"url", {}, NewCmdUrl},
+      {"keyring", {}, NewCmdKeyring},
+      {"file", {}, NewCmdFile},
+      {"completion", {}, NewCmdCompletion},
+      {"help", {}, NewCmdHelp},
+  };
+  for (const First& f : first) {
+    root->AddLazyCommand(f.name, f.aliases, [&gctx, build = f.build] { return build(gctx); });
+  }
   out.root = std::move(root);
   return out;
 }
