@@ -114,7 +114,17 @@ wait_until tunnel_answer
 # forty more connections leave the proxy's address space well below what forty unjoined tasks
 # would keep (a stack of 8 MiB each, 320 MiB in all); the bound of 200 MiB leaves room for a
 # sanitizer's allocator, which grows by about 110 MiB here on its own.
-proxy_pid=$(pgrep -n -f -- "proxy --ssh -s box")
+# The tunnel's own proxy, a child of its ssh (the subshell's child, or the subshell itself when
+# it runs ssh in its place): the newest proxy on the machine may be another step's, just ending.
+tunnel_proxy() {
+  local p
+  for p in $(pgrep -P "$tunnel_pid") "$tunnel_pid"; do
+    pgrep -P "$p" -f -- "proxy --ssh -s box" && return 0
+  done
+  return 1
+}
+proxy_pid=$(tunnel_proxy | head -n1)
+[ -n "$proxy_pid" ] || fail "no proxy process under the tunnel's ssh"
 vm_kb() { awk '/^VmSize/ {print $2}' "/proc/$proxy_pid/status"; }
 for i in $(seq 1 10); do
   tunnel_answer || fail "warm-up request $i through the tunnel"
