@@ -165,6 +165,20 @@ double TransferSeconds(std::uint16_t port, const std::string& payload, const Dig
   return seconds;
 }
 
+// Mean microseconds of `once` (one 1-byte round trip, false when it failed) over `rounds`, after
+// 50 to warm up (connection set-up, first messages); -1 when any failed.
+template <typename Once>
+double MeanRoundTripMicros(const Once& once, int rounds) {
+  for (int i = 0; i < 50; ++i) {
+    if (!once(i)) return -1;
+  }
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    if (!once(i)) return -1;
+  }
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+}
+
 // Mean microseconds of one 1-byte request and its answer through the echo behind `port`.
 double RoundTripMicros(std::uint16_t port, int rounds) {
   const auto c = Connect(port);
@@ -174,14 +188,7 @@ double RoundTripMicros(std::uint16_t port, int rounds) {
     char back = 0;
     return SendAll(c.Get(), &b, 1) && RecvAll(c.Get(), &back, 1) && back == b;
   };
-  for (int i = 0; i < 50; ++i) {  // warm-up: connection set-up, first messages
-    if (!once(i)) return -1;
-  }
-  const auto start = Clock::now();
-  for (int i = 0; i < rounds; ++i) {
-    if (!once(i)) return -1;
-  }
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+  return MeanRoundTripMicros(once, rounds);
 }
 
 // The same round trips on a proxied stream itself (no local socket, no forwarder): what the
@@ -196,16 +203,9 @@ double StreamRoundTripMicros(plovets::Client& client, std::uint16_t port, int ro
     auto n = (*c)->Read(&back, 1);
     return n.ok() && *n == 1 && back == b;
   };
-  for (int i = 0; i < 50; ++i) {
-    if (!once(i)) return -1;
-  }
-  const auto start = Clock::now();
-  for (int i = 0; i < rounds; ++i) {
-    if (!once(i)) return -1;
-  }
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  const double us = MeanRoundTripMicros(once, rounds);
   (void)(*c)->Close();
-  return us / rounds;
+  return us;
 }
 
 // The same round trips on a bare WebSocket to the stand-in's proxy route, its protocol spoken by
@@ -228,16 +228,9 @@ double RawRouteRoundTripMicros(const std::string& ws_url, std::uint16_t port, in
     auto m = (*c)->ReadMessage(bg);
     return m.ok() && m->data == std::string_view(&b, 1);
   };
-  for (int i = 0; i < 50; ++i) {
-    if (!once(i)) return -1;
-  }
-  const auto start = Clock::now();
-  for (int i = 0; i < rounds; ++i) {
-    if (!once(i)) return -1;
-  }
-  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  const double us = MeanRoundTripMicros(once, rounds);
   (*c)->Close();
-  return us / rounds;
+  return us;
 }
 
 std::uint16_t FreePort() {

@@ -149,6 +149,19 @@ Request AcceptUpgrade(Ws& ws, const std::function<void(const Request&)>& seen = 
   return req;
 }
 
+/// Serves one WebSocket that sends the text messages "m0" to "m<count-1>" and closes normally.
+Listener::Serve SendsNumberedMessages(int count) {
+  return [count](tcp::socket s) {
+    websocket::stream<tcp::socket> ws(std::move(s));
+    AcceptUpgrade(ws);
+    ws.text(true);
+    for (int i = 0; i < count; ++i) {
+      ws.write(asio::buffer("m" + std::to_string(i)));
+    }
+    ws.close(websocket::close_code::normal);
+  };
+}
+
 /// Echoes every message with its type; on the text "ping me" it sends a ping "s1" instead.
 /// Reports "close <code> <reason>" when the client closes.
 template <class Ws>
@@ -739,15 +752,7 @@ TEST(WsConn, ASetHandlerWaitsForTheOldHandlerAndNeverCallsItAgain) {
 
 TEST(WsConn, DeliversEveryMessageInOrderThroughAFullQueue) {
   constexpr int kCount = 300;
-  Listener srv([](tcp::socket s) {
-    websocket::stream<tcp::socket> ws(std::move(s));
-    AcceptUpgrade(ws);
-    ws.text(true);
-    for (int i = 0; i < kCount; ++i) {
-      ws.write(asio::buffer("m" + std::to_string(i)));
-    }
-    ws.close(websocket::close_code::normal);
-  });
+  Listener srv(SendsNumberedMessages(kCount));
   DialOptions opts;
   opts.inbound_queue = 1;
   auto conn = MustDial(srv.Url(), opts);
@@ -767,15 +772,7 @@ TEST(WsConn, DeliveryStartedLaterTakesTheMessagesReadAheadFirstAndTheEndLast) {
   for (const std::size_t ahead : {std::size_t{1}, std::size_t{1000}}) {
     SCOPED_TRACE(ahead);
     constexpr int kCount = 200;
-    Listener srv([](tcp::socket s) {
-      websocket::stream<tcp::socket> ws(std::move(s));
-      AcceptUpgrade(ws);
-      ws.text(true);
-      for (int i = 0; i < kCount; ++i) {
-        ws.write(asio::buffer("m" + std::to_string(i)));
-      }
-      ws.close(websocket::close_code::normal);
-    });
+    Listener srv(SendsNumberedMessages(kCount));
     DialOptions opts;
     opts.inbound_queue = ahead;
     auto conn = MustDial(srv.Url(), opts);
