@@ -7,7 +7,7 @@
 # plovet_settings reuses one of them. Nothing in the sources changes: the headers are
 # force-included, and each file still includes what it uses.
 #
-# Clang (the fuzz tree) rejects a precompiled header made with other macro definitions, so it
+# Clang (the asan tree) rejects a precompiled header made with other macro definitions, so it
 # builds without; PLOVET_PCH=OFF turns them off everywhere. GCC refuses a precompiled header
 # when a macro it depends on is defined differently, so the headers here must not depend on a
 # target's own definitions (fmt does, through FMT_SHARED, and stays out).
