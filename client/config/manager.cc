@@ -13,6 +13,7 @@
 #include "client/config/config.h"
 #include "client/config/migrate.h"
 #include "lib/base/atomicfile.h"
+#include "lib/base/json.h"
 #include "lib/base/log.h"
 #include "lib/base/paths.h"
 
@@ -54,6 +55,35 @@ base::Error CheckUserID(std::string_view user_id) {
   }
   return {};
 }
+
+namespace {
+
+// The backup of an older file, less the tokens its organisations held in clear text. Each of
+// them goes to the keyring right after the migration, or stays in the migrated file when it
+// cannot, so the backup's copy would only outlive a logout. Every other member is kept, in its
+// order; a text without such tokens (or that does not parse) is kept as it is.
+std::string BackupText(const std::string& text) {
+  auto parsed = base::JsonParse(text);
+  if (!parsed.ok() || !parsed->is_object()) return text;
+  bool dropped = false;
+  for (auto& [member, orgs] : parsed->items()) {
+    if (member != "orgs" || !orgs.is_object()) continue;
+    for (auto& [name, org] : orgs.items()) {
+      if (!org.is_object()) continue;
+      for (auto it = org.begin(); it != org.end();) {
+        if (it.key() == "token" && it->is_string()) {
+          it = org.erase(it);
+          dropped = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+  return dropped ? base::JsonDump(*parsed, {.indent = 2}) : text;
+}
+
+}  // namespace
 
 Manager::Manager(ManagerOptions options, std::string dir)
     : options_(std::move(options)),
@@ -102,7 +132,7 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
     char stamp[32];
     (void)std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string backup = fmt::format("{}.backup-{}", m->config_path_, stamp);
-    if (base::Error err = base::WriteFile(backup, text, 0600)) {
+    if (base::Error err = base::WriteFile(backup, BackupText(text), 0600)) {
       return base::Wrap(err, "failed to create backup");
     }
     out << "✓ Backup created: " << backup << "\n";

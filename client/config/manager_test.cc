@@ -69,7 +69,9 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
                 "Migrating configuration from version 0 to 1...\n"
                 "Migrating v0 → v1...\n"
                 "✓ Configuration migrated successfully\n");
-  EXPECT_EQ(ReadText(backup), Testdata("v0/plovets.json"));
+  // Every member but the tokens, which the keyring holds now: no copy in clear text outlives a
+  // logout.
+  EXPECT_EQ(ReadText(backup), Testdata("v0/backup.json"));
   EXPECT_EQ(ModeOf(backup), 0600U);
 
   // Tokens went where hand-made tokens live, under their canonical keys, which the entries now
@@ -85,7 +87,7 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
 
 TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
   WriteConfig("plovets.json", Testdata("v0/migrated.json"));
-  backend->SetFail(true);
+  backend->FailWith(base::New("keyring locked"));
   auto m = MustNewManager();
   ASSERT_TRUE(m);
   // Any save while the keyring is unavailable keeps the token as it was read.
@@ -96,7 +98,7 @@ TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
   EXPECT_THAT(kept, HasSubstr("\"token\": \"tok-beta\""));
 
   // The next save with a working keyring moves them.
-  backend->SetFail(false);
+  backend->Answer();
   ASSERT_FALSE(m->Save());
   EXPECT_EQ(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://api.example.test:acme"),
             "tok-acme");

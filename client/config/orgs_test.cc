@@ -143,7 +143,7 @@ TEST_F(OrgsTest, LoginWritesTheGoldenFilesAndStoresTheToken) {
 
 TEST_F(OrgsTest, AKeyringFailureSavesNothing) {
   auto m = MustNewManager();
-  backend->SetFail(true);
+  backend->FailWith(base::New("keyring locked"));
   base::Error err = m->AddOrgGlobal("acme", "tok", "https://h");
   ASSERT_TRUE(err);
   EXPECT_THAT(err.Message(), ::testing::StartsWith("failed to store token in keyring: "));
@@ -153,10 +153,10 @@ TEST_F(OrgsTest, AKeyringFailureSavesNothing) {
 TEST_F(OrgsTest, AKeyringFailureLeavesNoHalfAddedOrganisationInMemory) {
   auto m = WithFixture();
   const auto orgs_before = m->GetOrgs();
-  backend->SetFail(true);
+  backend->FailWith(base::New("keyring locked"));
   EXPECT_TRUE(m->AddOrgGlobal("new-manual", "tok", "https://new.test"));
   EXPECT_TRUE(m->AddOrgWithUser("new-login", "tok", "https://new.test", "u2", "u2@x"));
-  backend->SetFail(false);
+  backend->Answer();
 
   auto orgs = m->GetOrgs();
   EXPECT_EQ(orgs.size(), orgs_before.size());

@@ -91,7 +91,7 @@ TEST_F(SettingsTest, RemovingPlovetsCleansUpOrganisationURLAndSelection) {
       "acme": {"name": "acme", "keyring_key": "acme", "token": "t", "use_keyring": true,
                "plovets": {"acme": {"name": "acme"}, "dev": {"name": "dev"}}}}}}})");
   // With the keyring unavailable the token cannot move, so the entry keeps use_keyring.
-  backend->SetFail(true);
+  backend->FailWith(base::New("keyring locked"));
   auto m = MustNewManager();
 
   EXPECT_EQ(m->RemovePlovet("https://x", "acme", "dev").Message(), "URL https://x not found");
@@ -160,10 +160,10 @@ TEST_F(SettingsTest, TokenKeysMoveToTheCanonicalKey) {
 
   // A failed store is reported with the key it was found under.
   backend->Put(manual, "none", "tok-none");
-  backend->SetFail(true);
+  backend->FailWith(base::New("keyring locked"));
   auto failed = m->MigrateTokenKeys();
   EXPECT_TRUE(failed.empty());  // nothing readable either
-  backend->SetFail(false);
+  backend->Answer();
 }
 
 // The update check uses the Manager on its own thread while the command saves.

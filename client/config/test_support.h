@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "client/config/config.h"
+#include "client/keyring/fake_backend.h"
 #include "lib/base/atomicfile.h"
 
 namespace plovet::config::fixture {
@@ -46,56 +47,8 @@ inline std::string Replace(std::string s, const std::string& from, const std::st
   return s;
 }
 
-/// A system keyring in memory that records its calls and can be switched to fail.
-class FakeBackend final : public keyring::Backend {
- public:
-  base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
-    std::lock_guard lock(mu_);
-    calls_.push_back("set " + std::string(s) + " " + std::string(k));
-    if (fail_) return base::New("keyring locked");
-    items_[{std::string(s), std::string(k)}] = std::string(v);
-    return {};
-  }
-  base::Result<std::string> Get(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu_);
-    calls_.push_back("get " + std::string(s) + " " + std::string(k));
-    if (fail_) return base::New("keyring locked");
-    auto it = items_.find({std::string(s), std::string(k)});
-    if (it == items_.end()) return keyring::kItemNotFound;
-    return it->second;
-  }
-  base::Error Delete(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu_);
-    calls_.push_back("delete " + std::string(s) + " " + std::string(k));
-    if (fail_) return base::New("keyring locked");
-    if (items_.erase({std::string(s), std::string(k)}) == 0) return base::New("not found");
-    return {};
-  }
-  void SetFail(bool fail) {
-    std::lock_guard lock(mu_);
-    fail_ = fail;
-  }
-  void Put(const std::string& s, const std::string& k, const std::string& v) {
-    std::lock_guard lock(mu_);
-    items_[{s, k}] = v;
-  }
-  std::optional<std::string> Item(const std::string& s, const std::string& k) {
-    std::lock_guard lock(mu_);
-    auto it = items_.find({s, k});
-    if (it == items_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<std::string> Calls() {
-    std::lock_guard lock(mu_);
-    return calls_;
-  }
-
- private:
-  std::mutex mu_;
-  bool fail_ = false;
-  std::map<std::pair<std::string, std::string>, std::string> items_;
-  std::vector<std::string> calls_;
-};
+/// The system keyring in memory; FailWith(base::New("keyring locked")) makes it unreachable.
+using FakeBackend = keyring::FakeBackend;
 
 /// 2024-05-01T12:34:56.123456789+02:00 in a fixed +02:00 zone.
 inline std::chrono::system_clock::time_point FixedTime() {

@@ -27,10 +27,14 @@ struct KeysResult {
   std::string token{};
   std::string key{};
   std::vector<std::string> tried{};
+  /// The first read that ended because the system keyring did not answer, so that a token may
+  /// be there unread.
+  base::Error unanswered{};
 };
 
 /// Tries the stored key, the canonical key and the name-only key, in that order; the first
-/// non-empty secret wins. Read errors of single keys count as not found.
+/// non-empty secret wins. Read errors of single keys count as not found; a system keyring that
+/// did not answer is noted.
 KeysResult TryGetTokenWithKeys(keyring::Keyring& kr, const std::string& service,
                                const std::string& stored_key, const std::string& url,
                                const std::string& name) {
@@ -48,6 +52,9 @@ KeysResult TryGetTokenWithKeys(keyring::Keyring& kr, const std::string& service,
       r.token = std::move(*secret);
       r.key = key;
       return r;
+    }
+    if (!secret.ok() && !r.unanswered && base::Is(secret.error(), keyring::kSystemTimedOut)) {
+      r.unanswered = secret.error();
     }
   }
   return r;
@@ -155,6 +162,10 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
 
   std::vector<TokenCandidate> candidates;
   std::vector<std::string> searched;
+  base::Error unanswered;
+  auto note = [&unanswered](const KeysResult& r) {
+    if (!unanswered) unanswered = r.unanswered;
+  };
   auto tokenLen = [](const std::string& t) {
     return static_cast<unsigned long>(t.size());
   };
@@ -162,6 +173,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
     std::string service = UserKeyringService(id);
     KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
+    note(r);
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from user-scoped keyring",
                      {{"userID", id}, {"triedKeys", JoinTried(service, r.tried)}});
@@ -184,6 +196,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
     std::string service(kKeyringServiceManual);
     KeysResult r = TryGetTokenWithKeys(kr, service, manual_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
+    note(r);
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from manual tokens keyring",
                      {{"triedKeys", JoinTried(service, r.tried)}});
@@ -204,6 +217,7 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
     std::string service(kKeyringServiceLegacy);
     KeysResult r = TryGetTokenWithKeys(kr, service, keyring_key, keys_url, name);
     searched.push_back(JoinTried(service, r.tried));
+    note(r);
     if (r.token.empty()) {
       base::LogDebug("Failed to get token from legacy global keyring",
                      {{"triedKeys", JoinTried(service, r.tried)}});
@@ -226,6 +240,13 @@ base::Result<std::string> Organization::GetToken(const base::Env& env) const {
   if (candidates.empty()) {
     base::LogDebug("No token found for organization",
                    {{"org", name}, {"searchedLocations", locations}});
+    if (unanswered) {
+      // The token may be in the system keyring: "not found" would send the user to log in again.
+      return base::WithCause(
+          fmt::format("could not read the token of organization {}: {} (searched: {})", name,
+                      unanswered.Message(), locations),
+          unanswered);
+    }
     return base::Errorf("no token found for organization {} (searched: {})", name, locations);
   }
 

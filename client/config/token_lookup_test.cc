@@ -4,6 +4,7 @@
 
 #include "client/config/config.h"
 #include "client/config/test_support.h"
+#include "client/keyring/keyring.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::config {
@@ -80,6 +81,43 @@ TEST_F(GetTokenTest, NoTokenListsEveryPlaceSearchedInOrder) {
             "plovets-cli:manual-tokens/plovets:org:acme, "
             "plovets-cli/acme, plovets-cli/plovets:org:https://api.example.test:acme, "
             "plovets-cli/plovets:org:acme)");
+}
+
+// "not found" sends the user to log in again; a keyring that did not answer may hold the token.
+TEST_F(GetTokenTest, AKeyringThatDoesNotAnswerIsNotReportedAsAMissingToken) {
+  kr = std::make_unique<keyring::Keyring>(keyring::KeyringOptions{
+      .system = backend, .home_dir = [h = home]() -> base::Result<std::string> {
+        return h;
+      }});
+  m = MustNewManager();
+  ASSERT_FALSE(m->AddOrgGlobal("acme", "stored/token/x/y", kURL));
+  Organization o = m->GetOrgs().at("acme");
+  backend->FailWith(
+      base::WithCause("system keyring did not answer within 10s", keyring::kSystemTimedOut));
+
+  auto got = o.GetToken(base::MapEnv{});
+  ASSERT_FALSE(got.ok());
+  EXPECT_TRUE(base::Is(got.error(), keyring::kSystemTimedOut));
+  EXPECT_EQ(
+      got.error().Message(),
+      "could not read the token of organization acme: system keyring did not answer "
+      "within 10s (searched: plovets-cli:manual-tokens/plovets:org:https://api.example.test:acme, "
+      "plovets-cli:manual-tokens/plovets:org:acme, "
+      "plovets-cli/plovets:org:https://api.example.test:acme, plovets-cli/plovets:org:acme)");
+  EXPECT_EQ(backend->CallCount("get"), 1);  // one time-out per process
+
+  // Another failure to ask it, or an answer without the item, still reads as not found.
+  kr = std::make_unique<keyring::Keyring>(keyring::KeyringOptions{
+      .system = backend, .home_dir = [h = home]() -> base::Result<std::string> {
+        return h;
+      }});
+  m = MustNewManager();
+  o = m->GetOrgs().at("acme");
+  backend->FailWith(base::New("no bus"));
+  got = o.GetToken(base::MapEnv{});
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().Message().rfind("no token found for organization acme (searched: ", 0), 0U)
+      << got.error().Message();
 }
 
 TEST_F(GetTokenTest, SelectsTheNewestTokenAndBreaksTiesByManualThenOwnUser) {

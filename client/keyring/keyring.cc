@@ -49,11 +49,19 @@ void Keyring::WarnAboutFallback() {
 
 base::Error Keyring::System(const std::function<base::Error(Backend&)>& call) {
   if (!options_.system) return base::New("no system keyring");
-  if (system_off_.load()) return base::New("system keyring not used after an earlier time-out");
+  if (system_off_.load()) {
+    std::lock_guard lock(off_mu_);
+    return timed_out_;
+  }
   base::Error err = call(*options_.system);
-  if (base::Is(err, kSystemTimedOut) && !system_off_.exchange(true)) {
-    base::LogDebug("System keyring timed out; not asking it again in this process",
-                   {{"error", err.Message()}});
+  if (base::Is(err, kSystemTimedOut)) {
+    std::lock_guard lock(off_mu_);
+    if (!system_off_.load()) {
+      timed_out_ = err;
+      system_off_.store(true);
+      base::LogDebug("System keyring timed out; not asking it again in this process",
+                     {{"error", err.Message()}});
+    }
   }
   return err;
 }
@@ -61,8 +69,8 @@ base::Error Keyring::System(const std::function<base::Error(Backend&)>& call) {
 base::Error Keyring::Set(std::string_view service, std::string_view key, std::string_view secret) {
   base::Error sys = System([&](Backend& b) { return b.Set(service, key, secret); });
   if (!sys) {
-    // A copy the file store took while the system keyring was unavailable is read before the
-    // system keyring's (see Get): it must not outlive this newer secret.
+    // A copy the file store took while the system keyring was unavailable is an older secret
+    // in clear text, read again whenever the system keyring misses the item: it goes.
     if (const FileKeyring* store = ExistingStore()) {
       if (base::Error err = store->Delete(service, key)) {
         return base::Wrap(err, "the file store's older copy could not be removed");
@@ -80,16 +88,6 @@ base::Error Keyring::Set(std::string_view service, std::string_view key, std::st
 }
 
 base::Result<std::string> Keyring::Get(std::string_view service, std::string_view key) {
-  // The file store holds an entry only when the latest write went there (a write the system
-  // keyring took removes it), so its entry comes first: a secret written while the system
-  // keyring was unreachable is still the one read once it is back.
-  const FileKeyring* existing = ExistingStore();
-  base::Error store_err;
-  if (existing != nullptr) {
-    auto got = existing->Get(service, key);
-    if (got.ok()) return got;
-    store_err = got.error();
-  }
   std::string secret;
   base::Error sys = System([&](Backend& b) {
     auto got = b.Get(service, key);
@@ -99,18 +97,16 @@ base::Result<std::string> Keyring::Get(std::string_view service, std::string_vie
   });
   if (!sys) return secret;
   base::LogDebug("System keyring Get failed, attempting fallback", {{"error", sys.Message()}});
-  if (existing == nullptr) {
-    auto store = Fallback();
-    if (!store.ok()) {
-      return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
-    }
-    auto got = (*store)->Get(service, key);
-    if (got.ok()) return got;
-    store_err = got.error();
+  auto store = Fallback();
+  if (!store.ok()) {
+    return base::Wrap(store.error(), "system keyring unavailable and fallback failed");
   }
-  if (!base::Is(store_err, kNotFound)) return store_err;
+  auto got = (*store)->Get(service, key);
+  if (got.ok() || !base::Is(got.error(), kNotFound)) return got;
   // Certain only when the system keyring answered that it holds no such item, or there is none.
   if (!options_.system || base::Is(sys, kItemNotFound)) return kNotFound;
+  // A system keyring that did not answer says so, and after how long: the secret may be there.
+  if (base::Is(sys, kSystemTimedOut)) return sys;
   return base::WithCause(std::string(kNotFound.text), sys);
 }
 
@@ -137,9 +133,14 @@ const FileKeyring* Keyring::ExistingStore() {
 base::Error Keyring::Delete(std::string_view service, std::string_view key) {
   base::Error sys = System([&](Backend& b) { return b.Delete(service, key); });
   // A copy in the file store, written while the system keyring was unavailable, would be found
-  // by the next Get: it goes too, whether or not the system keyring held one.
-  if (const FileKeyring* store = ExistingStore()) return store->Delete(service, key);
-  return sys;
+  // by the next Get once the system keyring misses it: it goes too, whether or not the system
+  // keyring held one.
+  const FileKeyring* store = ExistingStore();
+  if (store == nullptr) return sys;
+  if (base::Error err = store->Delete(service, key)) return err;
+  // A system keyring that did not answer may still hold the item.
+  if (base::Is(sys, kSystemTimedOut)) return sys;
+  return {};
 }
 
 Keyring& Default() {

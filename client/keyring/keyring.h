@@ -43,8 +43,8 @@ inline constexpr base::Sentinel kItemNotFound{"secret not found in keyring"};
 /// keyring could not be asked, since the secret may then be there.
 inline constexpr base::Sentinel kNotFound{"keyring entry not found"};
 
-/// A system keyring call that did not finish in its time. A Keyring whose system keyring gave
-/// it once asks that keyring no more.
+/// A system keyring call that did not finish in its time ("system keyring did not answer within
+/// 10s"). A Keyring whose system keyring gave it once asks that keyring no more.
 inline constexpr base::Sentinel kSystemTimedOut{"system keyring timed out", true};
 
 /// The Secret Service through libsecret. Each call is bounded by `timeout`: a bus or daemon that
@@ -100,11 +100,11 @@ struct KeyringOptions {
 /// The system keyring with its file fallback. The fallback is set up lazily, at most once per
 /// Keyring (so once per process for Default()), on the first system failure in Set or Get, or
 /// when its directory is found on disk; its outcome, a failure included, is kept for the
-/// Keyring's life. Reads and writes agree on where a secret lives: the file store's entry, which
-/// only a write the system keyring could not take leaves there, wins over the system keyring's
-/// item. Every call asks the system keyring, until a call of it times out (kSystemTimedOut): from
-/// then on the Keyring acts as if there were no system keyring, so that a stuck daemon costs one
-/// time-out per process, not one per call. Thread-safe.
+/// Keyring's life. The system keyring, when it answers with the item, is read first; the file
+/// store serves when it has no such item or cannot be asked. Every call asks the system keyring,
+/// until a call of it times out (kSystemTimedOut): from then on the Keyring acts as if the
+/// system keyring did not answer, without asking it, so that a stuck daemon costs one time-out
+/// per process, not one per call. Thread-safe.
 class Keyring {
  public:
   explicit Keyring(KeyringOptions options);
@@ -114,23 +114,23 @@ class Keyring {
   Keyring& operator=(Keyring&&) = delete;
   ~Keyring() = default;
 
-  /// System keyring, and then the file store's copy, when there is one, is removed; on a
-  /// failure of the system keyring the file store, after the one-time warning. So the file store
-  /// holds an entry only when the latest write went there. Errors: "system keyring unavailable
-  /// and fallback failed: %w" when the store cannot be set up, "the file store's older copy could
-  /// not be removed: %w".
+  /// System keyring, and then the file store's copy, when there is one, is removed (an older
+  /// secret in clear text); on a failure of the system keyring the file store, after the
+  /// one-time warning. Errors: "system keyring unavailable and fallback failed: %w" when the
+  /// store cannot be set up, "the file store's older copy could not be removed: %w".
   base::Error Set(std::string_view service, std::string_view key, std::string_view secret);
-  /// The latest write, wherever it went: the file store's entry when the store exists and has
-  /// one, else the system keyring's item; on any failure there (a missing item included) the
-  /// file store. A secret found nowhere is kNotFound when the system keyring answered that it
-  /// has no such item; when it could not be asked, the error has the same text but not that
-  /// identity.
+  /// The system keyring's item; on any failure there (a missing item included) the file
+  /// store's entry. A secret found nowhere is kNotFound when the system keyring answered that it
+  /// has no such item; when it did not answer, its kSystemTimedOut error; when it could not be
+  /// asked otherwise, an error with kNotFound's text but not its identity.
   base::Result<std::string> Get(std::string_view service, std::string_view key);
   /// Removes the item from the system keyring and, whenever the file store exists (set up in
   /// this process, or its directory, or the older store's, present on disk), the store's entry
-  /// too, so that a deleted secret never comes back from the store. With a store the result is
-  /// the store's (a missing entry is success); without one, the system keyring's. Never creates
-  /// the store's directory.
+  /// too, so that a deleted secret never comes back from the store. Without a store the result
+  /// is the system keyring's (kItemNotFound when it held none). With one it is the store's (a
+  /// missing entry is success), except that a system keyring that did not answer
+  /// (kSystemTimedOut) fails the call: the item may still be there. Never creates the store's
+  /// directory.
   base::Error Delete(std::string_view service, std::string_view key);
 
   /// Whether the file store has been set up successfully.
@@ -142,8 +142,7 @@ class Keyring {
   /// The file store when it was set up or its directory exists (then set up now); null otherwise.
   const FileKeyring* ExistingStore();
   void WarnAboutFallback();
-  /// Gives the system keyring's answer, or "system keyring not used after an earlier
-  /// time-out" once it timed out; notes a time-out.
+  /// Gives the system keyring's answer; once a call timed out, that call's error without asking.
   base::Error System(const std::function<base::Error(Backend&)>& call);
 
   KeyringOptions options_;
@@ -153,8 +152,11 @@ class Keyring {
   std::atomic<bool> initialized_{false};
   /// The set-up has run, successfully or not.
   std::atomic<bool> set_up_{false};
-  /// A system keyring call timed out; it is not asked again.
+  /// A system keyring call timed out; it is not asked again, and its error stands for every
+  /// later answer.
   std::atomic<bool> system_off_{false};
+  std::mutex off_mu_{};
+  base::Error timed_out_{};
   std::mutex warn_mu_{};
   bool warned_ = false;
 };

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/keyring/fake_backend.h"
 #include "lib/base/atomicfile.h"
 #include "lib/base/log.h"
 
@@ -42,50 +43,12 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-// A working system keyring held in memory; `down` makes it unreachable, as a session bus that
-// went away does.
-class MemoryBackend final : public Backend {
- public:
-  base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
-    std::lock_guard lock(mu_);
-    if (down) return base::New("no bus");
-    items_[{std::string(s), std::string(k)}] = std::string(v);
-    return {};
-  }
-  base::Result<std::string> Get(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu_);
-    if (down) return base::New("no bus");
-    auto it = items_.find({std::string(s), std::string(k)});
-    if (it == items_.end()) return kItemNotFound;
-    return it->second;
-  }
-  base::Error Delete(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu_);
-    if (down) return base::New("no bus");
-    if (items_.erase({std::string(s), std::string(k)}) == 0) return kItemNotFound;
-    return {};
-  }
-  std::atomic<bool> down{false};
-
- private:
-  std::mutex mu_;
-  std::map<std::pair<std::string, std::string>, std::string> items_;
-};
-
-// A system keyring that cannot be reached.
-class FailingBackend final : public Backend {
- public:
-  base::Error Set(std::string_view /*service*/, std::string_view /*key*/,
-                  std::string_view /*secret*/) override {
-    return base::New("no bus");
-  }
-  base::Result<std::string> Get(std::string_view /*service*/, std::string_view /*key*/) override {
-    return base::New("no bus");
-  }
-  base::Error Delete(std::string_view /*service*/, std::string_view /*key*/) override {
-    return base::New("no bus");
-  }
-};
+// A system keyring that cannot be reached, as when the session bus went away.
+std::shared_ptr<FakeBackend> Unreachable() {
+  auto b = std::make_shared<FakeBackend>();
+  b->FailWith(base::New("no bus"));
+  return b;
+}
 
 HomeDirFunc HomeAt(const std::string& home, std::atomic<int>* calls = nullptr) {
   return [home, calls]() -> base::Result<std::string> {
@@ -177,9 +140,7 @@ TEST(FileKeyring, MissingEntriesAndDeletes) {
 TEST(Keyring, WithoutSystemKeyringWarnsOnceAndStoresInFiles) {
   TempDir tmp;
   std::ostringstream warnings;
-  Keyring kr({.system = std::make_shared<FailingBackend>(),
-              .home_dir = HomeAt(tmp.path),
-              .warnings = &warnings});
+  Keyring kr({.system = Unreachable(), .home_dir = HomeAt(tmp.path), .warnings = &warnings});
   ASSERT_FALSE(kr.Set("plovets-cli:u1", "plovets:org:acme", "t1"));
   ASSERT_FALSE(kr.Set("plovets-cli:u1", "plovets:org:beta", "t2"));
   EXPECT_EQ(warnings.str(), kFallbackWarning);
@@ -203,7 +164,7 @@ TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
   // A store left by an earlier process, with no system keyring: the entry goes.
   ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
   {
-    Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
+    Keyring kr({.system = Unreachable(), .home_dir = HomeAt(tmp.path)});
     EXPECT_FALSE(kr.Delete("svc", "key"));
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(kr.Delete("svc", "key"));  // a missing entry is success
@@ -212,7 +173,7 @@ TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
   // file's copy back.
   ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
   {
-    auto system = std::make_shared<MemoryBackend>();
+    auto system = std::make_shared<FakeBackend>();
     ASSERT_FALSE(system->Set("svc", "key", "new"));
     Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
     EXPECT_FALSE(kr.Delete("svc", "key"));
@@ -224,14 +185,14 @@ TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
   fs::create_directories(tmp.path + "/.plovet/keyring/svc");
   ASSERT_FALSE(base::WriteFile(tmp.path + "/.plovet/keyring/svc/key", "older", 0600));
   {
-    Keyring kr({.system = std::make_shared<MemoryBackend>(), .home_dir = HomeAt(tmp.path)});
+    Keyring kr({.system = std::make_shared<FakeBackend>(), .home_dir = HomeAt(tmp.path)});
     EXPECT_FALSE(kr.Delete("svc", "key"));
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(kr.Get("svc", "key").ok());
   }
   // Without any store, Delete creates none and gives the system keyring's error.
   TempDir bare;
-  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(bare.path)});
+  Keyring kr({.system = Unreachable(), .home_dir = HomeAt(bare.path)});
   EXPECT_EQ(kr.Delete("svc", "key").Message(), "no bus");
   EXPECT_FALSE(fs::exists(bare.path + "/.plovets"));
   EXPECT_FALSE(kr.UsingFallback());
@@ -239,7 +200,7 @@ TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
 
 TEST(Keyring, MissingSystemItemSetsUpTheFileStoreWithoutWarning) {
   TempDir tmp;
-  auto system = std::make_shared<MemoryBackend>();
+  auto system = std::make_shared<FakeBackend>();
   std::ostringstream warnings;
   Keyring kr({.system = system, .home_dir = HomeAt(tmp.path), .warnings = &warnings});
 
@@ -260,43 +221,61 @@ TEST(Keyring, MissingSystemItemSetsUpTheFileStoreWithoutWarning) {
   EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc"));
 }
 
-// A secret written while the system keyring was unreachable stays what reads return when it is
-// back, until the system keyring takes a newer one; no older copy ever comes back.
-TEST(Keyring, ReadsReturnTheLatestWriteWhereverItWent) {
+// The system keyring's item wins whenever it answers with one: a copy in the file store (moved
+// in from the older store, or written while the system keyring was away) serves only when the
+// system keyring has no such item or cannot be asked.
+TEST(Keyring, TheSystemKeyringIsReadFirstAndTheFileStoreOnlyWhenItMisses) {
   TempDir tmp;
-  auto system = std::make_shared<MemoryBackend>();
-  {
-    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
-    ASSERT_FALSE(kr.Set("svc", "key", "first"));
-  }
-  system->down = true;
-  {
-    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
-    ASSERT_FALSE(kr.Set("svc", "key", "while-down"));
-  }
-  system->down = false;
-  {
-    Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
-    EXPECT_EQ(*kr.Get("svc", "key"), "while-down");
-    ASSERT_FALSE(kr.Set("svc", "key", "newest"));
-    EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/key"));
-    EXPECT_EQ(*kr.Get("svc", "key"), "newest");
-  }
+  fs::create_directories(tmp.path + "/.plovet/keyring/svc");
+  ASSERT_FALSE(base::WriteFile(tmp.path + "/.plovet/keyring/svc/key", "stale", 0600));
+  ASSERT_FALSE(base::WriteFile(tmp.path + "/.plovet/keyring/svc/only-file", "from-file", 0600));
+  auto system = std::make_shared<FakeBackend>();
+  system->Put("svc", "key", "valid");
   Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+
+  EXPECT_EQ(*kr.Get("svc", "key"), "valid");
+  EXPECT_EQ(*kr.Get("svc", "only-file"), "from-file");
+  system->FailWith(base::New("no bus"));
+  EXPECT_EQ(*kr.Get("svc", "key"), "stale");
+  system->Answer();
+
+  // A write the system keyring takes removes the store's older copy, which is clear text.
+  ASSERT_FALSE(kr.Set("svc", "key", "newest"));
+  EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/key"));
   EXPECT_EQ(*kr.Get("svc", "key"), "newest");
+}
+
+// A system keyring that did not answer may still hold what Delete was asked to remove.
+TEST(Keyring, DeleteFailsWhileTheSystemKeyringDoesNotAnswer) {
+  TempDir tmp;
+  fs::create_directories(tmp.path + "/.plovets/keyring/svc");
+  ASSERT_FALSE(base::WriteFile(tmp.path + "/.plovets/keyring/svc/key", "copy", 0600));
+  auto system = std::make_shared<FakeBackend>();
+  system->Put("svc", "key", "kept");
+  system->FailWith(base::WithCause("system keyring did not answer within 10s", kSystemTimedOut));
+  Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
+
+  base::Error err = kr.Delete("svc", "key");
+  EXPECT_TRUE(base::Is(err, kSystemTimedOut));
+  EXPECT_EQ(err.Message(), "system keyring did not answer within 10s");
+  EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/key"));  // the store's copy went
+  // Not asked again in this process, and still not reported as removed.
+  EXPECT_TRUE(base::Is(kr.Delete("svc", "key"), kSystemTimedOut));
+  EXPECT_EQ(system->CallCount("delete"), 1);
+  EXPECT_EQ(system->Item("svc", "key"), "kept");
 }
 
 // A missing secret is known to be missing only when every place answered.
 TEST(Keyring, AbsenceIsCertainOnlyWhenTheSystemKeyringAnswered) {
   TempDir tmp;
-  auto system = std::make_shared<MemoryBackend>();
+  auto system = std::make_shared<FakeBackend>();
   Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
   auto missing = kr.Get("svc", "nope");
   ASSERT_FALSE(missing.ok());
   EXPECT_TRUE(base::Is(missing.error(), kNotFound));
   EXPECT_EQ(missing.error().Message(), "keyring entry not found");
 
-  system->down = true;
+  system->FailWith(base::New("no bus"));
   auto unknown = kr.Get("svc", "nope");
   ASSERT_FALSE(unknown.ok());
   EXPECT_FALSE(base::Is(unknown.error(), kNotFound));
@@ -308,8 +287,7 @@ TEST(Keyring, AbsenceIsCertainOnlyWhenTheSystemKeyringAnswered) {
 
 TEST(Keyring, FailedSetUpIsKeptAndNeverRetried) {
   std::atomic<int> calls{0};
-  Keyring kr({.system = std::make_shared<FailingBackend>(),
-              .home_dir = [&]() -> base::Result<std::string> {
+  Keyring kr({.system = Unreachable(), .home_dir = [&]() -> base::Result<std::string> {
                 ++calls;
                 return base::New("$HOME is not defined");
               }});
@@ -322,25 +300,6 @@ TEST(Keyring, FailedSetUpIsKeptAndNeverRetried) {
   EXPECT_EQ(calls.load(), 1);
   EXPECT_FALSE(kr.UsingFallback());
 }
-
-// A system keyring whose calls all end at their time-out.
-class TimingOutBackend final : public Backend {
- public:
-  base::Error Set(std::string_view /*service*/, std::string_view /*key*/,
-                  std::string_view /*secret*/) override {
-    ++calls;
-    return kSystemTimedOut;
-  }
-  base::Result<std::string> Get(std::string_view /*service*/, std::string_view /*key*/) override {
-    ++calls;
-    return kSystemTimedOut;
-  }
-  base::Error Delete(std::string_view /*service*/, std::string_view /*key*/) override {
-    ++calls;
-    return kSystemTimedOut;
-  }
-  std::atomic<int> calls{0};
-};
 
 class LineSink final : public base::LogSink {
  public:
@@ -362,19 +321,21 @@ class LineSink final : public base::LogSink {
 
 TEST(Keyring, AfterOneTimeOutTheSystemKeyringIsNotAskedAgain) {
   TempDir tmp;
-  auto system = std::make_shared<TimingOutBackend>();
+  auto system = std::make_shared<FakeBackend>();
+  system->FailWith(kSystemTimedOut);
   auto sink = std::make_shared<LineSink>();
   base::SetLogSink(sink, base::LogLevel::kDebug);
   Keyring kr({.system = system, .home_dir = HomeAt(tmp.path)});
 
   ASSERT_FALSE(kr.Set("svc", "a", "1"));
-  EXPECT_EQ(system->calls.load(), 1);
+  EXPECT_EQ(system->CallCount(), 1);
   ASSERT_FALSE(kr.Set("svc", "b", "2"));
   EXPECT_EQ(*kr.Get("svc", "a"), "1");
   EXPECT_FALSE(kr.Get("svc", "missing").ok());
-  EXPECT_FALSE(kr.Delete("svc", "b"));
+  // The store's copy goes, but the system keyring may still hold one.
+  EXPECT_TRUE(base::Is(kr.Delete("svc", "b"), kSystemTimedOut));
   EXPECT_FALSE(fs::exists(tmp.path + "/.plovets/keyring/svc/b"));
-  EXPECT_EQ(system->calls.load(), 1);
+  EXPECT_EQ(system->CallCount(), 1);
   base::SetLogSink(nullptr);
   EXPECT_EQ(sink->Count("System keyring timed out; not asking it again in this process"), 1);
 }
@@ -386,7 +347,7 @@ TEST(MigrateKeyringDir, MovesTheOlderStoreOnlyIntoAnEmptyPlace) {
   ASSERT_FALSE(base::WriteFile(old_dir + "/svc/key", "legacy", 0600));
 
   // The first fallback set-up moves it.
-  Keyring kr({.system = std::make_shared<FailingBackend>(), .home_dir = HomeAt(tmp.path)});
+  Keyring kr({.system = Unreachable(), .home_dir = HomeAt(tmp.path)});
   EXPECT_EQ(*kr.Get("svc", "key"), "legacy");
   EXPECT_FALSE(fs::exists(old_dir));
 
@@ -403,9 +364,8 @@ TEST(Keyring, ConcurrentCallersSetUpTheFileStoreOnce) {
   TempDir tmp;
   std::atomic<int> calls{0};
   std::ostringstream warnings;
-  Keyring kr({.system = std::make_shared<FailingBackend>(),
-              .home_dir = HomeAt(tmp.path, &calls),
-              .warnings = &warnings});
+  Keyring kr(
+      {.system = Unreachable(), .home_dir = HomeAt(tmp.path, &calls), .warnings = &warnings});
   std::vector<std::thread> threads;
   threads.reserve(8);
   for (int i = 0; i < 8; ++i) {

@@ -6,8 +6,11 @@
 #include <mutex>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "client/keyring/keyring.h"
 #include "client/keyring/secret_api.h"
+#include "lib/base/duration.h"
 
 namespace plovet::keyring {
 namespace {
@@ -78,7 +81,9 @@ Outcome RunBounded(const secret::Api& api, std::chrono::milliseconds timeout,
   std::unique_lock lock(call->mu);
   if (!call->cv.wait_for(lock, timeout, [&] { return call->done; })) {
     api.cancellable_cancel(call->cancellable);
-    return {.err = kSystemTimedOut};
+    return {.err = base::WithCause(fmt::format("system keyring did not answer within {}",
+                                               base::DurationString(timeout)),
+                                   kSystemTimedOut)};
   }
   return std::move(call->outcome);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/keyring/fake_backend.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::tokenutil {
@@ -20,23 +21,7 @@ TEST(IsLegacyToken, RecognisesExactlyThreeParts) {
     EXPECT_EQ(IsLegacyToken(token), want) << token;
 }
 
-class MemoryBackend final : public keyring::Backend {
- public:
-  base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
-    std::lock_guard lock(mu);
-    items[std::string(s) + "|" + std::string(k)] = std::string(v);
-    return {};
-  }
-  base::Result<std::string> Get(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu);
-    auto it = items.find(std::string(s) + "|" + std::string(k));
-    if (it == items.end()) return base::New("not found");
-    return it->second;
-  }
-  base::Error Delete(std::string_view, std::string_view) override { return {}; }
-  std::mutex mu;
-  std::map<std::string, std::string> items;
-};
+using MemoryBackend = keyring::FakeBackend;
 
 class UpgradeTest : public ::testing::Test {
  protected:
@@ -71,17 +56,17 @@ TEST_F(UpgradeTest, LegacyTokenIsExchangedAndStored) {
   ASSERT_TRUE(got.ok()) << got.error().Message();
   EXPECT_EQ(got->token, "acme/o/t/v");
   EXPECT_TRUE(got->upgraded);
-  EXPECT_EQ(backend->items["svc1|key1"], "acme/o/t/v");
+  EXPECT_EQ(backend->Item("svc1", "key1").value_or(""), "acme/o/t/v");
   EXPECT_NE(notices.str().find("Upgrading to new token format for organization acme..."),
             std::string::npos);
   EXPECT_EQ(notices.str().find("acme/o"), std::string::npos);
 
   // Without a key or a service the new token is returned but not stored.
-  backend->items.clear();
+  backend->Clear();
   got = Run("acme/o/old", "", "svc1");
   ASSERT_TRUE(got.ok());
   EXPECT_TRUE(got->upgraded);
-  EXPECT_TRUE(backend->items.empty());
+  EXPECT_EQ(backend->Size(), 0U);
 }
 
 TEST_F(UpgradeTest, FailuresKeepTheOldToken) {
@@ -90,7 +75,7 @@ TEST_F(UpgradeTest, FailuresKeepTheOldToken) {
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(),
             "server returned a token in legacy format - please ensure the plovets API is updated");
-  EXPECT_TRUE(backend->items.empty());
+  EXPECT_EQ(backend->Size(), 0U);
 
   got = UpgradeTokenIfNeeded("acme/o/old", "acme", service.BaseURL(), "k", std::nullopt, {}, "s",
                              {.keyring = &kr, .notices = &notices});

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include "client/keyring/fake_backend.h"
 #include "lib/base/atomicfile.h"
 #include "macaroon/base64.h"
 
@@ -21,37 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keys in memory; Get can be made to fail the way a locked keyring does.
-class FakeKeys final : public keyring::Backend {
- public:
-  base::Error Set(std::string_view service, std::string_view key,
-                  std::string_view secret) override {
-    std::lock_guard lock(mu);
-    ++sets;
-    items[Id(service, key)] = std::string(secret);
-    return {};
-  }
-  base::Result<std::string> Get(std::string_view service, std::string_view key) override {
-    std::lock_guard lock(mu);
-    if (fail_get) return base::New("keyring is locked");
-    auto it = items.find(Id(service, key));
-    if (it == items.end()) return keyring::kItemNotFound;
-    return it->second;
-  }
-  base::Error Delete(std::string_view service, std::string_view key) override {
-    std::lock_guard lock(mu);
-    if (items.erase(Id(service, key)) == 0) return keyring::kItemNotFound;
-    return {};
-  }
-  static std::string Id(std::string_view service, std::string_view key) {
-    return std::string(service) + "|" + std::string(key);
-  }
-
-  std::mutex mu;
-  std::map<std::string, std::string> items;
-  int sets = 0;
-  bool fail_get = false;
-};
+using FakeKeys = keyring::FakeBackend;
 
 class TokenStoreTest : public ::testing::Test {
  protected:
@@ -72,7 +43,7 @@ class TokenStoreTest : public ::testing::Test {
     return home + "/.plovets/users/" + user + "-" + HashUserID(user) + ".token.enc";
   }
   std::string KeyOf(const std::string& user) {
-    return keys->items[FakeKeys::Id("plovets-cli:" + user, "zam-encryption-key:" + user)];
+    return keys->Item("plovets-cli:" + user, "zam-encryption-key:" + user).value_or("");
   }
 
   std::string home;
@@ -165,7 +136,7 @@ TEST_F(TokenStoreTest, DamagedFilesAndKeysGiveTheirErrors) {
   }
 
   const std::string short_key = macaroon::Base64Encode(std::string(16, 'k'));
-  keys->items[FakeKeys::Id("plovets-cli:u", "zam-encryption-key:u")] = short_key;
+  keys->Put("plovets-cli:u", "zam-encryption-key:u", short_key);
   EXPECT_EQ(Store().Read("u").error().Message(),
             "failed to get encryption key: invalid encryption key length: 16");
   EXPECT_EQ(Store().Store("u", "x").Message(),
@@ -177,15 +148,15 @@ TEST_F(TokenStoreTest, ReadingNeverCreatesOrReplacesTheKey) {
   ASSERT_FALSE(Store().Store("u", "token"));
   const std::string key = KeyOf("u");
   const std::string file = Slurp(FileOf("u"));
-  const int sets = keys->sets;
+  const int sets = keys->CallCount("set");
 
-  keys->fail_get = true;
+  keys->FailReadsWith(base::New("keyring is locked"));
   auto read = Store().Read("u");
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error().Message(), "failed to get encryption key: keyring is locked");
   EXPECT_TRUE(base::Is(Store().ReadAny().error(), kErrNoZamToken));
-  EXPECT_EQ(keys->sets, sets);
-  keys->fail_get = false;
+  EXPECT_EQ(keys->CallCount("set"), sets);
+  keys->Answer();
   EXPECT_EQ(KeyOf("u"), key);
   EXPECT_EQ(Slurp(FileOf("u")), file);
   EXPECT_EQ(Text(Store().Read("u")), "token");
@@ -193,7 +164,7 @@ TEST_F(TokenStoreTest, ReadingNeverCreatesOrReplacesTheKey) {
   // A file without a key stays undecryptable and gets no key.
   ASSERT_FALSE(base::WriteFile(FileOf("keyless"), file, 0600));
   EXPECT_FALSE(Store().Read("keyless").ok());
-  EXPECT_EQ(keys->sets, sets);
+  EXPECT_EQ(keys->CallCount("set"), sets);
 }
 
 // A keyring that cannot be asked is not one without the key: a store then keeps the stored
@@ -203,25 +174,25 @@ TEST_F(TokenStoreTest, AKeyIsMadeOnlyWhenKnownToBeAbsent) {
   ASSERT_FALSE(Store().Store("u", "old-token"));
   const std::string key = KeyOf("u");
   const std::string file = Slurp(FileOf("u"));
-  const int sets = keys->sets;
+  const int sets = keys->CallCount("set");
 
-  keys->fail_get = true;
+  keys->FailReadsWith(base::New("keyring is locked"));
   base::Error err = Store().Store("u", "new-token");
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Message(),
             "failed to get encryption key: the key of the stored token may be in a keyring that "
             "did not answer");
-  EXPECT_EQ(keys->sets, sets);
+  EXPECT_EQ(keys->CallCount("set"), sets);
   EXPECT_EQ(Slurp(FileOf("u")), file);
   // With no stored token there is nothing an unseen key could open: a key is made.
   ASSERT_FALSE(Store().Store("fresh", "fresh-token"));
-  keys->fail_get = false;
+  keys->Answer();
   EXPECT_EQ(KeyOf("u"), key);
   EXPECT_EQ(Text(Store().Read("u")), "old-token");
   EXPECT_EQ(Text(Store().Read("fresh")), "fresh-token");
 
   // A key the keyring says it does not have is made anew, even over a stored token.
-  keys->items.erase(FakeKeys::Id("plovets-cli:u", "zam-encryption-key:u"));
+  keys->Erase("plovets-cli:u", "zam-encryption-key:u");
   ASSERT_FALSE(Store().Store("u", "new-token"));
   EXPECT_EQ(Text(Store().Read("u")), "new-token");
 }
@@ -231,7 +202,7 @@ TEST_F(TokenStoreTest, ReadAnyTakesTheFirstFileByNameThatReads) {
   ASSERT_FALSE(Store().Store("c", "token-c"));
   ASSERT_FALSE(Store().Store("a", "token-a"));
   EXPECT_EQ(Text(Store().ReadAny()), "token-a");
-  keys->items.erase(FakeKeys::Id("plovets-cli:a", "zam-encryption-key:a"));
+  keys->Erase("plovets-cli:a", "zam-encryption-key:a");
   EXPECT_EQ(Text(Store().ReadAny()), "token-b");
 }
 
@@ -250,19 +221,19 @@ TEST_F(TokenStoreTest, WithoutTokensNothingIsCreatedAndTheFallbackFileIsRead) {
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found->token, "qy6_fallback");
   EXPECT_EQ(found->source, "fallback file");
-  EXPECT_TRUE(keys->items.empty());
+  EXPECT_EQ(keys->Size(), 0U);
 }
 
 TEST_F(TokenStoreTest, DeleteRemovesFileAndKey) {
   ASSERT_FALSE(Store().Store("u", "token"));
   ASSERT_FALSE(Store().Delete("u"));
   EXPECT_FALSE(fs::exists(FileOf("u")));
-  EXPECT_TRUE(keys->items.empty());
+  EXPECT_EQ(keys->Size(), 0U);
 
   ASSERT_FALSE(Store().Store("u", "token"));
   fs::remove(FileOf("u"));
   ASSERT_FALSE(Store().Delete("u"));
-  EXPECT_TRUE(keys->items.empty());
+  EXPECT_EQ(keys->Size(), 0U);
   EXPECT_TRUE(Store().Delete("u").Message().starts_with("failed to remove encryption key: "));
 }
 
@@ -274,7 +245,7 @@ TEST_F(TokenStoreTest, UserIDsThatCouldNameAnotherFileAreRefused) {
     EXPECT_FALSE(Store().Read(id).ok());
     EXPECT_TRUE(Store().Delete(id));
   }
-  EXPECT_TRUE(keys->items.empty());
+  EXPECT_EQ(keys->Size(), 0U);
   EXPECT_FALSE(fs::exists(home + "/.plovets"));
   EXPECT_FALSE(fs::exists(home + "/escape-" + HashUserID("../escape") + ".token.enc"));
 }

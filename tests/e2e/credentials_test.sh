@@ -8,6 +8,7 @@ with_secret_service "$@"
 e2e_setup
 start_platform
 nobus="unix:path=$WORK/no-bus"
+bus="$DBUS_SESSION_BUS_ADDRESS"
 user_service="plovets-cli:stand-in-user"
 key_name="zam-encryption-key:stand-in-user"
 org_key="plovets:org:$FAKE_URL:stand-in-org"
@@ -91,4 +92,31 @@ JSON
     done
   done
 done
+# A Secret Service that does not answer (stopped): the token lookup and the logout say so, and
+# after how long, instead of "no token found" or "removed"; the logout succeeds once it is back.
+export HOME="$WORK/home-stuck" DBUS_SESSION_BUS_ADDRESS="$bus"
+mkdir -p "$HOME"
+run_plovet login
+expect_status 0
+keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets |
+  awk '/uint32/ {print $2}')
+[ -n "$keyring_pid" ] || fail "no process owns the Secret Service name"
+kill -STOP "$keyring_pid"
+trap 'kill -CONT "$keyring_pid" 2>/dev/null || true; e2e_cleanup' EXIT
+run_plovet list
+expect_status 1
+expect_err_contains "system keyring did not answer within 10s"
+[[ "$ERR" != *"no token found"* && "$ERR" != *"plovet login"* ]] || fail "reported as a missing token: $ERR"
+run_plovet org logout --force
+expect_status 1
+expect_err_contains "could not be removed from the system keyring (system keyring did not answer within 10s)"
+expect_out_lacks "Removed all API tokens"
+kill -CONT "$keyring_pid"
+[ -n "$(secret_lookup "$user_service" "$org_key")" ] || fail "the token went while the keyring did not answer"
+run_plovet org logout --force
+expect_status 0
+expect_out_eq "✓ Removed all API tokens."
+[ -z "$(secret_lookup "$user_service" "$org_key")" ] || fail "the service token is still stored"
+
 echo PASS

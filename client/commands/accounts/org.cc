@@ -14,6 +14,7 @@
 #include "client/commands/shared/resolve.h"
 #include "client/config/config.h"
 #include "client/format/format.h"
+#include "client/keyring/keyring.h"
 #include "client/localsock/localsock.h"
 #include "client/plovettrack/plovettrack.h"
 #include "client/prompts/prompts.h"
@@ -321,24 +322,44 @@ base::Error RunOrgLogout(GlobalContext& gctx, OrgLogoutOptions& opts) {
       [](const config::Organization& a, const config::Organization& b) { return a.name < b.name; });
   // RemoveOrg takes a name out of the user's file at every URL at once; a name the user holds at
   // two URLs is removed by its first entry, and the second has only its token left to delete.
+  // A token the keyring could not remove keeps its organisation configured, so that the user
+  // sees it and a later logout tries again.
   std::set<std::string> removed_from_user;
+  std::set<std::string> kept_in_user;
+  std::vector<std::string> kept;
+  base::Error first_kept;
   for (const config::Organization& org : all) {
     const std::string service = org.KeyringService();
     const std::string key = org.KeyringKey().empty()
                                 ? config::CanonicalKeyringKey(org.ConfigURL(), org.name)
                                 : org.KeyringKey();
+    if (base::Error del = mgr.Keyring().Delete(service, key);
+        del && !base::Is(del, keyring::kItemNotFound)) {
+      base::LogDebug("Failed to delete token from keyring",
+                     {{"org", org.name}, {"error", del.Message()}});
+      kept.push_back(org.name);
+      if (!first_kept) first_kept = del;
+      if (org.token_source != "manual") kept_in_user.insert(org.name);
+      continue;
+    }
     base::Error err;
     if (org.token_source == "manual") {
       err = RemoveGlobalOrg(mgr, org);
-    } else if (removed_from_user.insert(org.name).second) {
+    } else if (!kept_in_user.contains(org.name) && removed_from_user.insert(org.name).second) {
       err = mgr.RemoveOrg(org.name);
     }
     if (err) return base::Wrap(err, "failed to remove token");
-    // The configuration no longer names the token; it must not stay behind in the keyring.
-    if (base::Error del = mgr.Keyring().Delete(service, key)) {
-      base::LogDebug("Failed to delete token from keyring",
-                     {{"org", org.name}, {"error", del.Message()}});
+  }
+  if (!kept.empty()) {
+    std::string names;
+    for (const std::string& n : kept) {
+      names += (names.empty() ? "" : ", ") + n;
     }
+    return base::WithCause(
+        fmt::format("the API token(s) of {} could not be removed from the system keyring ({}); "
+                    "they stay configured: run 'plovet org logout' again once the keyring answers",
+                    names, first_kept.Message()),
+        first_kept);
   }
   out << format::Success("✓ Removed all API tokens.", OutputOf(gctx)) << "\n";
   return {};

@@ -29,7 +29,7 @@ TEST_F(OrgTest, ListGroupsByNormalizedURLAndShowsTheSelectedOne) {
                                    "u1@example.test"));
   ASSERT_FALSE(mgr->SetURLAlias("prod", "https://a.example/"));
   ASSERT_FALSE(mgr->SetURLAlias("main", "https://a.example"));
-  backend->SetFail(false);
+  backend->Answer();
   // The token of "alpha" cannot be read any more.
   ASSERT_FALSE(mgr->Keyring().Delete(
       "plovets-cli:manual-tokens", "plovets:org:" + std::string(" https://a.example") + ":alpha"));
@@ -133,10 +133,40 @@ TEST_F(OrgTest, LogoutOfOneNameAtTwoURLsRemovesBoth) {
   EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://b.example:alpha"));
 }
 
+// A keyring that does not answer may still hold the tokens: logout says so, fails, and keeps
+// those organisations configured so that it can be run again.
+TEST_F(OrgTest, LogoutWhileTheKeyringDoesNotAnswerFailsAndKeepsTheOrganizations) {
+  AddOrg("acme", "https://a.example");
+  ASSERT_FALSE(mgr->AddOrgWithUser("beta", "user-token-654321", "https://a.example", "u1",
+                                   "u1@example.test"));
+  backend->FailWith(
+      base::WithCause("system keyring did not answer within 10s", keyring::kSystemTimedOut));
+  OrgLogoutOptions opts{.config_mgr = mgr.get(), .force = true};
+  base::Error err = RunOrgLogout(gctx, opts);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Message(),
+            "the API token(s) of acme, beta could not be removed from the system keyring (system "
+            "keyring did not answer within 10s); they stay configured: run 'plovet org logout' "
+            "again once the keyring answers");
+  EXPECT_EQ(out_stream.str(), "");
+  EXPECT_EQ(mgr->GetOrgs().size(), 2U);
+
+  backend->Answer();
+  keyring::Keyring fresh({.system = backend});
+  auto again = config::Manager::New(
+      {.home_dir = [h = home]() -> base::Result<std::string> { return h; }, .keyring = &fresh});
+  ASSERT_TRUE(again.ok());
+  OrgLogoutOptions retry{.config_mgr = again->get(), .force = true};
+  ASSERT_FALSE(RunOrgLogout(gctx, retry));
+  EXPECT_EQ(out_stream.str(), "✓ Removed all API tokens.\n");
+  EXPECT_EQ(backend->Size(), 0U);
+}
+
 // Tokens an older version kept in the configuration files are moved into the keyring where the
 // lookup finds them and where logout deletes them: afterwards no file under the home holds one.
 TEST_F(OrgTest, MigratedTokensAreFoundAndLogoutLeavesNoneOnDisk) {
-  backend->SetFail(true);  // no system keyring: the file store under the home holds the tokens
+  backend->FailWith(base::New(
+      "keyring locked"));  // no system keyring: the file store under the home holds the tokens
   keyring::Keyring disk({.system = backend, .home_dir = [h = home]() -> base::Result<std::string> {
                            return h;
                          }});

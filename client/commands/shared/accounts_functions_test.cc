@@ -9,32 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "client/keyring/fake_backend.h"
 #include "testing/fakeservice/platform_routes.h"
 
 namespace plovet::commands {
 namespace {
 
-class MemoryKeys final : public keyring::Backend {
- public:
-  base::Error Set(std::string_view s, std::string_view k, std::string_view v) override {
-    std::lock_guard lock(mu);
-    items[std::string(s) + "|" + std::string(k)] = std::string(v);
-    return {};
-  }
-  base::Result<std::string> Get(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu);
-    auto it = items.find(std::string(s) + "|" + std::string(k));
-    if (it == items.end()) return base::New("not found");
-    return it->second;
-  }
-  base::Error Delete(std::string_view s, std::string_view k) override {
-    std::lock_guard lock(mu);
-    items.erase(std::string(s) + "|" + std::string(k));
-    return {};
-  }
-  std::mutex mu;
-  std::map<std::string, std::string> items;
-};
+using MemoryKeys = keyring::FakeBackend;
 
 // The value, or the error's text in angle brackets.
 std::string Text(const base::Result<std::string>& r) {

@@ -7,6 +7,7 @@
 #include "client/config/plovet_file.h"
 #include "client/format/api_messages.h"
 #include "client/format/format.h"
+#include "client/keyring/keyring.h"
 #include "client/localsock/localsock.h"
 #include "client/orgresolve/orgresolve.h"
 #include "client/plovettrack/plovettrack.h"
@@ -94,6 +95,11 @@ base::Result<std::shared_ptr<plovets::Client>> GetClient(config::Organization& o
     return plovets::New("", options);
   }
   auto token = org.GetToken(env);
+  if (!token.ok() && base::Is(token.error(), keyring::kSystemTimedOut)) {
+    return base::WithCause("failed to get auth token: " + token.error().Message() +
+                               ". Check that the system keyring is running and unlocked",
+                           token.error());
+  }
   if (!token.ok()) {
     return base::WithCause("failed to get auth token: " + token.error().Message() +
                                ". Run 'plovet login' to authenticate",
