@@ -16,6 +16,10 @@ set -euo pipefail
 : "${FAKE_SERVICE:=}"
 : "${E2E_PTY:=}"
 
+# How long a wait for a condition may take before it counts as a hang: a bound that only
+# catches hangs, generous enough for a machine whose every core is busy.
+E2E_WAIT=${E2E_WAIT:-60}
+
 fail() {
   echo "FAIL: $*" >&2
   if [ -n "${OUT_FILE:-}" ] && [ -f "$OUT_FILE" ]; then
@@ -75,9 +79,8 @@ start_fake() {
   mkdir -p "$WORK/data"
   "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" 2>"$WORK/fake.err" &
   FAKE_PID=$!
-  local _
-  for _ in $(seq 1 400); do
-    [ -s "$WORK/fake.out" ] && break
+  local deadline=$((SECONDS + E2E_WAIT))
+  until [ -s "$WORK/fake.out" ] || [ "$SECONDS" -ge "$deadline" ]; do
     sleep 0.05
   done
   FAKE_URL=$(head -n1 "$WORK/fake.out")
@@ -151,14 +154,15 @@ write_orgs() {
   chmod 600 "$HOME/.plovets/plovets.json"
 }
 
-# wait_until command...: polls the command up to 20 s; fails the test when it never succeeds.
+# wait_until command...: polls the command until it succeeds, for up to E2E_WAIT seconds; fails
+# the test when it never does.
 wait_until() {
-  local _
-  for _ in $(seq 1 400); do
+  local deadline=$((SECONDS + E2E_WAIT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     "$@" 2>/dev/null && return 0
     sleep 0.05
   done
-  fail "timed out waiting for: $*"
+  fail "timed out after ${E2E_WAIT} s waiting for: $*"
 }
 
 # free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
