@@ -104,6 +104,11 @@ class CountingSource final : public net::BodySource {
   }
   void SetWaker(std::function<void()> wake) override { inner_->SetWaker(std::move(wake)); }
   [[nodiscard]] std::optional<std::uint64_t> Size() const override { return inner_->Size(); }
+  base::Error Rewind() override {
+    base::Error err = inner_->Rewind();
+    if (!err) count_ = 0;
+    return err;
+  }
   [[nodiscard]] std::uint64_t Count() const { return count_.load(); }
 
  private:

@@ -122,6 +122,29 @@ for evil in ".." "../escaped" ""; do
   rm -rf "$WORK/cwd/evil-target"
 done
 
+# An upload the service redirects (307) goes again in full to the new address; one read from a
+# pipe cannot be read again and fails instead of sending nothing.
+head -c 100000 /dev/urandom >small.bin
+redirect_write() {
+  local loc="$PLOVET_URL/v1/plovets/box/fs/write?mkdirParents=true&mode=0644&path=$1&workingDir=/"
+  admin -d "$(jq -cn --arg loc "$loc" '{method: "PUT", path: "/v1/plovets/*/fs/write",
+    status: 307, headers: [["Location", $loc]]}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
+}
+redirect_write /srv/small.bin
+run_plovet file push small.bin box:/srv/small.bin
+expect_status 0
+expect_out_eq "/srv/small.bin"
+cmp small.bin "$box_dir/srv/small.bin" || fail "a redirected upload differs"
+redirect_write /srv/piped-redirect
+set +e
+"$PLOVET" file push <(cat small.bin) box:/srv/piped-redirect >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+STATUS=$?
+set -e
+ERR=$(cat "$ERR_FILE")
+expect_status 1
+expect_err_contains "redirected with status 307: the request body cannot be read again"
+[ ! -e "$box_dir/srv/piped-redirect" ] || fail "a redirected pipe upload was written"
+
 # Errors.
 run_plovet file push tree box:/srv/t2
 expect_status 1
