@@ -333,7 +333,12 @@ base::Result<std::uint64_t> PlovetFS::ReadFileToContext(const base::Context& ctx
     auto n = body->Read(ctx, buf);
     if (!n.ok()) {
       if (base::Is(n.error(), base::kEOF)) break;
-      return n.error();
+      if (base::Is(n.error(), base::kUnexpectedEOF)) {
+        return PathErr(
+            "read", name,
+            base::WithCause("the connection ended before the whole file arrived", n.error()));
+      }
+      return PathErr("read", name, n.error());
     }
     if (base::Error err = sink.Write(std::span<const char>(buf.data(), *n))) return err;
     total += *n;

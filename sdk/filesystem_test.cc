@@ -427,7 +427,7 @@ TEST_F(PlovetFSRead, StreamedReadStartsTheSinkOnlyForTheFile) {
       {"missing", std::nullopt, "read nope: file does not exist", 0, ""},
       {"500 JSON", JSONResponse(500, R"({"error":"io"})"), "read nope: io", 0, ""},
       {"cut body", Response{.status = 200, .body = "0123456789", .abort_mid_body = true},
-       "unexpected EOF", 1, "01234"},
+       "read nope: the connection ended before the whole file arrived", 1, "01234"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
