@@ -229,12 +229,17 @@ base::Result<bool> PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std:
   return true;
 }
 
-// Visits `dir` before its entries, entries in byte order, links never followed.
+// Visits `dir` before its entries, entries in byte order. The root, named on the command line,
+// is followed when it is a link (as `cp -H` does); links met inside the tree are not.
 base::Error Walk(const std::string& root, const std::string& rel,
                  const std::function<base::Error(const std::string& rel, const struct stat&)>& fn) {
   const std::string path = rel.empty() ? root : root + "/" + rel;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return PathErr("lstat", path, errno);
+  if (rel.empty()) {
+    if (::stat(path.c_str(), &st) != 0) return PathErr("stat", path, errno);
+  } else if (::lstat(path.c_str(), &st) != 0) {
+    return PathErr("lstat", path, errno);
+  }
   if (base::Error err = fn(rel, st)) return err;
   if (!S_ISDIR(st.st_mode)) return {};
   DIR* d = ::opendir(path.c_str());
