@@ -14,6 +14,7 @@
 #include "lib/base/json.h"
 #include "lib/base/url.h"
 #include "lib/net/http_body_source.h"
+#include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
 #include "sdk/plovet.h"
@@ -53,8 +54,12 @@ base::Error PathErr(std::string_view op, std::string_view path, base::Error caus
   return base::Make<PathError>(std::string(op), std::string(path), std::move(cause));
 }
 
-// The service's "error" text, else "HTTP <status>".
+// The service's "error" text, else "HTTP <status>". A refused token reads as it does for every
+// other call of the program: the service's answer as an APIError (its message).
 base::Error AnswerCause(const net::Response& resp) {
+  if (resp.status == 401) {
+    return base::Error(ParseAPIError(resp, resp.body_error ? std::string() : resp.body));
+  }
   if (!resp.body_error) {
     if (auto body = base::JsonParse(resp.body); body.ok() && body->is_object()) {
       if (auto it = body->find("error"); it != body->end() && it->is_string()) {
