@@ -130,5 +130,39 @@ TEST(BodySource, RedirectSendsTheWholeFileAgainOrFails) {
   EXPECT_EQ(seen[0].body, "piped");
 }
 
+// A request that curl sends once more, because the reused connection it went on was closed
+// under it, starts its file body over.
+TEST(BodySource, ARequestSentAgainOnANewConnectionSendsTheWholeFile) {
+  fakeservice::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  svc.Handle("GET", "/warm",
+             [](const fakeservice::Request&) { return fakeservice::Response{.status = 200}; });
+  svc.Handle("PUT", "/put",
+             [](const fakeservice::Request&) { return fakeservice::Response{.status = 201}; });
+  HttpClient client(NewPooledTransport({.env = [](std::string_view) {
+    return std::optional<std::string>();
+  }}));
+  const std::string content(200000, 'q');
+  char path[] = "/tmp/plovet-resend-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::unlink(path);
+  ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+
+  ASSERT_TRUE(client.Do(base::Context::Background(), {.url = svc.BaseURL() + "/warm"}).ok());
+  svc.PushResponse("PUT", "/put", fakeservice::Response{.drop = true});
+  Request req{.method = "PUT", .url = svc.BaseURL() + "/put"};
+  req.body_source = NewFileBodySource(fd, content.size());
+  auto res = client.Do(base::Context::Background(), std::move(req));
+  ::close(fd);
+  ASSERT_TRUE(res.ok()) << res.error().Message();
+  EXPECT_EQ(res->status, 201);
+  const auto seen = svc.Requests();
+  ASSERT_EQ(seen.size(), 3U);
+  EXPECT_EQ(seen[2].body.size(), content.size());
+  EXPECT_TRUE(seen[2].body == content);
+}
+
 }  // namespace
 }  // namespace plovet::net
