@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include <fmt/core.h>
@@ -13,6 +14,7 @@
 #include "lib/base/json.h"
 #include "lib/base/url.h"
 #include "lib/net/http_body_source.h"
+#include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
 #include "sdk/plovet.h"
@@ -52,8 +54,12 @@ base::Error PathErr(std::string_view op, std::string_view path, base::Error caus
   return base::Make<PathError>(std::string(op), std::string(path), std::move(cause));
 }
 
-// The service's "error" text, else "HTTP <status>".
+// The service's "error" text, else "HTTP <status>". A refused token reads as it does for every
+// other call of the program: the service's answer as an APIError (its message).
 base::Error AnswerCause(const net::Response& resp) {
+  if (resp.status == 401) {
+    return base::Error(ParseAPIError(resp, resp.body_error ? std::string() : resp.body));
+  }
   if (!resp.body_error) {
     if (auto body = base::JsonParse(resp.body); body.ok() && body->is_object()) {
       if (auto it = body->find("error"); it != body->end() && it->is_string()) {
@@ -104,6 +110,11 @@ class CountingSource final : public net::BodySource {
   }
   void SetWaker(std::function<void()> wake) override { inner_->SetWaker(std::move(wake)); }
   [[nodiscard]] std::optional<std::uint64_t> Size() const override { return inner_->Size(); }
+  base::Error Rewind() override {
+    base::Error err = inner_->Rewind();
+    if (!err) count_ = 0;
+    return err;
+  }
   [[nodiscard]] std::uint64_t Count() const { return count_.load(); }
 
  private:
@@ -198,24 +209,29 @@ PlovetFileInfo Describe(const FsEntry& e) {
   return PlovetFileInfo(BaseName(e.Name), e.Size, EntryMode(e), e.ModTime, e.IsDir);
 }
 
-// A listing names the path it lists; a file's listing is the file itself, a directory's its
-// entries, whose paths lie below the listed one. Answers that give no paths are taken as the
-// description of the path itself.
-bool ListsDirectoryEntries(const FsListResponse& list) {
-  if (list.Path.empty()) return false;
-  if (list.Entries.empty()) return true;
-  const std::string& first = list.Entries.front().Path;
-  return !first.empty() && first != list.Path;
-}
-
-// The parent of an absolute path ("/" for the root and its entries).
-std::string ParentOf(std::string_view path) {
+// The lexical parent of a path as asked ("." for a bare name, "/" for a name under the root),
+// or nothing when the path has no parent that names it: the root, and paths ending in "." or
+// "..", which are always directories.
+std::optional<std::string> LexicalParent(std::string_view path) {
   while (path.size() > 1 && path.ends_with('/')) {
     path.remove_suffix(1);
   }
+  const std::string base = BaseName(path);
+  if (path.empty() || base == "/" || base == "." || base == "..") return std::nullopt;
   const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos || slash == 0) return "/";
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
   return std::string(path.substr(0, slash));
+}
+
+// A listing of a file holds that one file, under its own name; anything else (several entries,
+// none, a directory entry, another name) lists a directory's entries. Only the entries' "name"
+// and "isDir" decide: the service's "path" may be the path as asked, resolved or missing.
+const FsEntry* FileItself(const FsListResponse& list, std::string_view name) {
+  if (list.Entries.size() != 1) return nullptr;
+  const FsEntry& e = list.Entries.front();
+  if (e.IsDir || BaseName(e.Name) != BaseName(name)) return nullptr;
+  return &e;
 }
 
 }  // namespace
@@ -224,25 +240,32 @@ base::Result<PlovetFileInfo> PlovetFS::StatContext(const base::Context& ctx,
                                                    std::string_view name) {
   auto list = List(ctx, *client_, plovet_name_, "stat", name, working_dir_);
   if (!list.ok()) return list.error();
-  if (!ListsDirectoryEntries(*list)) {
-    if (list->Entries.empty()) return PathErr("stat", name, base::kNotExist);
-    return Describe(list->Entries.front());
-  }
-  // A directory, empty or not: its own entry is in its parent's listing. The root has no
-  // parent, and a parent that cannot be listed still leaves the path a directory.
-  const std::string dir = BaseName(list->Path);
-  if (dir != "/") {
-    auto parent = List(ctx, *client_, plovet_name_, "stat", ParentOf(list->Path), working_dir_);
+  const FsEntry* file = FileItself(*list, name);
+  // The parent's listing holds the path's own entry: it tells a directory that holds one file
+  // of its own name from that file, an empty directory from nothing, and gives a directory's
+  // own mode and time. A parent that cannot be listed leaves the path as its own listing shows.
+  const std::string base = BaseName(name);
+  if (auto parent_path = LexicalParent(name)) {
+    auto parent = List(ctx, *client_, plovet_name_, "stat", *parent_path, working_dir_);
     if (parent.ok()) {
+      const FsEntry* own = nullptr;
       for (const FsEntry& e : parent->Entries) {
-        if (e.IsDir && BaseName(e.Name) == dir) {
-          PlovetFileInfo info = Describe(e);
-          return PlovetFileInfo(BaseName(name), info.Size(), info.Mode(), info.ModTime(), true);
+        if (BaseName(e.Name) == base) {
+          own = &e;
+          break;
         }
+      }
+      if (own != nullptr && own->IsDir) {
+        PlovetFileInfo info = Describe(*own);
+        return PlovetFileInfo(base, info.Size(), info.Mode(), info.ModTime(), true);
+      }
+      if (own == nullptr && file == nullptr && list->Entries.empty()) {
+        return PathErr("stat", name, base::kNotExist);
       }
     }
   }
-  return PlovetFileInfo(BaseName(name), 0, kModeDir | 0755, {}, true);
+  if (file != nullptr) return Describe(*file);
+  return PlovetFileInfo(base, 0, kModeDir | 0755, {}, true);
 }
 
 base::Result<std::vector<PlovetDirEntry>> PlovetFS::ReadDirContext(const base::Context& ctx,
@@ -315,7 +338,12 @@ base::Result<std::uint64_t> PlovetFS::ReadFileToContext(const base::Context& ctx
     auto n = body->Read(ctx, buf);
     if (!n.ok()) {
       if (base::Is(n.error(), base::kEOF)) break;
-      return n.error();
+      if (base::Is(n.error(), base::kUnexpectedEOF)) {
+        return PathErr(
+            "read", name,
+            base::WithCause("the connection ended before the whole file arrived", n.error()));
+      }
+      return PathErr("read", name, n.error());
     }
     if (base::Error err = sink.Write(std::span<const char>(buf.data(), *n))) return err;
     total += *n;

@@ -129,25 +129,40 @@ TEST_F(PlovetFSStat, DescribesTheFirstListedEntry) {
   EXPECT_FALSE(info->IsDir());
   EXPECT_FALSE(info->ModTime().IsZero());
 
+  // A file's listing holds the file alone; a directory is described by its parent's entry.
   struct Case {
     const char* name;
-    std::string entry;
+    const char* ask;
+    std::vector<std::string> listings;  // of the path, then of its parent
     std::string want_name;
     FileMode want_mode;
   };
   const Case cases[] = {
-      {"trailing slash", R"({"name":"a/b/","mode":"755","isDir":true})", "b", kModeDir | 0755},
-      {"empty name", R"({"name":"","mode":"644"})", ".", 0644},
-      {"only slashes", R"({"name":"///","mode":"zz","isDir":true})", "/", kModeDir | 0755},
-      {"bad mode file", R"({"name":"f","mode":"9"})", "f", 0644},
-      {"mode over 32 bits", R"({"name":"f","mode":"40000000000"})", "f", 0644},
-      {"type bits kept", R"({"name":"f","mode":"20000000644"})", "f", 0x80000000U | 0644},
+      {"trailing slash",
+       "q/b",
+       {R"({"entries":[{"name":"z"}]})",
+        R"({"entries":[{"name":"a/b/","mode":"750","isDir":true},{"name":"z"}]})"},
+       "b",
+       kModeDir | 0750},
+      {"empty name", ".", {R"({"entries":[{"name":"","mode":"644"}]})"}, ".", 0644},
+      {"only slashes",
+       "/",
+       {R"({"entries":[{"name":"///","mode":"zz","isDir":true}]})"},
+       "/",
+       kModeDir | 0755},
+      {"bad mode file", "f", {R"({"entries":[{"name":"f","mode":"9"}]})"}, "f", 0644},
+      {"mode over 32 bits", "f", {R"({"entries":[{"name":"f","mode":"40000000000"}]})"}, "f", 0644},
+      {"type bits kept",
+       "f",
+       {R"({"entries":[{"name":"f","mode":"20000000644"}]})"},
+       "f",
+       0x80000000U | 0644},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    service_.PushResponse("GET", "/v1/plovets/*/fs/list",
-                          JSONResponse(200, R"({"entries":[)" + c.entry + R"(,{"name":"z"}]})"));
-    auto got = fs.Stat("p");
+    for (const std::string& body : c.listings)
+      service_.PushResponse("GET", "/v1/plovets/*/fs/list", JSONResponse(200, body));
+    auto got = fs.Stat(c.ask);
     ASSERT_TRUE(got.ok()) << got.error().Message();
     EXPECT_EQ(got->Name(), c.want_name);
     EXPECT_EQ(got->Mode(), c.want_mode);
@@ -184,6 +199,79 @@ TEST_F(PlovetFSStat, DescribesADirectoryItselfNotItsFirstEntry) {
     }
   }
   EXPECT_TRUE(base::Is(fs.Stat("d/missing").error(), base::kNotExist));
+}
+
+// Whatever the service puts in "path" (the path as asked, resolved, relative to somewhere else,
+// or nothing), a file and a directory are told apart by the entries' names and directory flags;
+// a directory holding a single file of its own name is still a directory.
+TEST_F(PlovetFSStat, TellsFilesFromDirectoriesWhateverPathSays) {
+  const std::string file_entry =
+      R"({"name":"notes.txt","path":"%E","size":7,"mode":"640","isDir":false})";
+  const std::string child_entry =
+      R"({"name":"a.txt","path":"%E/a.txt","size":1,"mode":"644","isDir":false})";
+  const std::string same_name_child =
+      R"({"name":"notes.txt","path":"%E/notes.txt","size":1,"mode":"644","isDir":false})";
+  const std::string parent_file = R"({"path":"/home/plovet","entries":[)" + file_entry + "]}";
+  const std::string parent_dir =
+      R"({"path":"/home/plovet","entries":[{"name":"notes.txt","path":"%E","mode":"750",)"
+      R"("isDir":true}]})";
+  struct Form {
+    const char* name;
+    std::string list_path;  // the listing's own "path"; "-" leaves it out
+    std::string entry_path;
+  };
+  const Form forms[] = {
+      {"as asked", "notes.txt", "notes.txt"},
+      {"resolved", "/home/plovet/notes.txt", "/home/plovet/notes.txt"},
+      {"asked, entries resolved", "notes.txt", "/home/plovet/notes.txt"},
+      {"resolved, entries as asked", "/home/plovet/notes.txt", "notes.txt"},
+      {"relative elsewhere", "plovet/notes.txt", "../x/notes.txt"},
+      {"missing", "-", ""},
+  };
+  auto fill = [](std::string text, const Form& f) {
+    for (std::size_t at; (at = text.find("%E")) != std::string::npos;)
+      text.replace(at, 2, f.entry_path);
+    return text;
+  };
+  auto listing = [&](const Form& f, const std::string& entries) {
+    const std::string path = f.list_path == "-" ? "" : R"("path":")" + f.list_path + R"(",)";
+    return "{" + path + R"("entries":[)" + fill(entries, f) + "]}";
+  };
+  PlovetFS fs = Fs();
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    struct Case {
+      const char* what;
+      std::string listing;
+      std::string parent;
+      bool dir;
+      FileMode mode;
+    };
+    const Case cases[] = {
+        {"file", listing(f, file_entry), fill(parent_file, f), false, 0640},
+        {"directory", listing(f, child_entry), fill(parent_dir, f), true, kModeDir | 0750},
+        {"empty directory", listing(f, ""), fill(parent_dir, f), true, kModeDir | 0750},
+        {"directory holding its namesake", listing(f, same_name_child), fill(parent_dir, f), true,
+         kModeDir | 0750},
+        {"file, parent unlistable", listing(f, file_entry), "", false, 0640},
+        {"directory, parent unlistable", listing(f, child_entry), "", true, kModeDir | 0755},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      service_.PushResponse("GET", "/v1/plovets/*/fs/list", JSONResponse(200, c.listing));
+      service_.PushResponse("GET", "/v1/plovets/*/fs/list",
+                            c.parent.empty() ? JSONResponse(403, R"({"error":"denied"})")
+                                             : JSONResponse(200, c.parent));
+      auto got = fs.Stat("notes.txt");
+      ASSERT_TRUE(got.ok()) << got.error().Message();
+      EXPECT_EQ(got->IsDir(), c.dir);
+      EXPECT_EQ(got->Name(), "notes.txt");
+      EXPECT_EQ(got->Mode(), c.mode);
+      if (!c.dir) {
+        EXPECT_EQ(got->Size(), 7);
+      }
+    }
+  }
 }
 
 TEST_F(PlovetFSStat, ReportsMissingPathsAndErrorAnswers) {
@@ -339,7 +427,7 @@ TEST_F(PlovetFSRead, StreamedReadStartsTheSinkOnlyForTheFile) {
       {"missing", std::nullopt, "read nope: file does not exist", 0, ""},
       {"500 JSON", JSONResponse(500, R"({"error":"io"})"), "read nope: io", 0, ""},
       {"cut body", Response{.status = 200, .body = "0123456789", .abort_mid_body = true},
-       "unexpected EOF", 1, "01234"},
+       "read nope: the connection ended before the whole file arrived", 1, "01234"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

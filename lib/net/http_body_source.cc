@@ -105,13 +105,15 @@ class FdBodySource final : public BodySource {
 
 class FileBodySource final : public BodySource {
  public:
-  FileBodySource(int fd, std::uint64_t size) : fd_(fd), size_(size), left_(size) {}
+  FileBodySource(int fd, std::uint64_t size)
+      : fd_(fd), start_(std::max<off_t>(0, ::lseek(fd, 0, SEEK_CUR))), size_(size), left_(size) {}
 
   base::Result<std::size_t> TryRead(std::span<char> buf) override {
     if (left_ == 0) return base::Error(base::kEOF);
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), left_));
     for (;;) {
-      const ssize_t n = ::read(fd_, buf.data(), want);
+      const auto at = start_ + static_cast<off_t>(size_ - left_);
+      const ssize_t n = ::pread(fd_, buf.data(), want, at);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return base::FromErrno(errno);
       if (n == 0) {
@@ -123,14 +125,23 @@ class FileBodySource final : public BodySource {
   }
   void SetWaker(std::function<void()> /*wake*/) override {}
   [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+  base::Error Rewind() override {
+    left_ = size_;
+    return {};
+  }
 
  private:
   int fd_;
+  off_t start_;
   std::uint64_t size_;
   std::uint64_t left_;
 };
 
 }  // namespace
+
+base::Error BodySource::Rewind() {
+  return base::New("the request body cannot be read again");
+}
 
 std::shared_ptr<BodySource> NewFdBodySource(int fd) {
   return std::make_shared<FdBodySource>(fd);

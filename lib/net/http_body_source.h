@@ -32,6 +32,10 @@ class BodySource {
   /// The body's length when it is known before it is sent: it then goes with that
   /// Content-Length instead of chunked, and the source gives exactly that many bytes.
   [[nodiscard]] virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
+  /// Starts the body again from its beginning, for a redirect that asks for the same request
+  /// once more. A source whose input cannot be read again (a pipe) fails, and the request with
+  /// it: an empty or partial body never stands in for the whole one.
+  virtual base::Error Rewind();
 };
 
 /// The bytes read from `fd` until its end. Reading starts at once and stays at most 64 KiB
@@ -42,7 +46,9 @@ std::shared_ptr<BodySource> NewFdBodySource(int fd);
 /// `size` bytes of the regular file `fd` from its current offset, read on the sending thread as
 /// the transfer asks for them (a regular file never makes the reader wait), so no more than a
 /// piece of it is in memory at a time. A file that ends before `size` bytes fails the body; the
-/// descriptor stays the caller's and must stay open while the source is in use.
+/// descriptor stays the caller's and must stay open while the source is in use. It is read at
+/// its own offsets (the descriptor's offset is not moved), so Rewind reads it again from the
+/// offset it had when the source was made.
 std::shared_ptr<BodySource> NewFileBodySource(int fd, std::uint64_t size);
 
 }  // namespace plovet::net

@@ -94,8 +94,9 @@ bool IsSensitive(const std::string& name) {
 // The request that follows a redirect with `status` from `hop` to `url`: 301, 302 and 303 turn
 // anything but GET and HEAD into a GET without a body; 307 and 308 repeat method and body. The
 // headers are the original request's, less credentials once a hop changed scheme, host or port.
-Request NextHop(const Request& original, const Request& hop, int status, const std::string& url,
-                bool strip_sensitive) {
+// A streamed body is read again from its start; one that cannot be fails the request.
+Result<Request> NextHop(const Request& original, const Request& hop, int status,
+                        const std::string& url, bool strip_sensitive) {
   Request next;
   next.url = url;
   next.timeout = original.timeout;
@@ -104,6 +105,12 @@ Request NextHop(const Request& original, const Request& hop, int status, const s
   next.method = hop.method;
   if (status == 307 || status == 308) {
     next.body = original.body;
+    if (original.body_source) {
+      if (Error err = original.body_source->Rewind()) {
+        return base::Wrapf(err, "redirected with status {}", status);
+      }
+      next.body_source = original.body_source;
+    }
   } else if (hop.method != "GET" && hop.method != "HEAD") {
     next.method = "GET";
   }
@@ -299,7 +306,12 @@ Result<Response> HttpClient::Do(const Context& ctx, Request req) const {
       return base::Make<UrlError>(op, RedactURL(loc), base::New("stopped after 10 redirects"));
     }
     if (RedirectDropsCredentials(hop.url, *next_url)) strip_sensitive = true;
-    hop = NextHop(req, hop, s, *next_url, strip_sensitive);
+    auto next = NextHop(req, hop, s, *next_url, strip_sensitive);
+    if (!next.ok()) {
+      cancel();
+      return base::Make<UrlError>(op, RedactURL(hop.url), next.error());
+    }
+    hop = std::move(*next);
   }
 }
 

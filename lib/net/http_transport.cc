@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -222,6 +223,7 @@ class Transfer {
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* self);
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t n, void* self);
   static std::size_t OnRead(char* data, std::size_t size, std::size_t n, void* self);
+  static int OnSeek(void* self, curl_off_t offset, int origin);
   // A paused upload whose source may have more now: let curl ask it again.
   void ResumeUpload();
   // The pause state curl is told: receiving while the buffer is full, sending while the body
@@ -354,6 +356,8 @@ Error Transfer::Setup(const Request& req, const UrlParts& url) {
     c_.easy_setopt(e, CURLOPT_POST, 1L);
     c_.easy_setopt(e, CURLOPT_READFUNCTION, &Transfer::OnRead);
     c_.easy_setopt(e, CURLOPT_READDATA, this);
+    c_.easy_setopt(e, CURLOPT_SEEKFUNCTION, &Transfer::OnSeek);
+    c_.easy_setopt(e, CURLOPT_SEEKDATA, this);
     if (source_size) {
       c_.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(*source_size));
     }
@@ -499,6 +503,14 @@ std::size_t Transfer::OnRead(char* data, std::size_t size, std::size_t n, void* 
   if (base::Is(got.error(), base::kEOF)) return 0;
   base::LogDebug("request body source failed", {{"error", got.error().Message()}});
   return CURL_READFUNC_ABORT;
+}
+
+// curl starts the body again when it sends the request once more on a new connection (a reused
+// one closed under it): a source that can be read again starts over; any other cannot go again.
+int Transfer::OnSeek(void* self, curl_off_t offset, int origin) {
+  auto* t = static_cast<Transfer*>(self);
+  if (offset != 0 || origin != SEEK_SET || t->source_->Rewind()) return CURL_SEEKFUNC_CANTSEEK;
+  return CURL_SEEKFUNC_OK;
 }
 
 void Transfer::ResumeUpload() {

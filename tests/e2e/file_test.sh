@@ -122,6 +122,46 @@ for evil in ".." "../escaped" ""; do
   rm -rf "$WORK/cwd/evil-target"
 done
 
+# A link named on the command line is followed (as `cp -H` does); links met inside the tree are
+# still skipped. A link to an empty directory makes that directory.
+mkdir real empty-real
+printf 'a' >real/a
+ln -s "$WORK/outside.txt" real/inner-link
+ln -s real linked
+ln -s empty-real linked-empty
+run_plovet file push -r linked box:/srv/linked
+expect_status 0
+expect_out_eq "/srv/linked/a"
+expect_err_eq "Warning: skipping symbolic link linked/inner-link"
+run_plovet file push -r linked-empty box:/srv/linked-empty
+expect_status 0
+[ "$(cat "$box_dir/srv/linked/a")" = a ] || fail "not pushed through the link"
+[ -d "$box_dir/srv/linked-empty" ] || fail "no directory made through the link"
+[ ! -e "$box_dir/srv/linked/inner-link" ] || fail "a link inside the tree was pushed"
+
+# An upload the service redirects (307) goes again in full to the new address; one read from a
+# pipe cannot be read again and fails instead of sending nothing.
+head -c 100000 /dev/urandom >small.bin
+redirect_write() {
+  local loc="$PLOVET_URL/v1/plovets/box/fs/write?mkdirParents=true&mode=0644&path=$1&workingDir=/"
+  admin -d "$(jq -cn --arg loc "$loc" '{method: "PUT", path: "/v1/plovets/*/fs/write",
+    status: 307, headers: [["Location", $loc]]}')" "$PLOVET_URL/_stand-in/answers" >/dev/null
+}
+redirect_write /srv/small.bin
+run_plovet file push small.bin box:/srv/small.bin
+expect_status 0
+expect_out_eq "/srv/small.bin"
+cmp small.bin "$box_dir/srv/small.bin" || fail "a redirected upload differs"
+redirect_write /srv/piped-redirect
+set +e
+"$PLOVET" file push <(cat small.bin) box:/srv/piped-redirect >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+STATUS=$?
+set -e
+ERR=$(cat "$ERR_FILE")
+expect_status 1
+expect_err_contains "redirected with status 307: the request body cannot be read again"
+[ ! -e "$box_dir/srv/piped-redirect" ] || fail "a redirected pipe upload was written"
+
 # Errors.
 run_plovet file push tree box:/srv/t2
 expect_status 1

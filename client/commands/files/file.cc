@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <span>
@@ -20,6 +23,7 @@
 #include "client/commands/files/file_paths.h"
 #include "client/commands/shared/args.h"
 #include "client/commands/shared/flags.h"
+#include "client/commands/shared/interrupt_guard.h"
 #include "client/commands/shared/resolve.h"
 #include "lib/base/quote.h"
 #include "sdk/cmd.h"
@@ -52,9 +56,27 @@ struct FdCloser {
   }
 };
 
-// A pulled file written as it arrives. It is created (with `mode`, before the umask) or
-// truncated only once the service answered with the file, so a file that cannot be read leaves
-// the local one as it was; a file this pull created is removed again when the pull fails.
+// The process's umask, read without changing it (other threads may be creating files).
+mode_t CurrentUmask() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Umask:")) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// A pulled file written as it arrives into a temporary file beside its target (the same
+// directory, so the rename is atomic), created 0600 and given its final mode just before it is
+// renamed over the target, once the whole body arrived. Until then the target is untouched: a
+// failed or interrupted pull leaves an existing file byte for byte as it was and never shows a
+// partial new file under its name; the temporary file is removed on every other way out. The
+// final mode is an existing file's own, or `mode` less the umask for a new one. A link is
+// written through (what it leads to is replaced); a target that is not a regular file (a
+// device, a pipe) cannot be replaced and is written directly.
 class LocalFileSink final : public plovets::FileSink {
  public:
   LocalFileSink(std::string path, mode_t mode) : path_(std::move(path)), mode_(mode) {}
@@ -64,18 +86,32 @@ class LocalFileSink final : public plovets::FileSink {
   LocalFileSink& operator=(LocalFileSink&&) = delete;
   ~LocalFileSink() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!done_ && created_) ::unlink(path_.c_str());
+    if (!temp_.empty()) ::unlink(temp_.c_str());
   }
 
   base::Error Begin() override {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_);
-    if (fd_ >= 0) {
-      created_ = true;
-      return {};
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) return PathErr("open", path_, errno);
+        return {};
+      }
+      char resolved[PATH_MAX];
+      if (::realpath(path_.c_str(), resolved) == nullptr) return PathErr("open", path_, errno);
+      final_ = resolved;
+      final_mode_ = st.st_mode & 07777;
+      replacing_ = true;
+    } else if (errno == ENOENT) {
+      final_ = path_;
+      final_mode_ = mode_ & ~CurrentUmask();
+    } else {
+      return PathErr("open", path_, errno);
     }
-    if (errno != EEXIST) return PathErr("open", path_, errno);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    std::string name = final_ + ".tmpXXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return PathErr("open", path_, errno);
+    temp_ = std::move(name);
     return {};
   }
 
@@ -91,20 +127,29 @@ class LocalFileSink final : public plovets::FileSink {
     return {};
   }
 
-  // After the whole body arrived.
+  // After the whole body arrived: the file takes the target's place.
   base::Error Close() {
+    if (!temp_.empty()) {
+      if (::fchmod(fd_, final_mode_) != 0) return PathErr("chmod", path_, errno);
+      // The old content goes only once the new one is on the disk.
+      if (replacing_ && ::fsync(fd_) != 0) return PathErr("sync", path_, errno);
+    }
     const int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0) return PathErr("close", path_, errno);
-    done_ = true;
+    if (temp_.empty()) return {};
+    if (::rename(temp_.c_str(), final_.c_str()) != 0) return PathErr("rename", path_, errno);
+    temp_.clear();
     return {};
   }
 
  private:
   std::string path_;
   mode_t mode_;
+  std::string final_;
+  mode_t final_mode_ = 0600;
+  bool replacing_ = false;
+  std::string temp_;
   int fd_ = -1;
-  bool created_ = false;
-  bool done_ = false;
 };
 
 base::Error MkdirAll(const std::string& path, mode_t mode) {
@@ -184,12 +229,17 @@ base::Result<bool> PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std:
   return true;
 }
 
-// Visits `dir` before its entries, entries in byte order, links never followed.
+// Visits `dir` before its entries, entries in byte order. The root, named on the command line,
+// is followed when it is a link (as `cp -H` does); links met inside the tree are not.
 base::Error Walk(const std::string& root, const std::string& rel,
                  const std::function<base::Error(const std::string& rel, const struct stat&)>& fn) {
   const std::string path = rel.empty() ? root : root + "/" + rel;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return PathErr("lstat", path, errno);
+  if (rel.empty()) {
+    if (::stat(path.c_str(), &st) != 0) return PathErr("stat", path, errno);
+  } else if (::lstat(path.c_str(), &st) != 0) {
+    return PathErr("lstat", path, errno);
+  }
   if (base::Error err = fn(rel, st)) return err;
   if (!S_ISDIR(st.st_mode)) return {};
   DIR* d = ::opendir(path.c_str());
@@ -311,8 +361,12 @@ base::Error PullDirectory(const base::Context& ctx, std::ostream& warn, plovets:
 
 base::Error RunFilePull(cli::Command& cmd, GlobalContext& gctx, const cli::Args& args,
                         const PushOptions& o) {
+  // Ctrl-C or SIGTERM stops a pull through its context, so that the file being written is
+  // removed before the signal ends the process.
+  const InterruptGuard guard(cmd.Context());
+  const base::Context& ctx = guard.Context();
   auto resolved =
-      ResolveFileArgs(cmd.Context(), gctx, std::vector<std::string>(args.begin(), args.end() - 1));
+      ResolveFileArgs(ctx, gctx, std::vector<std::string>(args.begin(), args.end() - 1));
   if (!resolved.ok()) return resolved.error();
   auto& [cache, sources] = *resolved;
   std::string target = args.back();
@@ -334,16 +388,16 @@ base::Error RunFilePull(cli::Command& cmd, GlobalContext& gctx, const cli::Args&
   std::set<std::string> recorded;
   for (const PlovetPath& src : sources) {
     plovets::PlovetFS fs = RemoteFS(*src.plovet);
-    auto info = RemoteInfo(cmd.Context(), fs, src.path);
+    auto info = RemoteInfo(ctx, fs, src.path);
     if (!info.ok()) return base::Wrap(info.error(), src.path);
     const std::string local =
         sources.size() > 1 ? slashpath::Join(target, slashpath::Base(src.path)) : target;
     base::Error err;
     if (info->IsDir()) {
       if (!o.recursive) return base::Errorf("{} is a directory on the remote", src.path);
-      err = PullDirectory(cmd.Context(), cmd.Err(), fs, src.path, local);
+      err = PullDirectory(ctx, cmd.Err(), fs, src.path, local);
     } else {
-      err = PullFile(cmd.Context(), fs, src.path, local, info->Mode());
+      err = PullFile(ctx, fs, src.path, local, info->Mode());
     }
     if (err) return err;
     if (recorded.insert(src.plovet->Name()).second) {

@@ -35,7 +35,7 @@ TEST_F(FilePushParent, OnlyAMissingParentReadsAsOne) {
       {"missing", ErrorResponse(404, "not_found", "no such directory"),
        "Error: directory . does not exist\n"},
       {"wrong token", ErrorResponse(401, "unauthorized", "invalid token"),
-       "Error: stat .: unauthorized\n"},
+       "Error: stat .: invalid token\n"},
       {"forbidden", ErrorResponse(403, "forbidden", "not a member"), "Error: stat .: forbidden\n"},
       {"service failing", ErrorResponse(503, "unavailable", "try later"),
        "Error: stat .: unavailable\n"},

@@ -4,22 +4,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <csignal>
 #include <ostream>
-#include <thread>
 
 #include <fmt/format.h>
 
+#include "client/commands/shared/interrupt_guard.h"
 #include "client/config/config.h"
 #include "client/prompts/prompts.h"
 #include "client/release/download.h"
 #include "lib/base/atomicfile.h"
 #include "lib/base/log.h"
-#include "lib/base/signals.h"
 #include "lib/base/timefmt.h"
 #include "lib/base/trim.h"
 
@@ -42,67 +38,6 @@ class StagedFile {
 
  private:
   std::string path_;
-};
-
-// While a build is fetched and put in place, SIGINT and SIGTERM end the download through the
-// context instead of ending the process at once, so the staged file is removed first. When the
-// guard goes (after every staged file of the command was removed or installed) the process dies
-// of the signal it got, with the status a shell expects. A signal the process inherited as
-// ignored stays ignored.
-class InterruptGuard {
- public:
-  explicit InterruptGuard(const base::Context& parent) {
-    std::tie(ctx_, cancel_) = base::WithCancel(parent);
-    const bool want_int = !Ignored(SIGINT);
-    const bool want_term = !Ignored(SIGTERM);
-    if (want_int && want_term) {
-      sub_ = base::NotifySignals({SIGINT, SIGTERM});
-    } else if (want_int || want_term) {
-      sub_ = base::NotifySignals({want_int ? SIGINT : SIGTERM});
-    }
-    if (!sub_) return;
-    std::tie(watch_ctx_, stop_watch_) = base::WithCancel(base::Context::Background());
-    watcher_ = std::thread([this] {
-      auto sig = sub_->Signals().Recv(watch_ctx_);
-      if (!sig.ok()) return;
-      signal_ = *sig;
-      cancel_.Cancel();
-    });
-  }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-  InterruptGuard(InterruptGuard&&) = delete;
-  InterruptGuard& operator=(InterruptGuard&&) = delete;
-  ~InterruptGuard() {
-    cancel_.Cancel();
-    if (!sub_) return;
-    stop_watch_.Cancel();
-    watcher_.join();
-    sub_.reset();
-    if (const int sig = signal_.load(); sig != 0) {
-      // Nobody holds the signal any more: the hub gives it its default action. Should another
-      // part of the program hold it after all, the command ends as a failure instead.
-      ::kill(::getpid(), sig);
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-    }
-  }
-
-  [[nodiscard]] const base::Context& Context() const { return ctx_; }
-  [[nodiscard]] bool Interrupted() const { return signal_.load() != 0; }
-
- private:
-  static bool Ignored(int sig) {
-    struct sigaction current {};
-    return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-  }
-
-  base::Context ctx_;
-  base::Canceler cancel_;
-  std::unique_ptr<base::SignalSubscription> sub_;
-  base::Context watch_ctx_;
-  base::Canceler stop_watch_;
-  std::thread watcher_;
-  std::atomic<int> signal_{0};
 };
 
 base::Result<std::string> ResolvePath(const std::string& path) {
