@@ -69,11 +69,19 @@ STUB
 }
 
 # start_fake [plovet-fake-service flags...]: starts the stand-in with its data in $WORK/data
-# and points the program at it.
+# and points the program at it. With FAKE_UNPRIVILEGED=1 it runs as an unprivileged user
+# (see unprivileged_prefix), where plovets cannot have machines of their own.
 start_fake() {
   [ -n "$FAKE_SERVICE" ] || fail "FAKE_SERVICE is not set"
   mkdir -p "$WORK/data"
-  "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" 2>"$WORK/fake.err" &
+  local prefix=()
+  if [ -n "${FAKE_UNPRIVILEGED:-}" ]; then
+    unprivileged_prefix
+    prefix=("${UNPRIVILEGED[@]}")
+    [ "${#prefix[@]}" = 0 ] || chown 65534:65534 "$WORK/data"
+  fi
+  "${prefix[@]}" "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" \
+    2>"$WORK/fake.err" &
   FAKE_PID=$!
   local _
   for _ in $(seq 1 400); do
@@ -84,6 +92,16 @@ start_fake() {
   [[ "$FAKE_URL" =~ ^https?://127\.0\.0\.1:[0-9]+$ ]] || fail "stand-in did not start: $FAKE_URL"
   export PLOVET_URL="$FAKE_URL"
   export PLOVET_RELEASE_URL="$FAKE_URL/client"
+}
+
+# unprivileged_prefix: sets UNPRIVILEGED to the words that run a command as an unprivileged
+# user: nobody when the tests run as root ($WORK is then opened to it), none otherwise.
+unprivileged_prefix() {
+  UNPRIVILEGED=()
+  if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$WORK"
+    UNPRIVILEGED=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
 }
 
 # use_token [token]: a stateless organisation from the environment.
