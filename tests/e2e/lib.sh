@@ -31,7 +31,14 @@ fail() {
 
 e2e_cleanup() {
   if [ -n "${FAKE_PID:-}" ]; then
+    # A stand-in that does not stop when told is killed, so a failed test ends at once.
+    local _
     kill "$FAKE_PID" 2>/dev/null || true
+    for _ in $(seq 1 200); do
+      kill -0 "$FAKE_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$FAKE_PID" 2>/dev/null || true
     wait "$FAKE_PID" 2>/dev/null || true
   fi
   [ -n "${WORK:-}" ] && rm -rf "$WORK"
