@@ -9,7 +9,7 @@ e2e_setup
 unprivileged_prefix
 
 set +e
-timeout 60 "${UNPRIVILEGED[@]}" "$FAKE_SERVICE" --run-commands >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
+timeout 30 "${UNPRIVILEGED[@]}" "$FAKE_SERVICE" --run-commands >"$OUT_FILE" 2>"$ERR_FILE" </dev/null
 STATUS=$?
 set -e
 OUT=$(cat "$OUT_FILE")
