@@ -222,7 +222,7 @@ Response Write(const Request& req, const BodyPieces& body, const PlovetState& st
   const Fd dir = OpenBeneath(root.get(), parent, O_PATH | O_DIRECTORY);
   if (!dir.ok()) return ErrnoAnswer(errno, t.shown);
   static std::atomic<std::uint64_t> uploads{0};
-  const std::string temp = fmt::format(".{}.upload-{}", last, ++uploads);
+  const std::string temp = fmt::format(".{}.upload-{}-{}", last, ::getpid(), ++uploads);
   Fd fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                  0600));
   if (!fd.ok()) return ErrnoAnswer(errno, t.shown);
