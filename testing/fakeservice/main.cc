@@ -380,8 +380,9 @@ int main(int argc, char** argv) {
 
   int sig = 0;
   sigwait(&stop_signals, &sig);
-  // The plovets' commands end first: a connection's thread waiting for its command (a remote
-  // "cat" that reads forever) then ends with it, and stopping the service does not wait on it.
+  // The plovets' commands end first: a connection's thread that waits for a command's end (the
+  // answer of an HTTP POST exec lasts as long as its command) then ends too, and stopping the
+  // service does not wait for a command that never ends. Those started meanwhile end after.
   plovets->EndAll();
   service.Stop();
   if (discharge_server) discharge_server->Stop();
