@@ -97,7 +97,7 @@ void HandleEvent(cli::Command& cmd, const GlobalContext& gctx, StreamKind kind,
   } else if (m.Type == "error") {
     cmd.Out().flush();
     format::ClearLines(1, out);
-    cmd.Out() << format::Step(format::StepKind::kError, tui::VisibleLine(m.Error), out) << "\n";
+    cmd.Out() << format::Step(format::StepKind::kError, m.Error, out) << "\n";
     cmd.Out().flush();
     st.failed = true;
   } else if (m.Type == "complete") {

@@ -61,6 +61,11 @@ TEST_F(CheckpointCommands, CreateRendersTheStreamAndDecidesTheStatus) {
        "",
        1},
       {{"not json"}, "● Creating checkpoint...\n", "Error: failed to process stream: ", 1},
+      // The service's error text reaches the terminal with its controls made visible.
+      {{R"({"type":"error","error":"disk\u001b[2J gone"})"},
+       "● Creating checkpoint...\n✗ disk\\x1b[2J gone\n",
+       "",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.front());
