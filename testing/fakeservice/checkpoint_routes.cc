@@ -1,8 +1,13 @@
 // The stand-in's checkpoint routes: listing, lookup and deletion, and progress streams for
 // creation (a copy of the plovet's tree) and restore (the copy put back in its place).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "lib/base/url.h"
 #include "testing/fakeservice/plovet_routes.h"
@@ -10,33 +15,102 @@
 namespace plovet::fakeservice {
 namespace {
 
-std::string Line(std::string_view type, std::string_view data) {
+// One event line; an "error" event carries its text in "error", every other kind in "data".
+std::string Line(std::string_view type, std::string_view text) {
   base::Json m = base::Json::object();
   m["type"] = std::string(type);
-  if (!data.empty()) m["data"] = std::string(data);
+  if (!text.empty()) m[type == "error" ? "error" : "data"] = std::string(text);
   return base::JsonDump(m);
 }
 
-// Copies `from` into `to` (made empty first); symbolic links are copied as links, never
-// followed. Gives the number of entries copied, or the failure.
-base::Result<std::size_t> CopyTree(const std::string& from, const std::string& to) {
+// A failure at `shown`, a path as the plovet sees it.
+base::Error CopyFailed(const std::string& shown, const std::error_code& ec) {
+  return base::Errorf("{}: {}", shown.empty() ? "/" : shown, ec.message());
+}
+
+// Copies a regular file's bytes into a new file `to`; both are opened close-on-exec, so that
+// no command started meanwhile holds them.
+std::error_code CopyFileBytes(const char* from, const char* to) {
+  std::error_code ec;
+  const int in = ::open(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return {errno, std::generic_category()};
+  const int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) ec.assign(errno, std::generic_category());
+  std::vector<char> buf(std::size_t{256} * 1024);
+  while (!ec) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) ec.assign(errno, std::generic_category());
+      break;
+    }
+    for (ssize_t done = 0; done < n && !ec;) {
+      const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno != EINTR) ec.assign(errno, std::generic_category());
+      if (w > 0) done += w;
+    }
+  }
+  if (out >= 0 && ::close(out) != 0 && !ec) ec.assign(errno, std::generic_category());
+  ::close(in);
+  return ec;
+}
+
+// Copies every entry of the directory `from` into the existing directory `to`, each as what it
+// is: directories with their contents, files, symbolic links (never followed), and named pipes,
+// sockets and devices as nodes of the same kind. Owners (where this process may set them) and
+// permissions are kept. `shown` is `from` as the plovet sees it, for the failure's text.
+base::Error CopyEntries(const std::filesystem::path& from, const std::filesystem::path& to,
+                        const std::string& shown) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const fs::path src = it->path();
+    const fs::path dst = to / src.filename();
+    const std::string rel = shown + "/" + src.filename().string();
+    struct stat st {};
+    if (::lstat(src.c_str(), &st) != 0) return CopyFailed(rel, {errno, std::generic_category()});
+    std::error_code step;
+    switch (st.st_mode & S_IFMT) {
+      case S_IFDIR:
+        if (::mkdir(dst.c_str(), 0700) != 0) {
+          step.assign(errno, std::generic_category());
+        } else if (base::Error err = CopyEntries(src, dst, rel)) {
+          return err;
+        }
+        break;
+      case S_IFREG:
+        step = CopyFileBytes(src.c_str(), dst.c_str());
+        break;
+      case S_IFLNK:
+        fs::copy_symlink(src, dst, step);
+        break;
+      default:  // a named pipe, a socket or a device
+        if (::mknod(dst.c_str(), (st.st_mode & S_IFMT) | 0600, st.st_rdev) != 0) {
+          step.assign(errno, std::generic_category());
+        }
+    }
+    if (step) return CopyFailed(rel, step);
+    // The owner first: changing it clears set-user-ID bits that the permissions then restore.
+    if (::lchown(dst.c_str(), st.st_uid, st.st_gid) != 0 && errno != EPERM) {
+      return CopyFailed(rel, {errno, std::generic_category()});
+    }
+    if (!S_ISLNK(st.st_mode) && ::chmod(dst.c_str(), st.st_mode & 07777) != 0) {
+      return CopyFailed(rel, {errno, std::generic_category()});
+    }
+  }
+  if (ec) return CopyFailed(shown, ec);
+  return {};
+}
+
+// Copies the tree `from` into `to` (made empty first).
+base::Error CopyTree(const std::string& from, const std::string& to) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::remove_all(to, ec);
   fs::create_directories(to, ec);
-  if (ec) return base::Errorf("{}: {}", to, ec.message());
-  std::size_t n = 0;
-  for (const auto& entry : fs::directory_iterator(from, ec)) {
-    fs::copy(entry.path(), fs::path(to) / entry.path().filename(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) return base::Errorf("{}: {}", entry.path().string(), ec.message());
-    ++n;
-  }
-  if (ec) return base::Errorf("{}: {}", from, ec.message());
-  for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::end(it);
-       it.increment(ec))
-    ++n;
-  return n;
+  if (ec) return base::Errorf("the checkpoint's folder: {}", ec.message());
+  return CopyEntries(from, to, "");
 }
 
 // Replaces the contents of `root` with those of `copy`, keeping `root` itself: a sandbox that
@@ -46,15 +120,10 @@ base::Error RestoreTree(const std::string& copy, const std::string& root) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(root, ec)) {
     fs::remove_all(entry.path(), ec);
-    if (ec) return base::Errorf("{}: {}", entry.path().string(), ec.message());
+    if (ec) return CopyFailed("/" + entry.path().filename().string(), ec);
   }
-  for (const auto& entry : fs::directory_iterator(copy, ec)) {
-    fs::copy(entry.path(), fs::path(root) / entry.path().filename(),
-             fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) return base::Errorf("{}: {}", entry.path().string(), ec.message());
-  }
-  if (ec) return base::Errorf("{}: {}", copy, ec.message());
-  return {};
+  if (ec) return CopyFailed("", ec);
+  return CopyEntries(copy, root, "");
 }
 
 }  // namespace
@@ -79,8 +148,9 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
     Response r = NdjsonStream(
         {Line("info", "Creating checkpoint of " + name), Line("info", "Saving file system"), ""});
     r.chunks[2].make = [state, name, id, cp] {
-      auto copied = CopyTree(state->PlovetDir(name), state->CheckpointDir(name, id));
-      if (!copied.ok()) return Line("error", "saving the file system failed") + "\n";
+      if (base::Error err = CopyTree(state->PlovetDir(name), state->CheckpointDir(name, id))) {
+        return Line("error", "saving the file system failed: " + err.Message()) + "\n";
+      }
       state->PutCheckpoint(name, cp);
       // The service names the new checkpoint in an info line before the end of the stream.
       return Line("info", "  ID: " + id) + "\n" + Line("complete", id) + "\n";
@@ -147,8 +217,8 @@ void RegisterCheckpointRoutes(FakeService& service, const std::shared_ptr<Plovet
         // The plovet restarts: its machine ends with the commands in it, and the next command
         // starts a fresh one over the restored tree.
         state->StopMachine(name);
-        if (RestoreTree(copy, state->PlovetDir(name))) {
-          return Line("error", "restoring the file system failed") + "\n";
+        if (base::Error err = RestoreTree(copy, state->PlovetDir(name))) {
+          return Line("error", "restoring the file system failed: " + err.Message()) + "\n";
         }
         return Line("info", "Restarting plovet") + "\n" + Line("complete", id) + "\n";
       };

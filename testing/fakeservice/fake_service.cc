@@ -1108,6 +1108,23 @@ void FakeService::Stop() {
   impl_->Stop();
 }
 
+namespace {
+
+// Opens a listening socket with the close-on-exec flag set from the start, so that no command
+// the service runs inherits it.
+template <class Acceptor, class Protocol>
+void OpenCloseOnExec(Acceptor& acceptor, const Protocol& protocol, beast::error_code& ec) {
+  const int fd = ::socket(protocol.family(), protocol.type() | SOCK_CLOEXEC, protocol.protocol());
+  if (fd < 0) {
+    ec.assign(errno, boost::system::system_category());
+    return;
+  }
+  acceptor.assign(protocol, fd, ec);
+  if (ec) ::close(fd);
+}
+
+}  // namespace
+
 base::Error FakeService::Start(const StartOptions& options) {
   Impl& im = *impl_;
   const std::lock_guard lock(im.start_mu);
@@ -1138,7 +1155,7 @@ base::Error FakeService::Start(const StartOptions& options) {
   beast::error_code ec;
   im.tcp_acceptor.emplace(im.ioc);
   const tcp::endpoint ep(asio::ip::make_address_v4("127.0.0.1"), options.port);
-  im.tcp_acceptor->open(ep.protocol(), ec);
+  OpenCloseOnExec(*im.tcp_acceptor, ep.protocol(), ec);
   if (!ec) im.tcp_acceptor->set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) im.tcp_acceptor->bind(ep, ec);
   if (!ec) im.tcp_acceptor->listen(asio::socket_base::max_listen_connections, ec);
@@ -1165,7 +1182,7 @@ base::Error FakeService::StartUnix(const std::string& path) {
   beast::error_code ec;
   im.unix_acceptor.emplace(im.ioc);
   const unix_socket::endpoint ep(path);
-  im.unix_acceptor->open(ep.protocol(), ec);
+  OpenCloseOnExec(*im.unix_acceptor, ep.protocol(), ec);
   if (!ec) im.unix_acceptor->bind(ep, ec);
   if (!ec) im.unix_acceptor->listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {

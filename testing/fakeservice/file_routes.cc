@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -181,7 +182,7 @@ Response Read(const Request& req, const PlovetState& state) {
   return r;
 }
 
-// The body goes to the file piece by piece as it arrives, so any size fits.
+// The body goes to a file piece by piece as it arrives, so any size fits.
 Response Write(const Request& req, const BodyPieces& body, const PlovetState& state) {
   const Target t = Resolve(req, state);
   const base::Values q = base::ParseQuery(req.RawQuery()).values;
@@ -211,22 +212,44 @@ Response Write(const Request& req, const BodyPieces& body, const PlovetState& st
       }
     }
   }
-  const Fd fd = OpenBeneath(root.get(), t.rel, O_WRONLY | O_CREAT | O_TRUNC, mode);
+  // The body goes to a temporary file beside the target, made with the mode asked for; it
+  // replaces the target only once the body is whole, so a cut upload leaves the old file as it
+  // was and nothing else behind.
+  const auto slash = t.rel.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : t.rel.substr(0, slash);
+  const std::string last = slash == std::string::npos ? t.rel : t.rel.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return ErrnoAnswer(EISDIR, t.shown);
+  const Fd dir = OpenBeneath(root.get(), parent, O_PATH | O_DIRECTORY);
+  if (!dir.ok()) return ErrnoAnswer(errno, t.shown);
+  static std::atomic<std::uint64_t> uploads{0};
+  const std::string temp = fmt::format(".{}.upload-{}-{}", last, ::getpid(), ++uploads);
+  Fd fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 0600));
   if (!fd.ok()) return ErrnoAnswer(errno, t.shown);
+  auto discard = [&](Response answer) {
+    (void)::unlinkat(dir.get(), temp.c_str(), 0);
+    return answer;
+  };
+  // Set on the descriptor, so the umask does not narrow it.
+  if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0)
+    return discard(ErrnoAnswer(errno, t.shown));
   std::vector<char> piece(256 * 1024);
   std::uint64_t total = 0;
   for (;;) {
     auto got = body(piece);
-    if (!got.ok()) return FsError(400, "bad_request", got.error().Message(), t.shown);
+    if (!got.ok()) return discard(FsError(400, "bad_request", got.error().Message(), t.shown));
     if (*got == 0) break;
     std::string_view data(piece.data(), *got);
     while (!data.empty()) {
       const ssize_t n = ::write(fd.get(), data.data(), data.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return ErrnoAnswer(errno, t.shown);
+      if (n < 0) return discard(ErrnoAnswer(errno, t.shown));
       data.remove_prefix(static_cast<std::size_t>(n));
     }
     total += *got;
+  }
+  if (::renameat(dir.get(), temp.c_str(), dir.get(), last.c_str()) != 0) {
+    return discard(ErrnoAnswer(errno, t.shown));
   }
   base::Json answer = base::Json::object();
   answer["path"] = t.shown;

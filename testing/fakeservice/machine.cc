@@ -10,9 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
+#include "lib/base/atomicfile.h"
 #include "lib/base/json.h"
 
 extern char** environ;
@@ -202,10 +201,8 @@ bool Machine::Alive() {
 }
 
 std::string Machine::ReadNet(const std::string& name) const {
-  std::ifstream in("/proc/" + std::to_string(init_) + "/net/" + name);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  auto read = base::ReadFile("/proc/" + std::to_string(init_) + "/net/" + name);
+  return read.ok() ? *read : std::string();
 }
 
 std::vector<std::string> Machine::EnterArgs(const std::string& enter_program,

@@ -56,9 +56,12 @@ each plovet is a small machine of its own: its commands run with the tree as the
 machine's /usr and /etc read-only), with a network of their own (127.0.0.1 and localhost there
 are the plovet's), their own process IDs and /proc, and the plovet's name as host name; the
 proxy and control relays connect inside that network, and ports that a session's processes
-listen on are announced to it. This needs bubblewrap and root; where it cannot run, a note goes
-to standard error and commands run on this machine with their working directory and HOME inside
-the tree. Unknown plovets get 404 on every per-plovet route.
+listen on are announced to it. This needs bubblewrap and root; where it cannot run,
+--run-commands is refused: the reason goes to standard output and standard error and the exit
+status is 1, unless --no-sandbox is given too. With --no-sandbox commands run on this machine
+with their working directory and HOME inside the tree, and a warning saying so goes to
+standard error at the start and to standard output after the URL line. Unknown plovets get 404
+on every per-plovet route.
 
 It prints its base URL (http://127.0.0.1:PORT, or https:// with --tls) as the first line of
 standard output, then one line per request on standard error, and runs until interrupted.
@@ -74,7 +77,8 @@ standard output, then one line per request on standard error, and runs until int
   --run-commands           run the commands that exec and control connections ask for, as
                            this user on this machine (default: answer them with a note and
                            exit status 126)
-  --no-sandbox             run commands on this machine, without machines of their own
+  --no-sandbox             with --run-commands: run commands on this machine itself, without
+                           machines of their own (a warning says so)
   --platform-require-visit keep CLI sessions of the stand-in platform open until their
                            auth_url is visited (as a browser opener does)
   --plovet-address ADDR    without machines of their own: the loopback address a plovet's
@@ -161,6 +165,9 @@ bool WriteSecretFile(const std::string& path, const std::string& secret) {
 
 int main(int argc, char** argv) {
   namespace fsv = plovet::fakeservice;
+  // Descriptors this process was started with (a test harness's log, its pipes) stay out of
+  // the plovets' commands, like every descriptor the service opens itself.
+  (void)::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   // The release store's flags are taken out first; it is served below /client.
   auto releases = fsv::ReleaseStoreFromArgs(argc, argv);
   if (!releases.ok()) return UsageError(releases.error().Message());
@@ -268,7 +275,28 @@ int main(int argc, char** argv) {
       fsv::PlovetStateOptions{.data_dir = data_dir,
                               .known_plovets_only = true,
                               .sandbox = run_commands && sandbox,
+                              .quiet_fallback = true,
                               .localhost_address = plovet_address});
+  // Commands outside a machine of their own see this machine's "/" and run as this user: only
+  // when asked for by name, and never without the user seeing a word about it. Standard error
+  // is often sent to a log, so the words go to standard output as well, where the URL is read.
+  std::string host_warning;
+  if (run_commands && !plovets->Sandboxed()) {
+    if (sandbox) {
+      const std::string refusal =
+          "plovet-fake-service: refusing --run-commands: plovets cannot have machines of their "
+          "own here (bubblewrap needs to make namespaces, as root), so their commands would run "
+          "on this machine itself, as this user; give --no-sandbox as well to allow that\n";
+      std::cerr << refusal << std::flush;
+      std::cout << refusal << std::flush;
+      return 1;
+    }
+    host_warning =
+        "plovet-fake-service: warning: --no-sandbox: commands run on this machine itself, as "
+        "this user, with this machine's \"/\" (only their working directory and HOME are in the "
+        "plovet's tree)\n";
+    std::cerr << host_warning << std::flush;
+  }
   plovets->Registry().SetDetachGrace(grace);
   fsv::RegisterPlovetRoutes(service, plovets);
   fsv::PlatformStandIn platform(service);
@@ -348,11 +376,16 @@ int main(int argc, char** argv) {
   if (!unix_path.empty()) std::cerr << "unix socket: " << unix_path << std::endl;
   if (secret_file.empty()) std::cerr << "admin secret: " << secret << std::endl;
   std::cout << service.BaseURL() << std::endl;
+  if (!host_warning.empty()) std::cout << host_warning << std::flush;
 
   int sig = 0;
   sigwait(&stop_signals, &sig);
+  // The plovets' commands end first: a connection's thread that waits for a command's end (the
+  // answer of an HTTP POST exec lasts as long as its command) then ends too, and stopping the
+  // service does not wait for a command that never ends. Those started meanwhile end after.
+  plovets->EndAll();
   service.Stop();
   if (discharge_server) discharge_server->Stop();
-  plovets->Registry().EndAll();
+  plovets->EndAll();
   return 0;
 }

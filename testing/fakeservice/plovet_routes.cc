@@ -184,7 +184,7 @@ PlovetState::PlovetState(PlovetStateOptions options)
   if (options_.sandbox) {
     enter_ = options_.enter_program.empty() ? EnterProgramHere() : options_.enter_program;
     sandboxed_ = SandboxWorks(data_dir_, enter_);
-    if (!sandboxed_) {
+    if (!sandboxed_ && !options_.quiet_fallback) {
       std::fprintf(stderr,
                    "plovet-fake-service: plovets cannot have machines of their own here "
                    "(bubblewrap and namespaces, as root); commands run on this machine with "
@@ -209,14 +209,7 @@ PlovetState::PlovetState(PlovetStateOptions options)
 
 PlovetState::~PlovetState() {
   port_watch_.reset();
-  registry_.EndAll();
-  std::map<std::string, std::shared_ptr<Machine>> machines;
-  {
-    const std::lock_guard lock(machines_mu_);
-    machines.swap(machines_);
-  }
-  for (auto& [name, m] : machines)
-    m->Stop();
+  EndAll();
   if (owns_data_dir_) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
@@ -343,6 +336,17 @@ void PlovetState::StopMachine(const std::string& name) {
     }
   }
   if (machine) machine->Stop();
+}
+
+void PlovetState::EndAll() {
+  registry_.EndAll();
+  std::map<std::string, std::shared_ptr<Machine>> machines;
+  {
+    const std::lock_guard lock(machines_mu_);
+    machines.swap(machines_);
+  }
+  for (auto& [name, m] : machines)
+    m->Stop();
 }
 
 std::shared_ptr<NetNamespace> PlovetState::Network(const std::string& name) const {

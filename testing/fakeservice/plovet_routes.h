@@ -31,9 +31,11 @@ struct PlovetStateOptions {
   /// Give every plovet a machine of its own (Machine: its own network with its own loopback,
   /// process IDs and /proc, host name, and the plovet's tree as "/" with this machine's /usr and
   /// /etc read-only), in which its commands run and to which the relays connect. Where that
-  /// cannot run, a note goes to standard error and commands run on this machine with their
-  /// working directory and HOME inside the tree.
+  /// cannot run, a note goes to standard error (unless `quiet_fallback`) and commands run on
+  /// this machine with their working directory and HOME inside the tree.
   bool sandbox = false;
+  /// No note when machines cannot run: the caller checks Sandboxed() and speaks for itself.
+  bool quiet_fallback = false;
   /// The program that runs a command inside a machine (plovet-stand-in-enter); empty: the one
   /// next to this executable.
   std::string enter_program{};
@@ -85,6 +87,8 @@ class PlovetState {
   [[nodiscard]] base::Result<std::shared_ptr<Machine>> MachineOf(const std::string& name) const;
   /// Ends the plovet's machine, if it runs, with every command in it.
   void StopMachine(const std::string& name);
+  /// Ends every session and every machine with the commands in them (the service stops).
+  void EndAll();
   /// The network where the plovet's proxied streams connect: its machine's, or nullptr for this
   /// process's own (not sandboxed, or the machine cannot start).
   [[nodiscard]] std::shared_ptr<NetNamespace> Network(const std::string& name) const;

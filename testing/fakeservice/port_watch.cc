@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "lib/base/atomicfile.h"
 #include "testing/fakeservice/machine.h"
 #include "testing/fakeservice/session.h"
 
@@ -30,8 +30,8 @@ std::string Link(const std::string& path) {
 
 // The process group and session of a process, from /proc/PID/stat; {0, 0} when it is gone.
 std::pair<long, long> GroupAndSession(const std::string& pid) {
-  std::ifstream in("/proc/" + pid + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read = base::ReadFile("/proc/" + pid + "/stat");
+  const std::string text = read.ok() ? *read : std::string();
   // The command name in parentheses may hold anything; the fields after it are plain.
   const std::size_t close = text.rfind(')');
   if (close == std::string::npos) return {0, 0};

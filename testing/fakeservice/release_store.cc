@@ -3,12 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <openssl/evp.h>
 
+#include "lib/base/atomicfile.h"
 #include "lib/base/json.h"
 
 namespace plovet::fakeservice {
@@ -51,11 +50,9 @@ std::string BuildPath(const std::string& version, const std::string& platform) {
 }
 
 base::Result<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return base::Errorf("cannot read {}", path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  auto text = base::ReadFile(path);
+  if (!text.ok()) return base::Errorf("cannot read {}", path);
+  return text;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/base/timefmt.h"
@@ -253,13 +253,16 @@ base::Result<std::shared_ptr<Session>> Session::Start(const SpawnPlan& plan, Ses
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(plan.rows != 0 ? plan.rows : 24);
     size.ws_col = static_cast<unsigned short>(plan.cols != 0 ? plan.cols : 80);
-    int slave = -1;
     char name[256] = {};
-    if (::openpty(&s->master_, &slave, name, nullptr, &size) != 0) {
-      return base::Wrap(base::FromErrno(errno), "openpty");
+    // Close-on-exec from the start: a command started meanwhile on another thread must not
+    // inherit this terminal. The child opens the terminal's other side by its name.
+    s->master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (s->master_ < 0) return base::Wrap(base::FromErrno(errno), "posix_openpt");
+    if (::grantpt(s->master_) != 0 || ::unlockpt(s->master_) != 0 ||
+        ::ptsname_r(s->master_, name, sizeof name) != 0 ||
+        ::ioctl(s->master_, TIOCSWINSZ, &size) != 0) {
+      return base::Wrap(base::FromErrno(errno), "pseudo-terminal");
     }
-    ::fcntl(s->master_, F_SETFD, FD_CLOEXEC);
-    ::close(slave);
     // A session leader that opens a terminal gets it as its controlling terminal.
     flags |= POSIX_SPAWN_SETSID;
     posix_spawn_file_actions_addopen(&setup.actions, 0, name, O_RDWR, 0);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checkpoints against the stand-in: create shows its progress and names the new checkpoint,
 # list and info show it, restore brings back the old content (as the plovet's own commands and
-# a file pull see it), and delete escapes a hostile
-# plovet name from a .plovet file instead of acting on another plovet.
+# a file pull see it) with its named pipe and socket as what they were, and delete escapes a
+# hostile plovet name from a .plovet file instead of acting on another plovet.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands --admin-secret-file "$WORK/secret"
@@ -18,6 +18,10 @@ read_file() { api "$PLOVET_URL/v1/plovets/box/fs/read?path=$1&workingDir=/home/p
 
 api -d '{"name":"box"}' "$PLOVET_URL/v1/plovets" >/dev/null
 put_file notes.txt "version one"
+# Special files are part of a machine's tree too: the checkpoint keeps them as what they are.
+run_plovet exec -s box -- sh -c \
+  'mkfifo pipe && python3 -c "import socket; socket.socket(socket.AF_UNIX).bind(\"sock\")"'
+expect_status 0
 
 run_plovet checkpoint create -s box --comment "before the change"
 expect_status 0
@@ -43,7 +47,7 @@ History: (none)"
 put_file notes.txt "version two"
 # A command has run before the restore: the plovet restarts, and its commands see the restored
 # tree as a whole machine again.
-run_plovet exec -s box -- cat notes.txt
+run_plovet exec -s box -- sh -c 'rm pipe sock && cat notes.txt'
 expect_out_eq "version two"
 run_plovet restore "$id" -s box
 expect_status 0
@@ -52,10 +56,12 @@ expect_out_contains "Restoring checkpoint $id for plovet box
 ● Restoring checkpoint $id...
 ✓ Restored to checkpoint $id"
 [ "$(read_file notes.txt)" = "version one" ] || fail "restore did not bring back the old content"
-run_plovet exec -s box -- sh -c 'cat notes.txt; echo; ls /proc/self/ | grep -x status'
+run_plovet exec -s box -- sh -c 'cat notes.txt; echo; ls /proc/self/ | grep -x status; stat -c %F pipe sock'
 expect_status 0
 expect_out_eq "version one
-status"
+status
+fifo
+socket"
 run_plovet file pull box:notes.txt "$WORK/pulled.txt"
 expect_status 0
 [ "$(cat "$WORK/pulled.txt")" = "version one" ] || fail "file pull after restore: $(cat "$WORK/pulled.txt")"

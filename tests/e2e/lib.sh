@@ -35,7 +35,14 @@ fail() {
 
 e2e_cleanup() {
   if [ -n "${FAKE_PID:-}" ]; then
+    # A stand-in that does not stop when told is killed, so a failed test ends at once.
+    local _
     kill "$FAKE_PID" 2>/dev/null || true
+    for _ in $(seq 1 200); do
+      kill -0 "$FAKE_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$FAKE_PID" 2>/dev/null || true
     wait "$FAKE_PID" 2>/dev/null || true
   fi
   [ -n "${WORK:-}" ] && rm -rf "$WORK"
@@ -73,11 +80,19 @@ STUB
 }
 
 # start_fake [plovet-fake-service flags...]: starts the stand-in with its data in $WORK/data
-# and points the program at it.
+# and points the program at it. With FAKE_UNPRIVILEGED=1 it runs as an unprivileged user
+# (see unprivileged_prefix), where plovets cannot have machines of their own.
 start_fake() {
   [ -n "$FAKE_SERVICE" ] || fail "FAKE_SERVICE is not set"
   mkdir -p "$WORK/data"
-  "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" 2>"$WORK/fake.err" &
+  local prefix=()
+  if [ -n "${FAKE_UNPRIVILEGED:-}" ]; then
+    unprivileged_prefix
+    prefix=("${UNPRIVILEGED[@]}")
+    [ "${#prefix[@]}" = 0 ] || chown 65534:65534 "$WORK/data"
+  fi
+  "${prefix[@]}" "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" \
+    2>"$WORK/fake.err" &
   FAKE_PID=$!
   local deadline=$((SECONDS + E2E_WAIT))
   until [ -s "$WORK/fake.out" ] || [ "$SECONDS" -ge "$deadline" ]; do
@@ -87,6 +102,16 @@ start_fake() {
   [[ "$FAKE_URL" =~ ^https?://127\.0\.0\.1:[0-9]+$ ]] || fail "stand-in did not start: $FAKE_URL"
   export PLOVET_URL="$FAKE_URL"
   export PLOVET_RELEASE_URL="$FAKE_URL/client"
+}
+
+# unprivileged_prefix: sets UNPRIVILEGED to the words that run a command as an unprivileged
+# user: nobody when the tests run as root ($WORK is then opened to it), none otherwise.
+unprivileged_prefix() {
+  UNPRIVILEGED=()
+  if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$WORK"
+    UNPRIVILEGED=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
 }
 
 # use_token [token]: a stateless organisation from the environment.

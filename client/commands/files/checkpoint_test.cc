@@ -61,6 +61,11 @@ TEST_F(CheckpointCommands, CreateRendersTheStreamAndDecidesTheStatus) {
        "",
        1},
       {{"not json"}, "● Creating checkpoint...\n", "Error: failed to process stream: ", 1},
+      // The service's error text reaches the terminal with its controls made visible.
+      {{R"({"type":"error","error":"disk\u001b[2J gone"})"},
+       "● Creating checkpoint...\n✗ disk\\x1b[2J gone\n",
+       "",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.front());
@@ -116,6 +121,41 @@ TEST_F(CheckpointCommands, ListShowsTheTable) {
   svc.PushResponse("GET", "/v1/plovets/*/checkpoints", fakeservice::JSONResponse(200, "[]"));
   EXPECT_EQ(Run({"checkpoint", "ls"}), 0);
   EXPECT_EQ(out_stream.str(), "No checkpoints found.\n");
+}
+
+// A comment of up to 80 bytes is shown whole; a longer one is cut to at most 79 bytes, never
+// inside a character, and ends in "…". Bytes are counted, not characters.
+TEST_F(CheckpointCommands, ListCutsCommentsLongerThan80Bytes) {
+  auto times = [](std::string_view unit, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += unit;
+    return s;
+  };
+  struct Case {
+    std::string comment;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {times("a", 80), times("a", 80)},
+      {times("a", 81), times("a", 79) + "…"},
+      {times("é", 40), times("é", 40)},                // 80 bytes in 40 characters
+      {times("é", 40) + "a", times("é", 39) + "…"},    // byte 79 is inside a character
+      {times("a", 79) + "é", times("a", 79) + "…"},    // 81 bytes
+      {times("€", 26) + "ab", times("€", 26) + "ab"},  // 80 bytes in 28 characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    out_stream.str("");
+    svc.PushResponse("GET", "/v1/plovets/*/checkpoints",
+                     fakeservice::JSONResponse(
+                         200, R"([{"id":"v1","create_time":"2024-04-30T22:15:03Z","comment":")" +
+                                  c.comment + R"("}])"));
+    EXPECT_EQ(Run({"checkpoint", "list"}), 0);
+    EXPECT_THAT(out_stream.str(),
+                ::testing::EndsWith("v1                             2024-04-30 22:15:03 " +
+                                    c.shown + "\n"));
+  }
 }
 
 TEST_F(CheckpointCommands, DeleteMapsTheAnswersAndEscapesTheID) {
