@@ -28,10 +28,9 @@
 namespace plovet::plovets {
 namespace {
 
-// Input is read and sent in pieces of up to this size: each piece is one message and one
-// hand-over to the io thread, and 64 KiB (a pipe's default depth) takes half the hand-overs of
-// 32 KiB for a few tens of KiB more memory.
-constexpr std::size_t kStdinChunk = 64 * 1024;
+// Input is read and sent in pieces of up to this size, each one message: the service bounds the
+// messages it takes, and a larger piece would be refused.
+constexpr std::size_t kStdinChunk = 32 * 1024;
 constexpr std::size_t kTtyQueue = 32;
 constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
 // Messages of a dialled session read ahead of the reading loop: the connection goes on reading

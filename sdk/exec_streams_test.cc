@@ -1,4 +1,5 @@
-// An exec session whose output's reader went away.
+// The size of the input messages of an exec session, and a session whose output's reader went
+// away.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +21,80 @@ namespace plovet::plovets {
 namespace {
 
 namespace fs = plovet::fakeservice;
+
+constexpr std::size_t kInput = 200 * 1024;
+
+// Records the binary messages a session sends until its end of input, then reports exit 0.
+struct InputRecorder {
+  fs::FakeService service;
+  std::mutex mu;
+  std::size_t largest = 0;
+  std::string data;
+
+  InputRecorder() {
+    EXPECT_FALSE(service.Start());
+    service.HandleWebSocket("/exec", [this](fs::WsConnection& ws) {
+      for (;;) {
+        auto m = ws.ReadMessage(fs::Millis{10000});
+        if (!m.ok() || m->kind != fs::WsMessage::Kind::kBinary) return;
+        if (m->data == "\x04") break;
+        const std::lock_guard lock(mu);
+        largest = std::max(largest, m->data.size());
+        data += m->data.substr(1);
+      }
+      (void)ws.WriteBinary(std::string("\x03\x00", 2));
+      (void)ws.ReadMessage(fs::Millis{2000});
+    });
+  }
+  ~InputRecorder() { service.Stop(); }
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+  InputRecorder(InputRecorder&&) = delete;
+  InputRecorder& operator=(InputRecorder&&) = delete;
+};
+
+TEST(ExecInput, GoesOutInMessagesOfAtMost32KiBAndTheStreamByte) {
+  std::string input(kInput, '\0');
+  for (std::size_t i = 0; i < input.size(); ++i)
+    input[i] = static_cast<char>('a' + i % 26);
+  // A pipe is read on the io thread, any other source by a task of its own.
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "task");
+    InputRecorder rec;
+    ExecSessionConfig cfg;
+    cfg.Path = "cat";
+    cfg.Args = {"cat"};
+    cfg.URL = rec.service.WsURL() + "/exec";
+    cfg.Stdout = std::make_shared<BufferWriter>();
+    std::thread feeder;
+    int fds[2] = {-1, -1};
+    if (pipe) {
+      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+      cfg.Stdin = FdReader(fds[0]);
+      // One write: the pipe fills to its depth, more than one message takes.
+      feeder = std::thread([&] {
+        std::string_view rest = input;
+        while (!rest.empty()) {
+          const ssize_t n = ::write(fds[1], rest.data(), rest.size());
+          if (n <= 0) break;
+          rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::close(fds[1]);
+      });
+    } else {
+      cfg.Stdin = StringReader(input);
+    }
+    auto engine = WsCmd::Create({}, cfg);
+    ASSERT_FALSE(engine->Start());
+    ASSERT_FALSE(engine->Wait());
+    if (feeder.joinable()) feeder.join();
+    if (fds[0] >= 0) ::close(fds[0]);
+    EXPECT_EQ(engine->ExitCode(), 0);
+    const std::lock_guard lock(rec.mu);
+    EXPECT_EQ(rec.data, input);
+    EXPECT_EQ(rec.largest, 32 * 1024 + 1);
+  }
+}
 
 TEST(ExecOutput, AReaderThatWentAwayEndsTheSessionAndItsCommand) {
   fs::FakeService service;
