@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `plovet exec` whose output's reader goes away (`| head -1`) ends as a local command does: at
 # once, with the status of SIGPIPE in the pipeline and nothing on standard error, and the remote
-# command does not run on. Over the WebSocket and over HTTP POST.
+# command does not run on. Over the WebSocket and over HTTP POST, and for `attach`, whose terminal
+# session outlives the connection as it does at a detach.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 start_fake --run-commands
@@ -38,4 +39,18 @@ for c in "${cases[@]}"; do
   expect_err_eq ""
   wait_until has_sessions 0
 done
+
+# A terminal session, detached, that writes on; attach's reader goes away.
+run_pty --expect "started" --send '\x1c' -- "$PLOVET" exec -s box --tty -- \
+  sh -c 'echo sta""rted; while sleep 0.1; do echo tick; done'
+expect_status 0
+set +e
+timeout 60 "$PLOVET" attach -s box "sh -c echo sta" </dev/null 2>"$ERR_FILE" | head -1 >"$OUT_FILE"
+statuses=("${PIPESTATUS[@]}")
+set -e
+STATUS=${statuses[0]}
+ERR=$(cat "$ERR_FILE")
+expect_status 141
+expect_err_eq ""
+has_sessions 1 || fail "the terminal session did not outlive the attach"
 echo PASS
