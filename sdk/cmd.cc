@@ -263,6 +263,8 @@ base::Error Cmd::Wait() {
   exit_code_ = code;
   if (ctx_err) {
     wait_err_ = ctx_err;
+  } else if (code == -1 && engine->OutputClosed()) {
+    wait_err_ = kOutputClosed;
   } else if (code == -1) {
     wait_err_ = base::New("connection closed");
   } else if (code != 0) {

@@ -36,6 +36,9 @@ using SessionSignaller = std::function<base::Error(const base::Context& ctx, con
 /// Client::SignalSession); an empty function restores the default.
 void SetSessionSignaller(SessionSignaller signaller);
 
+/// A session ended because the reader of its output went away (a write failed with EPIPE).
+inline constexpr base::Sentinel kOutputClosed{"output closed by its reader"};
+
 class Cmd {
  public:
   Cmd(std::shared_ptr<plovets::Plovet> plovet, const base::Context& ctx);
@@ -65,7 +68,8 @@ class Cmd {
   base::Error SetTTYSize(std::uint16_t rows, std::uint16_t cols);
   base::Error Start();
   /// The result of the session: no error, an ExitError, "connection closed" without an exit
-  /// report, or the context's error. Later calls give the same result.
+  /// report, kOutputClosed when the session ended because its output's reader went away, or
+  /// the context's error. Later calls give the same result.
   base::Error Wait();
   base::Error Run();
   /// Sends a signal ("INT", "TERM", ...) to the remote process.

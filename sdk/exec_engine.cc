@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -27,10 +28,9 @@
 namespace plovet::plovets {
 namespace {
 
-// Input is read and sent in pieces of up to this size: each piece is one message and one
-// hand-over to the io thread, and 64 KiB (a pipe's default depth) takes half the hand-overs of
-// 32 KiB for a few tens of KiB more memory.
-constexpr std::size_t kStdinChunk = 64 * 1024;
+// Input is read and sent in pieces of up to this size, each one message: the service bounds the
+// messages it takes, and a larger piece would be refused.
+constexpr std::size_t kStdinChunk = 32 * 1024;
 constexpr std::size_t kTtyQueue = 32;
 constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
 // Messages of a dialled session read ahead of the reading loop: the connection goes on reading
@@ -300,6 +300,23 @@ bool WsCmd::Tty() const {
   return tty_;
 }
 
+bool WsCmd::OutputClosed() const {
+  const std::lock_guard lock(mu_);
+  return output_closed_;
+}
+
+bool WsCmd::Output(Writer& w, std::string_view data) {
+  // Other failures of a writer lose only their bytes; a reader that went away takes none again.
+  // The session ends then, so that the remote command does not run on unread (a dialled
+  // session's close ends it, as does the release of a pooled one).
+  const base::Error err = w.Write(data);
+  if (!err || !base::IsErrno(err, EPIPE)) return true;
+  Dbg("plovets: output closed by its reader");
+  const std::lock_guard lock(mu_);
+  output_closed_ = true;
+  return false;
+}
+
 void WsCmd::RecordExit(std::int64_t code) {
   const std::lock_guard lock(mu_);
   if (received_exit_) return;
@@ -545,19 +562,14 @@ bool WsCmd::HandleText(const std::string& data) {
 }
 
 bool WsCmd::HandleBinary(const std::string& data) {
-  if (Tty()) {
-    (void)stdout_->Write(data);
-    return false;
-  }
+  if (Tty()) return !Output(*stdout_, data);
   if (data.empty()) return false;
   const std::string_view rest = std::string_view(data).substr(1);
   switch (static_cast<StreamID>(data[0])) {
     case StreamID::kStdout:
-      (void)stdout_->Write(rest);
-      return false;
+      return !Output(*stdout_, rest);
     case StreamID::kStderr:
-      (void)stderr_->Write(rest);
-      return false;
+      return !Output(*stderr_, rest);
     case StreamID::kExit:
       Dbg("plovets: observed exit");
       RecordExit(rest.empty() ? 0 : static_cast<unsigned char>(rest[0]));

@@ -92,6 +92,9 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   /// -1 without an exit report; else the reported code (0 when the report had none).
   [[nodiscard]] std::int64_t ExitCode() const;
   [[nodiscard]] bool Tty() const;
+  /// A write of the command's output failed because its reader went away (EPIPE), which ended
+  /// the session: nobody takes what the remote command writes any more.
+  [[nodiscard]] bool OutputClosed() const;
 
   WsCmd(const base::Context& ctx, ExecSessionConfig config);
 
@@ -116,6 +119,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   bool HandleText(const std::string& data);
   bool HandleBinary(const std::string& data);
   void RecordExit(std::int64_t code);
+  // Writes output; false when its reader went away, which ends the session.
+  bool Output(Writer& w, std::string_view data);
   void RenewDeadline();
   [[nodiscard]] std::shared_ptr<WsAdapter> Adapter() const;
 
@@ -140,6 +145,7 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   std::string session_id_;
   bool received_exit_ = false;
   std::int64_t exit_code_ = -1;
+  bool output_closed_ = false;
   bool tty_ = false;
   bool started_ = false;
 };

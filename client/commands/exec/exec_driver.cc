@@ -168,6 +168,11 @@ base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
     cell.Restore();
     return {};
   }
+  if (base::Is(wait_err, plovets::kOutputClosed)) {
+    // Nobody reads the output: a session taken up again would end the same way.
+    cell.Restore();
+    return NewOutputClosedExit();
+  }
   const std::string session_id = a.notes->SessionID();
   bool lost = false;
   if (const auto* exit = base::As<plovets::ExitError>(wait_err)) {

@@ -1,11 +1,13 @@
 // URL and answer framing of the HTTP POST exec mode.
 #include "client/commands/exec/exec_http_post.h"
 
+#include <cerrno>
 #include <charconv>
 #include <utility>
 
-#include "lib/base/term.h"
 #include "lib/base/url.h"
+#include "lib/tui/terminal.h"
+#include "sdk/cmd.h"
 #include "sdk/path_segment.h"
 
 namespace plovet::commands {
@@ -132,7 +134,7 @@ base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out) {
 
 base::Error ExecFrameWriter::Frame(std::string_view frame) {
   // A frame after the held one: that one was output after all.
-  Flush();
+  if (base::Error err = Flush()) return err;
   ExecFrameResult r;
   if (base::Error err = ApplyExecFrame(frame, r)) return err;
   if (r.ExitStatus) exit_ = r.ExitStatus;
@@ -142,7 +144,7 @@ base::Error ExecFrameWriter::Frame(std::string_view frame) {
       held_ = std::string(data);
       held_fd_ = fd;
     } else if (!data.empty()) {
-      base::WriteAllOrGiveUp(fd, data);
+      if (base::Error err = Put(fd, data)) return err;
     }
   }
   return {};
@@ -150,7 +152,7 @@ base::Error ExecFrameWriter::Frame(std::string_view frame) {
 
 base::Result<int> ExecFrameWriter::End() {
   if (exit_) {
-    Flush();
+    if (base::Error err = Flush()) return err;
     return *exit_;
   }
   if (!held_.empty()) {
@@ -162,13 +164,20 @@ base::Result<int> ExecFrameWriter::End() {
 }
 
 void ExecFrameWriter::Fail() {
-  Flush();
+  (void)Flush();
 }
 
-void ExecFrameWriter::Flush() {
-  if (held_.empty()) return;
-  base::WriteAllOrGiveUp(held_fd_, held_);
-  held_.clear();
+base::Error ExecFrameWriter::Flush() {
+  if (held_.empty()) return {};
+  const std::string held = std::exchange(held_, {});
+  return Put(held_fd_, held);
+}
+
+base::Error ExecFrameWriter::Put(int fd, std::string_view data) {
+  // Output that cannot be written is lost, except that a reader gone for good ends the answer.
+  const base::Error err = tui::WriteAll(fd, data);
+  if (err && base::IsErrno(err, EPIPE)) return plovets::kOutputClosed;
+  return {};
 }
 
 }  // namespace plovet::commands

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "client/commands/exec/exec_retry.h"
 #include "lib/base/context.h"
 #include "lib/base/error.h"
 #include "lib/net/http_body_source.h"
@@ -66,11 +68,12 @@ base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out);
 /// ends like an exit frame ([3, status]) is held back whole until the next frame shows it was
 /// output: when the answer instead ends without an exit frame of its own, that chunk held several
 /// frames merged, whose boundaries the body does not carry, so none of it is written rather than
-/// output in the wrong place. Bytes held back when the stream fails are written.
+/// output in the wrong place. Bytes held back when the stream fails are written. A write that
+/// finds the output's reader gone (EPIPE) fails with plovets::kOutputClosed.
 class ExecFrameWriter {
  public:
   ExecFrameWriter(int out_fd, int err_fd) : out_fd_(out_fd), err_fd_(err_fd) {}
-  /// Takes the next frame; fails on a protocol error.
+  /// Takes the next frame; fails on a protocol error and when the output's reader is gone.
   base::Error Frame(std::string_view frame);
   /// At the end of the answer: the remote status, or the reason there is none.
   base::Result<int> End();
@@ -78,7 +81,8 @@ class ExecFrameWriter {
   void Fail();
 
  private:
-  void Flush();
+  base::Error Flush();
+  base::Error Put(int fd, std::string_view data);
 
   int out_fd_;
   int err_fd_;
@@ -94,14 +98,22 @@ namespace plovet::commands {
 struct ExecOptions;
 struct GlobalContext;
 
-/// What one attempt of the POST exec gave: the remote status on success; `responded` tells
-/// whether the answer's status line had arrived, after which the command may already have run
-/// and the attempt must not be repeated.
+/// What one attempt of the POST exec gave: the remote status on success; `streamed` tells
+/// whether the 200 answer had begun, after which the command may already have run and the
+/// attempt must not be repeated. Any other answer means that nothing ran.
 struct ExecHTTPPostOutcome {
   int status = 1;
   base::Error err{};
-  bool responded = false;
+  bool streamed = false;
 };
+
+/// Runs `attempt` up to `attempts` times: a failure is repeated after BackoffDelay while
+/// IsRetryableError accepts it and its answer had not begun streaming. Gives the last attempt's
+/// outcome, or the context's error when the context ends during a wait. `sleep` defaults to
+/// Context::WaitFor.
+ExecHTTPPostOutcome RetryExecHTTPPost(const base::Context& ctx, int attempts,
+                                      const std::function<ExecHTTPPostOutcome()>& attempt,
+                                      const SleepFunc& sleep = {});
 
 /// One POST exec request: the body from `body` (none when null), output frames to `out_fd` and
 /// `err_fd` as they arrive. Errors and logs never carry the query (it holds --env values).
@@ -112,8 +124,8 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
                                         int err_fd);
 
 /// `exec --http-post`: refuses a terminal, takes the organisation's token, and runs the request
-/// with the retries of an exec start, repeating it only while no answer had begun. A non-zero
-/// remote status comes back as an ExitError.
+/// with RetryExecHTTPPost. A non-zero remote status comes back as an ExitError, output whose
+/// reader went away as NewOutputClosedExit.
 base::Error RunExecHTTPPost(const base::Context& ctx, GlobalContext& gctx, const ExecOptions& opts,
                             const std::vector<std::string>& env);
 

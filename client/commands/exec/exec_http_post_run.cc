@@ -1,5 +1,5 @@
 // The network side of the HTTP POST exec mode: one streamed request per attempt, its answer
-// framed by HTTP chunk, and the retries that may repeat a request only before it was answered.
+// framed by HTTP chunk, and the retries that may repeat a request only before a 200 answer began.
 #include <unistd.h>
 
 #include <cctype>
@@ -23,6 +23,7 @@
 #include "lib/net/http_client.h"
 #include "lib/net/http_error.h"
 #include "sdk/api_error.h"
+#include "sdk/cmd.h"
 #include "sdk/plovet.h"
 
 namespace plovet::commands {
@@ -64,7 +65,7 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
     }
     return out;
   }
-  out.responded = true;
+  out.streamed = res->status == 200;
   net::BodyReader& stream = *res->stream;
   if (res->status != 200) {
     auto text = net::ReadAll(ctx, stream, base::GetTuning().api_error_body_limit);
@@ -136,6 +137,23 @@ ExecHTTPPostOutcome RunExecHTTPPostOnce(const base::Context& ctx, std::string_vi
   return out;
 }
 
+ExecHTTPPostOutcome RetryExecHTTPPost(const base::Context& ctx, int attempts,
+                                      const std::function<ExecHTTPPostOutcome()>& attempt,
+                                      const SleepFunc& sleep) {
+  for (int j = 1;; ++j) {
+    ExecHTTPPostOutcome got = attempt();
+    // Once the answer began the command ran: a second request would repeat its effects and
+    // feed it only the rest of the input. An answer of another status ran nothing.
+    if (!got.err || got.streamed || !IsRetryableError(got.err) || j >= attempts) return got;
+    const auto delay = BackoffDelay(j);
+    base::LogDebug("Retrying HTTP POST exec", {{"attempt", j}, {"error", got.err.Message()}});
+    if (sleep ? sleep(ctx, delay) : ctx.WaitFor(delay)) {
+      got.err = ctx.Err() ? ctx.Err() : base::Error(base::kCanceled);
+      return got;
+    }
+  }
+}
+
 base::Error RunExecHTTPPost(const base::Context& ctx, GlobalContext& gctx, const ExecOptions& opts,
                             const std::vector<std::string>& env) {
   if (opts.TTY) return base::New("-http-post is not supported with -tty");
@@ -154,18 +172,12 @@ base::Error RunExecHTTPPost(const base::Context& ctx, GlobalContext& gctx, const
   const std::string base_url = format::GetPlovetsAPIURL(opts.Org.get(), gctx.io.Env());
   const ExecHTTPPostRequest req{
       .Args = opts.Args, .Env = env, .WorkingDir = opts.WorkingDir, .HasStdin = has_stdin};
-  const int attempts = MaxRetriesFromEnv(gctx.io.Env());
-  ExecHTTPPostOutcome got;
-  for (int j = 1;; ++j) {
-    got = RunExecHTTPPostOnce(ctx, base_url, *token, opts.Plovet->Name(), req, body, gctx.io.out_fd,
-                              gctx.io.err_fd);
-    if (!got.err) break;
-    // Once the answer began the command ran: a second request would repeat its effects and
-    // feed it only the rest of the input.
-    if (got.responded || !IsRetryableError(got.err) || j >= attempts) return got.err;
-    base::LogDebug("Retrying HTTP POST exec", {{"attempt", j}, {"error", got.err.Message()}});
-    if (ctx.WaitFor(BackoffDelay(j))) return ctx.Err();
-  }
+  const ExecHTTPPostOutcome got = RetryExecHTTPPost(ctx, MaxRetriesFromEnv(gctx.io.Env()), [&] {
+    return RunExecHTTPPostOnce(ctx, base_url, *token, opts.Plovet->Name(), req, body,
+                               gctx.io.out_fd, gctx.io.err_fd);
+  });
+  if (base::Is(got.err, plovets::kOutputClosed)) return NewOutputClosedExit();
+  if (got.err) return got.err;
   if (got.status != 0) return NewExitError(got.status);
   return {};
 }

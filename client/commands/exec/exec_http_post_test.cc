@@ -1,8 +1,16 @@
 #include "client/commands/exec/exec_http_post.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
 #include <gtest/gtest.h>
 
+#include "lib/net/http_test_server.h"
 #include "lib/tui/pty_harness.h"
+#include "sdk/cmd.h"
 
 namespace plovet::commands {
 namespace {
@@ -133,6 +141,129 @@ TEST(ExecFrameWriter, WritesNothingOfAChunkThatHeldSeveralFrames) {
 TEST(ExecFrameWriter, KeepsWhatWasHeldBackWhenTheStreamFails) {
   const auto r = WriteFrames({"\x01one\n", "\x01two\x03\x07"}, /*fail=*/true);
   EXPECT_EQ(r.out, "one\ntwo\x03\x07");
+}
+
+TEST(ExecFrameWriter, EndsTheAnswerWhenTheOutputsReaderIsGone) {
+  // As in the program: a write to the closed pipe fails with EPIPE instead of ending the test.
+  const auto old_action = std::signal(SIGPIPE, SIG_IGN);
+  int p[2];
+  ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+  ::close(p[0]);
+  tui::testing::FileCapture err;
+  ExecFrameWriter w(p[1], err.fd());
+  EXPECT_FALSE(w.Frame("\x02warn\n"));
+  EXPECT_TRUE(base::Is(w.Frame("\x01y\n"), plovets::kOutputClosed));
+  // Output held back is written at the next frame or the end, and fails the same way there.
+  using namespace std::string_literals;
+  const std::string like_exit =
+      "\x01"
+      "a\x03\x05";
+  ExecFrameWriter next(p[1], err.fd());
+  EXPECT_FALSE(next.Frame(like_exit));
+  EXPECT_TRUE(base::Is(next.Frame("\x03\x00"s), plovets::kOutputClosed));
+  ExecFrameWriter last(p[1], err.fd());
+  EXPECT_FALSE(last.Frame("\x03\x00"s));
+  EXPECT_FALSE(last.Frame(like_exit));
+  const auto end = last.End();
+  ASSERT_FALSE(end.ok());
+  EXPECT_TRUE(base::Is(end.error(), plovets::kOutputClosed));
+  ::close(p[1]);
+  std::signal(SIGPIPE, old_action);
+  EXPECT_EQ(err.Contents(), "warn\n");
+}
+
+// A scripted service: the answers of successive POST exec requests, in order, the last one
+// repeated.
+struct PostScript {
+  std::vector<std::function<void(net::testing::ServerConn&)>> answers;
+  std::atomic<int> next{0};
+  net::testing::TestServer server{
+      [this](const net::testing::SeenRequest&, net::testing::ServerConn& c) {
+        const int i = std::min<int>(next++, static_cast<int>(answers.size()) - 1);
+        answers[static_cast<std::size_t>(i)](c);
+      }};
+  explicit PostScript(std::vector<std::function<void(net::testing::ServerConn&)>> a)
+      : answers(std::move(a)) {}
+};
+
+std::function<void(net::testing::ServerConn&)> Status(int status, std::string body) {
+  return [status, body = std::move(body)](net::testing::ServerConn& c) {
+    c.Reply(status, body);
+  };
+}
+
+std::function<void(net::testing::ServerConn&)> Frames(std::string chunked_body) {
+  return [body = std::move(chunked_body)](net::testing::ServerConn& c) {
+    (void)c.Write(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n" +
+        body);
+  };
+}
+
+TEST(RetryExecHTTPPost, RepeatsOnlyRetryableAnswersThatRanNothing) {
+  // A front door's 503 whose text says it timed out is worth another try; a 404 is not; a 200
+  // answer cut off in its body ran the command, so it is never sent again.
+  using namespace std::string_literals;
+  const std::string ok = "3\r\n\x01hi\r\n2\r\n\x03\x00\r\n0\r\n\r\n"s;
+  const std::string busy = "upstream request timeout";
+  struct Case {
+    const char* name;
+    std::vector<std::function<void(net::testing::ServerConn&)>> answers;
+    int attempts;
+    std::size_t requests;
+    std::string err;  // empty: success with status 0
+  };
+  std::vector<Case> cases;
+  cases.push_back({"503 then success", {Status(503, busy), Frames(ok)}, 5, 2, ""});
+  cases.push_back({"not retryable",
+                   {Status(404, "no such plovet"), Frames(ok)},
+                   5,
+                   1,
+                   "http exec failed: status 404: no such plovet"});
+  cases.push_back({"bounded",
+                   {Status(503, busy)},
+                   3,
+                   3,
+                   "http exec failed: status 503: upstream request timeout"});
+  cases.push_back({"cut off mid-answer",
+                   {[](net::testing::ServerConn& c) {
+                      Frames("3\r\n\x01hi\r\n")(c);
+                      c.Reset();
+                    },
+                    Frames(ok)},
+                   5,
+                   1,
+                   "*"});
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostScript service(std::move(c.answers));
+    std::vector<base::Clock::duration> waits;
+    tui::testing::FileCapture out, err;
+    const ExecHTTPPostOutcome got = RetryExecHTTPPost(
+        base::Context::Background(), c.attempts,
+        [&] {
+          return RunExecHTTPPostOnce(base::Context::Background(), service.server.url(), "tok",
+                                     "box", {.Args = {"true"}}, nullptr, out.fd(), err.fd());
+        },
+        [&](const base::Context&, base::Clock::duration d) {
+          waits.push_back(d);
+          return false;
+        });
+    EXPECT_EQ(service.server.seen().size(), c.requests);
+    ASSERT_EQ(waits.size(), c.requests - 1);
+    for (std::size_t j = 0; j < waits.size(); ++j)
+      EXPECT_EQ(waits[j], BackoffDelay(static_cast<int>(j) + 1));
+    if (c.err.empty()) {
+      EXPECT_FALSE(got.err) << got.err.Message();
+      EXPECT_EQ(got.status, 0);
+      EXPECT_EQ(out.Contents(), "hi");
+    } else if (c.err == "*") {
+      EXPECT_TRUE(got.err);
+    } else {
+      EXPECT_EQ(got.err.Message(), c.err);
+    }
+  }
 }
 
 }  // namespace

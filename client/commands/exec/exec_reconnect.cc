@@ -234,6 +234,7 @@ class Reconnection {
       finish();
       const base::Error& err = r->err;
       if (!err) return End({});
+      if (base::Is(err, plovets::kOutputClosed)) return End(NewOutputClosedExit());
       if (const auto* exit = base::As<plovets::ExitError>(err)) {
         if (exit_seen->load())
           return End(exit->Code == 0 ? base::Error() : NewExitError(exit->Code));

@@ -230,6 +230,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     if (!r) continue;
     cell.Restore();
     if (!r->err) return {};
+    if (base::Is(r->err, plovets::kOutputClosed)) return NewOutputClosedExit();
     if (const auto* exit = base::As<plovets::ExitError>(r->err)) return NewExitError(exit->Code);
     return r->err;
   }

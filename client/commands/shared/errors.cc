@@ -1,6 +1,7 @@
 // Exit-status errors and the mapping of outcomes to statuses.
 #include "client/commands/shared/errors.h"
 
+#include <csignal>
 #include <ostream>
 
 #include "lib/cli/command.h"
@@ -22,6 +23,10 @@ base::Error NewUsageError(std::string text, std::string hint) {
 
 base::Error NewExitError(std::int64_t code, base::Error err) {
   return base::Make<ExitError>(code, std::move(err));
+}
+
+base::Error NewOutputClosedExit() {
+  return NewExitError(128 + SIGPIPE);
 }
 
 int ExitStatusForCode(std::int64_t code) {

@@ -54,6 +54,9 @@ class ExitError final : public base::ErrorNode {
 base::Error NewUsageError(base::Error err, std::string hint = {});
 base::Error NewUsageError(std::string text, std::string hint = {});
 base::Error NewExitError(std::int64_t code, base::Error err = {});
+/// The end of a command whose output's reader went away: the status a shell reports for a
+/// local command that SIGPIPE ended (128 + SIGPIPE), nothing printed.
+base::Error NewOutputClosedExit();
 
 /// The process status of an ExitError code: its low byte, except that a non-zero code whose
 /// low byte is 0 gives 1, so that no failure reads as success.
