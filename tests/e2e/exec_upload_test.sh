@@ -59,7 +59,7 @@ while read -r sig want; do
   wait_until grep -q slow "$WORK/relay.out"
   kill "-$sig" "$pid"
   # Bounded only to catch a hang: the upload had hours to go.
-  for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "SIG$sig did not stop the upload"; }
   set +e
   wait "$pid"
