@@ -265,8 +265,9 @@ RunEnd DriveSession(WsConnection& ws, const std::shared_ptr<Session>& session,
   WsSink sink(ws, script, mode, session->Info().tty);
   session->Attach(&sink);
   const RunEnd end = PumpInput(ws, *session, log, mode, sink);
-  // A terminal session outlives its connection, as the service's do; a release ends it.
-  const bool keep = end == RunEnd::kClientGone && target.world && session->Info().tty;
+  // A session outlives its connection, as the service's do, with or without a terminal, so
+  // that a detached client can attach again; a release ends it.
+  const bool keep = end == RunEnd::kClientGone && target.world;
   session->Detach(&sink, keep, target.world ? target.world->Registry().DetachGrace() : Millis{0});
   return mode == InputMode::kDirect ? RunEnd::kExited : end;
 }

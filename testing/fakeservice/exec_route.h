@@ -58,7 +58,7 @@ ExecRequest ParseExecRequest(const Request& request);
 enum class RunEnd {
   kExited,      // the command ended (or could not start)
   kReleased,    // control mode: the client's {"type":"release"} ended the run
-  kClientGone,  // the WebSocket ended; a still-running command was killed
+  kClientGone,  // the WebSocket ended; a still-running command goes on detached (with a world)
 };
 
 /// How RunCommand treats the client's messages.
@@ -100,9 +100,8 @@ RunEnd RunCommand(WsConnection& ws, const ExecRequest& req, const ExecScript& sc
                   InputMode mode, const ExecTarget& target = {});
 
 /// Connects `ws` to a started session, as RunCommand does after the start; a session already
-/// ended gets its exit report at once. When the connection ends first, a terminal session of
-/// a world keeps running (for its detach grace) and can be attached again; any other is
-/// killed.
+/// ended gets its exit report at once. When the connection ends first, a session of a world
+/// keeps running (for its detach grace) and can be attached again; any other is killed.
 RunEnd DriveSession(WsConnection& ws, const std::shared_ptr<Session>& session,
                     const ExecScript& script, ExecLog* log, InputMode mode,
                     const ExecTarget& target = {});

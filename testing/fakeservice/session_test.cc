@@ -1,6 +1,5 @@
 // Tests of the exec routes with a world: sessions registered per plovet, kept across a dropped
-// terminal connection for their grace period, refused attaches, and the request log's
-// redaction.
+// connection for their grace period, refused attaches, and the request log's redaction.
 #include "testing/fakeservice/session.h"
 
 #include <arpa/inet.h>
@@ -52,7 +51,7 @@ class ExecWorldTest : public ::testing::Test {
       std::make_shared<PlovetState>(PlovetStateOptions{.known_plovets_only = true});
 };
 
-TEST_F(ExecWorldTest, DroppedTerminalSessionsLiveForTheirGraceAndPipedOnesEndAtOnce) {
+TEST_F(ExecWorldTest, DroppedSessionsLiveForTheirGraceWithOrWithoutATerminal) {
   world_->Registry().SetDetachGrace(Millis{60000});
   testing::WsClient tty;
   ASSERT_TRUE(tty.Dial(svc_.Port(),
@@ -73,18 +72,28 @@ TEST_F(ExecWorldTest, DroppedTerminalSessionsLiveForTheirGraceAndPipedOnesEndAtO
     std::this_thread::sleep_for(Millis{10});
 
   EXPECT_EQ(world_->Registry().DropConnections(), 2);
-  EXPECT_TRUE(piped_session->WaitEnded(Millis{10000}));
+  for (int i = 0; i < 1000 && piped_session->Attached(); ++i)
+    std::this_thread::sleep_for(Millis{10});
+  EXPECT_FALSE(piped_session->Attached());
+  EXPECT_FALSE(piped_session->Ended());
   auto tty_session = world_->Registry().Find("box", tty_id);
   ASSERT_NE(tty_session, nullptr);
   EXPECT_FALSE(tty_session->Ended());
-  // Attached again within the grace; once detached again the (now short) grace runs out.
+  // Attached again within the grace; once detached again the (now short) grace runs out, for the
+  // session without a terminal too.
   testing::WsClient again;
   ASSERT_TRUE(again.Dial(svc_.Port(), "/v1/plovets/box/exec/" + tty_id + "?stdin=false&tty=true"));
   EXPECT_EQ(SessionID(again), tty_id);
+  testing::WsClient piped_again;
+  ASSERT_TRUE(piped_again.Dial(svc_.Port(), "/v1/plovets/box/exec/" + piped_id + "?stdin=false"));
+  EXPECT_EQ(SessionID(piped_again), piped_id);
   EXPECT_FALSE(tty_session->Ended());
+  EXPECT_FALSE(piped_session->Ended());
   world_->Registry().SetDetachGrace(Millis{100});
   again.ws.next_layer().close();
+  piped_again.ws.next_layer().close();
   EXPECT_TRUE(tty_session->WaitEnded(Millis{10000}));
+  EXPECT_TRUE(piped_session->WaitEnded(Millis{10000}));
   EXPECT_TRUE(world_->Registry().Running("box").empty());
 }
 

@@ -122,8 +122,13 @@ kill_case() { # signal wanted-status
 kill_case TERM 3
 kill_case KILL 137
 
-# SIGQUIT detaches.
-"$PLOVET" exec -s box -- sh -c 'echo ready; sleep 30' >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
+# SIGQUIT (Ctrl-\) detaches: the session goes on without the client and can be attached again,
+# which gives what it wrote meanwhile and its status. (The quotes keep the awaited words out of
+# the command line, which the session list shows.)
+home="$(plovet_dir box)/home/plovet"
+"$PLOVET" exec -s box -- sh -c 'echo rea""dy; until [ -e one ]; do sleep 0.05; done
+  echo while-""detached; until [ -e two ]; do sleep 0.05; done; echo aft""er; exit 4' \
+  >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
 pid=$!
 wait_for grep -q ready "$OUT_FILE" || fail "remote command did not start"
 kill -QUIT "$pid"
@@ -136,6 +141,23 @@ expect_status 0
 set +m
 [ "$(tail -c 13 "$OUT_FILE" | od -An -c | tr -s ' ')" = "$(printf '\r\nDetached.\r\n' | od -An -c | tr -s ' ')" ] ||
   fail "no detach message"
+id=$(api "$PLOVET_URL/v1/plovets/box/exec" |
+  jq -r '.sessions[] | select(.command | contains("while-")) | .id | tostring')
+[ -n "$id" ] || fail "the detached session is not listed"
+touch "$home/one"
+"$PLOVET" sessions attach "$id" -s box >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
+pid=$!
+wait_for grep -q while-detached "$OUT_FILE" || fail "no output written while detached"
+touch "$home/two"
+set +e
+wait "$pid"
+STATUS=$?
+set -e
+OUT=$(cat "$OUT_FILE")
+expect_status 4
+expect_out_eq "while-detached
+after"
+rm -f "$home/one" "$home/two"
 
 # Start retries: two refusals with a passing cause, then a start; PLOVET_EXEC_MAX_RETRIES bounds
 # the attempts.

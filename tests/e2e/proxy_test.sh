@@ -127,6 +127,15 @@ cmp -s "$WORK/answer.want" "$WORK/stdio.out" || fail "-W answer after the end of
 run_plovet proxy -s box -W 70000
 expect_status 1
 expect_err_eq 'Error: failed to establish proxy connection: invalid port in address ":70000": must be 1-65535'
+# A bad port word is a failure of the forwards (status 1), not of the command line (status 2,
+# with the usage page), and nothing is printed before it.
+run_plovet proxy -s box 99999
+expect_status 1
+expect_out_eq ""
+expect_err_eq 'Error: invalid port number: 99999'
+run_plovet proxy -s box
+expect_status 2
+expect_err_contains 'Error: proxy requires at least one port number'
 
 # What reached the service: the proxy upgrades of plovet box.
 log=$(admin_get /_stand-in/requests)

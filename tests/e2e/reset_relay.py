@@ -1,25 +1,34 @@
 #!/usr/bin/env python3
 """A TCP relay in front of the stand-in that resets the first WebSocket upgrades.
 
-  reset_relay.py LISTEN_PORT TARGET_PORT RESETS COUNT_FILE
+  reset_relay.py LISTEN_PORT TARGET_PORT RESETS COUNT_FILE [RATE]
 
 Reads each connection's request head; the first RESETS upgrade requests ("Upgrade: websocket")
 get a connection reset instead of an answer, everything else is relayed to 127.0.0.1:TARGET_PORT.
 Prints "up" once listening and writes the number of upgrades seen to COUNT_FILE after each.
+With RATE, what clients send after a request head goes on at most RATE bytes a second (a slow
+service), and "slow" is printed when the first such bytes of a connection have gone on.
 """
 import socket
 import struct
 import sys
 import threading
+import time
 
 
-def pipe(src, dst):
+def pipe(src, dst, rate=0):
+    told = False
     try:
         while True:
-            b = src.recv(65536)
+            b = src.recv(max(1, rate // 10) if rate else 65536)
             if not b:
                 break
             dst.sendall(b)
+            if rate:
+                if not told:
+                    print("slow", flush=True)
+                    told = True
+                time.sleep(len(b) / rate)
         dst.shutdown(socket.SHUT_WR)
     except OSError:
         pass
@@ -28,6 +37,7 @@ def pipe(src, dst):
 def main():
     listen_port, target_port, resets, count_file = (
         int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    rate = int(sys.argv[5]) if len(sys.argv) > 5 else 0
     srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     srv.bind(("127.0.0.1", listen_port))
@@ -57,7 +67,7 @@ def main():
                 return
         t = socket.create_connection(("127.0.0.1", target_port))
         t.sendall(head)
-        up = threading.Thread(target=pipe, args=(c, t), daemon=True)
+        up = threading.Thread(target=pipe, args=(c, t, rate), daemon=True)
         up.start()
         pipe(t, c)
         up.join()

@@ -105,7 +105,7 @@ for i in "$ida" "$idb"; do
 done
 wait_until has_sessions 0
 
-# No sessions: a new console is offered; "n" ends with status 1, a "yes" goes on to the console.
+# No sessions: a new console is offered; "n" ends with status 1.
 set +e
 printf 'n\n' | "$PLOVET" attach -s box sleep >"$OUT_FILE" 2>"$ERR_FILE"
 STATUS=$?
@@ -114,15 +114,35 @@ ERR=$(cat "$ERR_FILE")
 expect_status 1
 expect_err_eq "No active sessions found.
 Start a new console session? [Y/n]: "
-set +e
-printf 'yes\nexit\n' | timeout 60 "$PLOVET" attach -s box sleep >"$OUT_FILE" 2>"$ERR_FILE"
-STATUS=$?
-set -e
-# The console's shell ends at the "exit" typed after the answer.
+# On a terminal the answer "yes" opens the console, whose shell ends at the "exit" typed there.
+# (The quotes keep the awaited word out of what the terminal echoes.)
+run_pty --expect "[Y/n]: " --send 'yes\r' --expect '#' --send 'echo rea""dy\r' --expect ready \
+  --send 'exit\r' -- "$PLOVET" attach -s box sleep
 expect_status 0
-ERR=$(cat "$ERR_FILE")
-[[ "$ERR" == "No active sessions found."*"[Y/n]: "* ]] || fail "no console offer: $ERR"
+expect_out_contains "No active sessions found."
 # "yes" opens the console: its window title names the plovet and the console program.
 grep -qF $'\e]0;box: /.plovet/bin/plovet-console' "$OUT_FILE" ||
   fail "the console was not opened: $(cat "$OUT_FILE")"
+wait_until has_sessions 0
+
+# Without a terminal a console could never be used nor ended: input at its end counts as "yes"
+# to the offer, and the console then fails at once, as `console` does, before it sends anything
+# (no upload of the terminal description, no command).
+no_console() { # command...: the console refused, nothing started
+  curl -sS -X DELETE -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")" \
+    "$PLOVET_URL/_stand-in/requests" >/dev/null
+  set +e
+  timeout 60 "$PLOVET" "$@" </dev/null >"$OUT_FILE" 2>"$ERR_FILE"
+  STATUS=$?
+  set -e
+  ERR=$(cat "$ERR_FILE")
+  expect_status 1
+  expect_err_contains "Error: a console needs a terminal on standard input; use 'plovet exec -s <plovet> -- <command>' to run commands without one"
+  ! admin_get /_stand-in/requests | jq -r '.[].target' | grep -qE '/exec\?|/fs/' ||
+    fail "the console sent something: $(admin_get /_stand-in/requests | jq -r '.[].target')"
+}
+no_console attach -s box sleep
+[[ "$ERR" == "No active sessions found."*"[Y/n]: Error: "* ]] || fail "no console offer: $ERR"
+no_console console -s box
+wait_until has_sessions 0
 echo PASS

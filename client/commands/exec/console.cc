@@ -8,6 +8,7 @@
 #include "client/commands/shared/global_context.h"
 #include "client/commands/shared/resolve.h"
 #include "client/format/api_messages.h"
+#include "lib/base/term.h"
 #include "macaroon/base64.h"
 #include "sdk/filesystem.h"
 #include "sdk/plovet.h"
@@ -39,6 +40,10 @@ std::string ConsoleEnvVars(const base::Env& env, const TerminfoUpload& upload,
 }
 
 base::Error RunConsole(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts) {
+  // The shell reads its keys from this terminal. Input of another kind gives it no end it would
+  // see (a terminal session has no end-of-input message, and an end-of-file key sent ahead is
+  // lost when the shell takes the terminal over), so such a console would wait for ever.
+  if (!base::IsTerminal(gctx.io.in_fd)) return kConsoleNeedsTerminal;
   const std::shared_ptr<plovets::Plovet> plovet = opts.Plovet;
   opts.EnvVars =
       ConsoleEnvVars(gctx.io.Env(), [&](const std::string& path, const std::string& entry) {

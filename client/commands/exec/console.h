@@ -25,6 +25,11 @@ struct ConsoleOptions : ExecOptions {};
 /// The program in every plovet that starts the user's kind of shell.
 inline constexpr std::string_view kConsoleProgram = "/.plovet/bin/plovet-console";
 
+/// The failure of a console whose standard input is no terminal.
+inline constexpr base::Sentinel kConsoleNeedsTerminal{
+    "a console needs a terminal on standard input; use 'plovet exec -s <plovet> -- <command>' "
+    "to run commands without one"};
+
 /// The `console` command (alias `c`); also fills gctx.run_console (InstallConsoleRunner).
 std::unique_ptr<cli::Command> NewCmdConsole(GlobalContext& gctx);
 /// Fills gctx.run_console so that `create` and `attach` open consoles through RunConsole.
@@ -32,8 +37,8 @@ void InstallConsoleRunner(GlobalContext& gctx);
 
 /// Runs the console program of `opts.Plovet` (Org, Plovet and Logger set) as an exec with a
 /// terminal: the local shell variables and, when the terminal description cannot be uploaded,
-/// that description travel in its environment. Its own steps never fail; the result is the
-/// exec's.
+/// that description travel in its environment. Fails with kConsoleNeedsTerminal, before anything
+/// is sent, when standard input is no terminal; otherwise the result is the exec's.
 base::Error RunConsole(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts);
 
 /// NAME=value for each of BASH_VERSION, ZSH_VERSION, FISH_VERSION, KSH_VERSION, tcsh and SHELL,

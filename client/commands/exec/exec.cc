@@ -1,11 +1,13 @@
 #include "client/commands/exec/exec.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -34,6 +36,7 @@
 #include "lib/base/term.h"
 #include "lib/base/trim.h"
 #include "lib/cli/command.h"
+#include "lib/net/tcp_listener.h"
 #include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/cmd.h"
@@ -51,7 +54,32 @@ ExecHTTPPostFunc& HTTPPostRunner() {
   return run;
 }
 
+// Opens every source before anything is sent, so that a source that is missing, unreadable or
+// not a regular file touches no remote file. Opened without waiting: a named pipe would wait for
+// a writer, and a device or a directory has no content to upload.
+base::Result<std::vector<net::OwnedFd>> OpenSources(const std::vector<FileSpec>& files) {
+  std::vector<net::OwnedFd> fds;
+  fds.reserve(files.size());
+  for (const FileSpec& f : files) {
+    const auto failed = [&f](std::string_view op, base::Error cause) {
+      return base::Wrapf(base::Wrap(std::move(cause), fmt::format("{} {}", op, f.source)),
+                         "reading {}", f.source);
+    };
+    net::OwnedFd fd(::open(f.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) return failed("open", base::FromErrno(errno));
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) return failed("stat", base::FromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return failed("read", base::FromErrno(EISDIR));
+    if (!S_ISREG(st.st_mode)) return failed("read", base::New("not a regular file"));
+    (void)::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    fds.push_back(std::move(fd));
+  }
+  return fds;
+}
+
 base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int err_fd) {
+  auto fds = OpenSources(opts.Files);
+  if (!fds.ok()) return base::Wrap(fds.error(), "failed to upload files");
   const plovets::PlovetFS fs =
       opts.Plovet->FilesystemAt(opts.WorkingDir.empty() ? "/" : opts.WorkingDir);
   std::atomic<std::size_t> next{0};
@@ -64,14 +92,9 @@ base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int e
         if (base::Error err = gctx.Err()) return err;
         const FileSpec& f = opts.Files[i];
         // Sent a piece at a time as it is read, so memory stays small whatever the files' sizes.
-        const int fd = ::open(f.source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-          return base::Wrapf(base::Wrap(base::FromErrno(errno), "open " + f.source), "reading {}",
-                             f.source);
-        }
         plovets::PlovetFS task_fs = fs;
-        auto sent = task_fs.WriteFileFromContext(gctx, f.dest, fd, 0644);
-        ::close(fd);
+        auto sent = task_fs.WriteFileFromContext(gctx, f.dest, (*fds)[i].Get(), 0644);
+        (*fds)[i].Reset();
         if (!sent.ok()) return base::Wrapf(sent.error(), "uploading to {}", f.dest);
         const std::lock_guard lock(print_mu);
         base::WriteAllOrGiveUp(
@@ -82,6 +105,36 @@ base::Error UploadFiles(const base::Context& ctx, const ExecOptions& opts, int e
   }
   if (base::Error err = group.Wait()) return base::Wrap(err, "failed to upload files");
   return {};
+}
+
+// The uploads under the signals: a signal cancels them at once and ends the command as it does
+// during a start, so nothing runs remotely. Gives nothing when the uploads succeeded, else the
+// command's result.
+std::optional<base::Error> UploadUnderSignals(const base::Context& exec_ctx,
+                                              const ExecOptions& opts, const GlobalContext& gctx,
+                                              base::SignalSubscription& sigs) {
+  auto [ctx, cancel] = base::WithCancel(exec_ctx);
+  base::Chan<base::Error> done(1);
+  std::thread upload([&, ctx = ctx] {
+    const base::ScopedTask task("exec upload");
+    (void)done.TrySend(UploadFiles(ctx, opts, gctx.io.err_fd));
+  });
+  std::optional<base::Error> result;
+  std::optional<int> sig;
+  while (!result && !sig) {
+    auto ready = base::Select(base::Context::Background(), {&done, &sigs.Signals()});
+    if (ready.ok() && *ready == 1) {
+      sig = sigs.Signals().TryRecv();
+    } else {
+      result = done.TryRecv();
+    }
+  }
+  // Cancelled uploads end promptly: each transfer watches its context.
+  cancel.Cancel();
+  upload.join();
+  if (sig) return EndBeforeStart(*sig, gctx.io.out_fd);
+  if (*result) return *result;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -172,7 +225,7 @@ base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& 
   }
   const int attempts = MaxRetriesFromEnv(gctx.io.Env());
   if (!opts.Files.empty()) {
-    if (base::Error err = UploadFiles(exec_ctx, opts, gctx.io.err_fd)) return err;
+    if (auto done = UploadUnderSignals(exec_ctx, opts, gctx, *sigs)) return *done;
   }
 
   // A signal that ends the process outright (nobody subscribed any more) still finds the terminal

@@ -28,6 +28,14 @@ struct TaskResult {
 
 }  // namespace
 
+base::Error EndBeforeStart(int sig, int out_fd) {
+  if (sig == SIGQUIT) {
+    base::WriteAllOrGiveUp(out_fd, terminal::kDetachedMessage);
+    return {};
+  }
+  return NewExitError(130);
+}
+
 void ExecAttempt::End() const {
   cancel.Cancel();
   if (input) input->Stop();
@@ -72,8 +80,7 @@ base::Error ExecDriver::Detached() const {
 }
 
 base::Error ExecDriver::OnStartSignal(int sig) const {
-  if (sig == SIGQUIT) return Detached();
-  return NewExitError(130);
+  return EndBeforeStart(sig, OutFd());
 }
 
 std::optional<base::Error> ExecDriver::Start(ExecAttempt& a) {

@@ -33,6 +33,11 @@ struct ExecAttempt {
   void End() const;
 };
 
+/// How a signal ends an exec before its command started (during the uploads, a start or a
+/// back-off wait): SIGQUIT detaches (the detach line on `out_fd`, success), SIGINT and SIGTERM
+/// give status 130.
+base::Error EndBeforeStart(int sig, int out_fd);
+
 /// The run of one command. Every reference outlives the driver; Run is called once, on the
 /// command's thread.
 struct ExecDriver {
