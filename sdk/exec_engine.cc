@@ -41,9 +41,6 @@ constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
 // sending while the loop writes), it only holds more memory when the caller's output is slow.
 constexpr std::size_t kReadAhead = 2;
 constexpr std::string_view kControlPrefix = "control:";
-// Output kept from before the session information of a control-mode attach; what comes beyond
-// it is dropped, as the reading loop cannot take it before the information has arrived.
-constexpr std::size_t kPendingMax = std::size_t{1} << 20;
 
 // The fields of a service text message. Each is taken on its own: a field of an unexpected type
 // is left empty instead of making the whole message unreadable.
@@ -356,8 +353,18 @@ base::Error WsCmd::WaitForSessionInfo() {
   const auto limit = base::Clock::now() + tuning_.session_info_timeout;
   auto& queue = cfg_.Control->ReadQueue();
   auto& closed = cfg_.Control->Closed();
-  std::size_t pending_bytes = 0;
   for (;;) {
+    // Output before the session information waits here for the reading loop, at most as many
+    // messages as the read queue holds. Past that the queue is left alone: it fills, the
+    // connection stops reading, and the service is held back; nothing is dropped.
+    if (pending_.size() >= queue.Capacity()) {
+      const auto now = base::Clock::now();
+      if (now >= limit) break;
+      auto ready = base::Select(ctx_, {&closed}, limit - now);
+      if (!ready.ok()) return ready.error();
+      if (*ready >= 0) return base::Wrap(base::kNetClosed, "connection closed");
+      continue;
+    }
     auto got = queue.TryRecv();
     if (!got) {
       // The read loop queues all it read before the connection counts as closed.
@@ -374,13 +381,8 @@ base::Error WsCmd::WaitForSessionInfo() {
     }
     net::Message& m = *got;
     if (m.type == net::MessageType::kBinary) {
-      // Output can come before the session information; it is kept for the reading loop, up to
-      // a bound, since it bypasses the read queue's back-pressure.
       Dbg("plovets: waitForSessionInfo received binary", {{"len", m.data.size()}});
-      if (pending_bytes + m.data.size() <= kPendingMax) {
-        pending_bytes += m.data.size();
-        pending_.push_back(std::move(m));
-      }
+      pending_.push_back(std::move(m));
       continue;
     }
     Dbg("plovets: waitForSessionInfo received text");
