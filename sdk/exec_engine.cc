@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -215,7 +216,24 @@ class IoInputPump : public std::enable_shared_from_this<IoInputPump> {
   bool ended_ = false;  // io thread only
 };
 
+std::mutex g_hook_mu;
+std::function<void(const Reader*)> g_input_stopped_hook;
+
 }  // namespace
+
+void SetInputStoppedHookForTest(std::function<void(const Reader* input)> hook) {
+  const std::lock_guard lock(g_hook_mu);
+  g_input_stopped_hook = std::move(hook);
+}
+
+void WsCmd::RunInputStoppedHook() const {
+  std::function<void(const Reader*)> hook;
+  {
+    const std::lock_guard lock(g_hook_mu);
+    hook = g_input_stopped_hook;
+  }
+  if (hook) hook(cfg_.Stdin.get());
+}
 
 std::string SessionIDFromJSON(std::string_view text) {
   return DecodeText(text).session_id;
@@ -434,6 +452,9 @@ void WsCmd::Run() {
   }
   (void)start_chan_.TrySend(StartOutcome{});
   ReadLoop();
+  // The writer stops first, so that whatever the input still gives finds it stopped and is
+  // kept for UnsentInput: a key read from here on never goes out.
+  adapter->Stop();
   // The input task reads nothing more: what follows on the input belongs to whoever reads it
   // next.
   if (cfg_.Stdin) cfg_.Stdin->Stop();
@@ -441,8 +462,8 @@ void WsCmd::Run() {
     const std::lock_guard lock(mu_);
     if (stop_input_) stop_input_();
   }
+  RunInputStoppedHook();
   if (!cfg_.Control) {
-    adapter->Stop();
     // The session is over once its last message was read; our close frame and the peer's
     // answer need not hold up Wait.
     done_.Fire();
@@ -577,8 +598,17 @@ std::string WsCmd::UnsentInput() {
   }
   if (!u) return {};
   std::unique_lock lock(u->mu);
-  // The session's end stops the input and its writer, which ends both tasks at once.
-  u->cv.wait_for(lock, tuning_.close_write_deadline, [&] { return u->tasks == 0; });
+  // The session's end stops the input and its writer, which ends both tasks at once. Keys with
+  // the connection are waited for to the end: their outcome always comes (the session closes
+  // the connection at the latest), and only it tells whether they went out.
+  const auto until = base::Clock::now() + tuning_.close_write_deadline;
+  while (u->tasks != 0) {
+    if (u->sending) {
+      u->cv.wait(lock);
+    } else if (u->cv.wait_until(lock, until) == std::cv_status::timeout && !u->sending) {
+      break;
+    }
+  }
   return std::exchange(u->bytes, {});
 }
 
@@ -625,16 +655,31 @@ void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
       for (;;) {
         auto chunk = queue->Recv(base::Context::Background());
         if (!chunk.ok()) break;
-        if (adapter->Write(*chunk)) {
-          // Closed and emptied under the lock, so the reader's chunk that no longer fits comes
-          // after these.
+        {
           const std::lock_guard lock(unsent->mu);
-          queue->Close();
-          unsent->bytes += *chunk;
-          while (auto rest = queue->TryRecv())
-            unsent->bytes += *rest;
-          break;
+          unsent->sending = true;
         }
+        // The connection's own outcome decides: sent when the chunk was written whole, kept
+        // otherwise. It always comes, so a chunk is never both sent and kept.
+        auto outcome = std::make_shared<std::promise<base::Error>>();
+        auto sent = outcome->get_future();
+        adapter->PostStream(StreamID::kStdin, *chunk,
+                            [outcome](base::Error err) { outcome->set_value(std::move(err)); });
+        const bool failed = static_cast<bool>(sent.get());
+        {
+          const std::lock_guard lock(unsent->mu);
+          unsent->sending = false;
+          if (failed) {
+            // Closed and emptied under the lock, so the reader's chunk that no longer fits
+            // comes after these.
+            queue->Close();
+            unsent->bytes += *chunk;
+            while (auto rest = queue->TryRecv())
+              unsent->bytes += *rest;
+          }
+        }
+        unsent->cv.notify_all();
+        if (failed) break;
       }
       task_ended();
     }).detach();

@@ -104,7 +104,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
     std::mutex mu;
     std::condition_variable cv;
     std::string bytes;
-    int tasks = 0;  // input tasks still running
+    int tasks = 0;         // input tasks still running
+    bool sending = false;  // a chunk is with the connection, its outcome not yet known
   };
   void Run();
   base::Error Connect();
@@ -117,6 +118,7 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   bool HandleBinary(const std::string& data);
   void RecordExit(std::int64_t code);
   void RenewDeadline();
+  void RunInputStoppedHook() const;
   [[nodiscard]] std::shared_ptr<WsAdapter> Adapter() const;
 
   base::Context ctx_;
@@ -146,5 +148,10 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
 
 /// Decodes a "session_id" given as text or as a number; empty for other types.
 std::string SessionIDFromJSON(std::string_view text);
+
+/// For tests: called on a session's task at its end, right after the session stopped taking
+/// input, with that input (null without one), so that a test can make input arrive in that
+/// instant. Empty (the default) calls nothing.
+void SetInputStoppedHookForTest(std::function<void(const Reader* input)> hook);
 
 }  // namespace plovet::plovets
