@@ -84,7 +84,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
 
   /// Terminal mode: the input the session took from Stdin but did not write to its connection,
   /// in order, once the session has ended (after Wait); taken once, later calls give nothing.
-  /// Waits a little for the input tasks to let go of the bytes they still hold.
+  /// Waits a little for the input tasks to let go of the bytes they still hold, and for a chunk
+  /// still with the connection until its outcome is known: a chunk is either sent or given here.
   std::string UnsentInput();
 
   [[nodiscard]] bool HasCapability(std::string_view name) const;
