@@ -16,7 +16,8 @@ namespace fs = plovet::fakeservice;
 // A control connection whose reading task hands every message to the session's queue.
 class TestControlConn final : public ControlConn {
  public:
-  explicit TestControlConn(std::shared_ptr<net::WsConn> conn) : conn_(std::move(conn)) {
+  explicit TestControlConn(std::shared_ptr<net::WsConn> conn, std::size_t queue = 1000)
+      : conn_(std::move(conn)), queue_(queue) {
     reader_ = std::thread([this] {
       for (;;) {
         auto m = conn_->ReadMessage({});
@@ -27,6 +28,7 @@ class TestControlConn final : public ControlConn {
   }
   ~TestControlConn() override {
     conn_->Close();
+    queue_.Close();
     reader_.join();
   }
   TestControlConn(const TestControlConn&) = delete;
@@ -39,7 +41,7 @@ class TestControlConn final : public ControlConn {
 
  private:
   std::shared_ptr<net::WsConn> conn_;
-  base::Chan<net::Message> queue_{1000};
+  base::Chan<net::Message> queue_;
   base::Event closed_;
   std::thread reader_;
 };
@@ -137,39 +139,54 @@ TEST(WsCmdControl, TheTailTakesOneLateMessageAndEndsAtOnceOnAClosedConnection) {
   base::GetTuning() = saved;
 }
 
-TEST(WsCmdControl, OutputBeforeTheSessionInfoIsKeptOnlyUpToABound) {
-  // The early output skips the read queue's back-pressure, so a service that sends without end
-  // before the session information must not make it grow without end.
-  fs::FakeService svc;
-  ASSERT_FALSE(svc.Start());
+TEST(WsCmdControl, OutputBeforeTheSessionInfoIsHeldBackAndNeverDropped) {
+  const base::Tuning saved = base::GetTuning();
   const std::string chunk(64 * 1024, 'x');
   constexpr int kChunks = 40;  // 2.5 MiB
-  svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
-    if (!ws.ReadMessage(fs::Millis{5000}).ok()) return;
-    for (int i = 0; i < kChunks; ++i)
-      (void)ws.WriteBinary(chunk);
-    (void)ws.WriteText(R"({"type":"session_info","session_id":"7","tty":true})");
-    (void)ws.WriteBinary("late");
-    (void)ws.WriteText(R"({"type":"exit","exit_code":0})");
-    (void)ws.ReadMessage(fs::Millis{2000});
-  });
-  auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
-  ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
-  auto control = std::make_shared<TestControlConn>(*dialed);
-  auto out = std::make_shared<BufferWriter>();
-  ExecSessionConfig cfg;
-  cfg.Control = control;
-  cfg.IsAttach = true;
-  cfg.AttachSessionID = "7";
-  cfg.Stdout = out;
-  auto engine = WsCmd::Create({}, cfg);
-  ASSERT_FALSE(engine->Start());
-  ASSERT_FALSE(engine->Wait());
-  EXPECT_EQ(engine->ExitCode(), 0);
-  const std::string got = out->Contents();
-  EXPECT_EQ(got.size(), (std::size_t{1} << 20) + 4);
-  EXPECT_TRUE(got.ends_with("late"));
-  svc.Stop();
+  // A read queue that holds the early output, and one that cannot: there the reading is held
+  // back (the session information stays behind the output), so the attach fails instead of
+  // reporting success with output missing.
+  for (const std::size_t queue : {std::size_t{1000}, std::size_t{8}}) {
+    SCOPED_TRACE(queue);
+    // Only the session information that never comes is waited for to the end.
+    base::GetTuning().session_info_timeout =
+        queue < kChunks ? std::chrono::milliseconds(300) : saved.session_info_timeout;
+    fs::FakeService svc;
+    ASSERT_FALSE(svc.Start());
+    svc.HandleWebSocket("/control", [&](fs::WsConnection& ws) {
+      if (!ws.ReadMessage(fs::Millis{5000}).ok()) return;
+      for (int i = 0; i < kChunks; ++i)
+        (void)ws.WriteBinary(chunk);
+      (void)ws.WriteText(R"({"type":"session_info","session_id":"7","tty":true})");
+      (void)ws.WriteBinary("late");
+      (void)ws.WriteText(R"({"type":"exit","exit_code":0})");
+      (void)ws.ReadMessage(fs::Millis{5000});
+    });
+    auto dialed = net::WsConn::Dial({}, svc.WsURL() + "/control");
+    ASSERT_TRUE(dialed.ok()) << dialed.error().Message();
+    auto control = std::make_shared<TestControlConn>(*dialed, queue);
+    auto out = std::make_shared<BufferWriter>();
+    ExecSessionConfig cfg;
+    cfg.Control = control;
+    cfg.IsAttach = true;
+    cfg.AttachSessionID = "7";
+    cfg.Stdout = out;
+    auto engine = WsCmd::Create({}, cfg);
+    const base::Error started = engine->Start();
+    if (queue < kChunks) {
+      EXPECT_EQ(started.Message(), "failed to get session info: timeout waiting for session_info");
+      EXPECT_EQ(out->Contents(), "");
+    } else {
+      ASSERT_FALSE(started) << started.Message();
+      ASSERT_FALSE(engine->Wait());
+      EXPECT_EQ(engine->ExitCode(), 0);
+      const std::string got = out->Contents();
+      EXPECT_EQ(got.size(), chunk.size() * kChunks + 4);
+      EXPECT_TRUE(got.ends_with("late"));
+    }
+    svc.Stop();
+  }
+  base::GetTuning() = saved;
 }
 
 // Gives its chunks one per read, then the end of input.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -41,9 +42,6 @@ constexpr std::size_t kExecDialBuffer = std::size_t{1} << 20;
 // sending while the loop writes), it only holds more memory when the caller's output is slow.
 constexpr std::size_t kReadAhead = 2;
 constexpr std::string_view kControlPrefix = "control:";
-// Output kept from before the session information of a control-mode attach; what comes beyond
-// it is dropped, as the reading loop cannot take it before the information has arrived.
-constexpr std::size_t kPendingMax = std::size_t{1} << 20;
 
 // The fields of a service text message. Each is taken on its own: a field of an unexpected type
 // is left empty instead of making the whole message unreadable.
@@ -218,7 +216,24 @@ class IoInputPump : public std::enable_shared_from_this<IoInputPump> {
   bool ended_ = false;  // io thread only
 };
 
+std::mutex g_hook_mu;
+std::function<void(const Reader*)> g_input_stopped_hook;
+
 }  // namespace
+
+void SetInputStoppedHookForTest(std::function<void(const Reader* input)> hook) {
+  const std::lock_guard lock(g_hook_mu);
+  g_input_stopped_hook = std::move(hook);
+}
+
+void WsCmd::RunInputStoppedHook() const {
+  std::function<void(const Reader*)> hook;
+  {
+    const std::lock_guard lock(g_hook_mu);
+    hook = g_input_stopped_hook;
+  }
+  if (hook) hook(cfg_.Stdin.get());
+}
 
 std::string SessionIDFromJSON(std::string_view text) {
   return DecodeText(text).session_id;
@@ -373,8 +388,18 @@ base::Error WsCmd::WaitForSessionInfo() {
   const auto limit = base::Clock::now() + tuning_.session_info_timeout;
   auto& queue = cfg_.Control->ReadQueue();
   auto& closed = cfg_.Control->Closed();
-  std::size_t pending_bytes = 0;
   for (;;) {
+    // Output before the session information waits here for the reading loop, at most as many
+    // messages as the read queue holds. Past that the queue is left alone: it fills, the
+    // connection stops reading, and the service is held back; nothing is dropped.
+    if (pending_.size() >= queue.Capacity()) {
+      const auto now = base::Clock::now();
+      if (now >= limit) break;
+      auto ready = base::Select(ctx_, {&closed}, limit - now);
+      if (!ready.ok()) return ready.error();
+      if (*ready >= 0) return base::Wrap(base::kNetClosed, "connection closed");
+      continue;
+    }
     auto got = queue.TryRecv();
     if (!got) {
       // The read loop queues all it read before the connection counts as closed.
@@ -391,13 +416,8 @@ base::Error WsCmd::WaitForSessionInfo() {
     }
     net::Message& m = *got;
     if (m.type == net::MessageType::kBinary) {
-      // Output can come before the session information; it is kept for the reading loop, up to
-      // a bound, since it bypasses the read queue's back-pressure.
       Dbg("plovets: waitForSessionInfo received binary", {{"len", m.data.size()}});
-      if (pending_bytes + m.data.size() <= kPendingMax) {
-        pending_bytes += m.data.size();
-        pending_.push_back(std::move(m));
-      }
+      pending_.push_back(std::move(m));
       continue;
     }
     Dbg("plovets: waitForSessionInfo received text");
@@ -449,6 +469,9 @@ void WsCmd::Run() {
   }
   (void)start_chan_.TrySend(StartOutcome{});
   ReadLoop();
+  // The writer stops first, so that whatever the input still gives finds it stopped and is
+  // kept for UnsentInput: a key read from here on never goes out.
+  adapter->Stop();
   // The input task reads nothing more: what follows on the input belongs to whoever reads it
   // next.
   if (cfg_.Stdin) cfg_.Stdin->Stop();
@@ -456,8 +479,8 @@ void WsCmd::Run() {
     const std::lock_guard lock(mu_);
     if (stop_input_) stop_input_();
   }
+  RunInputStoppedHook();
   if (!cfg_.Control) {
-    adapter->Stop();
     // The session is over once its last message was read; our close frame and the peer's
     // answer need not hold up Wait.
     done_.Fire();
@@ -587,8 +610,17 @@ std::string WsCmd::UnsentInput() {
   }
   if (!u) return {};
   std::unique_lock lock(u->mu);
-  // The session's end stops the input and its writer, which ends both tasks at once.
-  u->cv.wait_for(lock, tuning_.close_write_deadline, [&] { return u->tasks == 0; });
+  // The session's end stops the input and its writer, which ends both tasks at once. Keys with
+  // the connection are waited for to the end: their outcome always comes (the session closes
+  // the connection at the latest), and only it tells whether they went out.
+  const auto until = base::Clock::now() + tuning_.close_write_deadline;
+  while (u->tasks != 0) {
+    if (u->sending) {
+      u->cv.wait(lock);
+    } else if (u->cv.wait_until(lock, until) == std::cv_status::timeout && !u->sending) {
+      break;
+    }
+  }
   return std::exchange(u->bytes, {});
 }
 
@@ -635,16 +667,31 @@ void WsCmd::StartStdinPumps(const std::shared_ptr<WsAdapter>& adapter) {
       for (;;) {
         auto chunk = queue->Recv(base::Context::Background());
         if (!chunk.ok()) break;
-        if (adapter->Write(*chunk)) {
-          // Closed and emptied under the lock, so the reader's chunk that no longer fits comes
-          // after these.
+        {
           const std::lock_guard lock(unsent->mu);
-          queue->Close();
-          unsent->bytes += *chunk;
-          while (auto rest = queue->TryRecv())
-            unsent->bytes += *rest;
-          break;
+          unsent->sending = true;
         }
+        // The connection's own outcome decides: sent when the chunk was written whole, kept
+        // otherwise. It always comes, so a chunk is never both sent and kept.
+        auto outcome = std::make_shared<std::promise<base::Error>>();
+        auto sent = outcome->get_future();
+        adapter->PostStream(StreamID::kStdin, *chunk,
+                            [outcome](base::Error err) { outcome->set_value(std::move(err)); });
+        const bool failed = static_cast<bool>(sent.get());
+        {
+          const std::lock_guard lock(unsent->mu);
+          unsent->sending = false;
+          if (failed) {
+            // Closed and emptied under the lock, so the reader's chunk that no longer fits
+            // comes after these.
+            queue->Close();
+            unsent->bytes += *chunk;
+            while (auto rest = queue->TryRecv())
+              unsent->bytes += *rest;
+          }
+        }
+        unsent->cv.notify_all();
+        if (failed) break;
       }
       task_ended();
     }).detach();

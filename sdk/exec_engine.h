@@ -84,7 +84,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
 
   /// Terminal mode: the input the session took from Stdin but did not write to its connection,
   /// in order, once the session has ended (after Wait); taken once, later calls give nothing.
-  /// Waits a little for the input tasks to let go of the bytes they still hold.
+  /// Waits a little for the input tasks to let go of the bytes they still hold, and for a chunk
+  /// still with the connection until its outcome is known: a chunk is either sent or given here.
   std::string UnsentInput();
 
   [[nodiscard]] bool HasCapability(std::string_view name) const;
@@ -107,7 +108,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
     std::mutex mu;
     std::condition_variable cv;
     std::string bytes;
-    int tasks = 0;  // input tasks still running
+    int tasks = 0;         // input tasks still running
+    bool sending = false;  // a chunk is with the connection, its outcome not yet known
   };
   void Run();
   base::Error Connect();
@@ -122,6 +124,7 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   // Writes output; false when its reader went away, which ends the session.
   bool Output(Writer& w, std::string_view data);
   void RenewDeadline();
+  void RunInputStoppedHook() const;
   [[nodiscard]] std::shared_ptr<WsAdapter> Adapter() const;
 
   base::Context ctx_;
@@ -152,5 +155,10 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
 
 /// Decodes a "session_id" given as text or as a number; empty for other types.
 std::string SessionIDFromJSON(std::string_view text);
+
+/// For tests: called on a session's task at its end, right after the session stopped taking
+/// input, with that input (null without one), so that a test can make input arrive in that
+/// instant. Empty (the default) calls nothing.
+void SetInputStoppedHookForTest(std::function<void(const Reader* input)> hook);
 
 }  // namespace plovet::plovets

@@ -93,6 +93,7 @@ class Exec : public ::testing::Test {
     service_.Stop();
     base::GetTuning() = saved_;
     SetSessionSignaller({});
+    SetInputStoppedHookForTest({});
   }
   std::shared_ptr<Cmd> Command(std::vector<std::string> argv, const base::Context& ctx = {}) {
     std::string prog = argv.front();
@@ -321,20 +322,43 @@ TEST_F(Exec, KeysTakenAsTheConnectionDropsAreHandedBackUnsent) {
     sc.silent_at_end = true;
     return sc;
   };
-  const base::CancelScope scope({});
-  auto cmd = Command({"sh"}, scope.ctx());
-  auto in = std::make_shared<KeyAtTheDrop>("ls\r");
-  cmd->Stdin = in;
-  cmd->SetTTY(true);
-  ASSERT_FALSE(cmd->Start());
-  ASSERT_TRUE(WaitUntil([&] { return in->Reading(); }));
-  // The session ends while its input task waits for a key.
-  scope.Cancel();
-  EXPECT_TRUE(cmd->Wait());
-  // Taken from the input after the session had ended: it never went out.
-  in->Type();
-  EXPECT_EQ(cmd->UnsentInput(), "ls\r");
-  EXPECT_EQ(cmd->UnsentInput(), "");
+  // The key comes once Wait has returned, or in the very instant the session stops its input,
+  // before the session goes on to close its connection (the hook holds the session there until
+  // the input has let go of the key).
+  for (const bool at_the_stop : {false, true}) {
+    SCOPED_TRACE(at_the_stop ? "as the input stops" : "after Wait");
+    const base::CancelScope scope({});
+    auto cmd = Command({"sh"}, scope.ctx());
+    auto in = std::make_shared<KeyAtTheDrop>("ls\r");
+    cmd->Stdin = in;
+    cmd->SetTTY(true);
+    std::string kept_at_the_stop;
+    base::Event hook_ran;
+    if (at_the_stop) {
+      SetInputStoppedHookForTest([&](const Reader* input) {
+        // Sessions of earlier cases may still be ending.
+        if (input != in.get()) return;
+        in->Type();
+        kept_at_the_stop = cmd->UnsentInput();
+        hook_ran.Fire();
+      });
+    }
+    ASSERT_FALSE(cmd->Start());
+    ASSERT_TRUE(WaitUntil([&] { return in->Reading(); }));
+    // The session ends while its input task waits for a key.
+    scope.Cancel();
+    EXPECT_TRUE(cmd->Wait());
+    if (at_the_stop) {
+      ASSERT_TRUE(hook_ran.WaitFor(std::chrono::seconds(20)));
+      SetInputStoppedHookForTest({});
+      // Taken from the input after the session had ended: it never went out.
+      EXPECT_EQ(kept_at_the_stop, "ls\r");
+    } else {
+      in->Type();
+      EXPECT_EQ(cmd->UnsentInput(), "ls\r");
+    }
+    EXPECT_EQ(cmd->UnsentInput(), "");
+  }
 }
 
 TEST_F(Exec, SilentServiceTripsTheReadDeadline) {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -546,6 +547,8 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
   virtual void CloseSocket() = 0;
   virtual void StartReadIo() = 0;
   virtual void StartWriteIo(const std::shared_ptr<WriteOp>& op) = 0;
+  // True when the peer's end of its side (or a reset) has reached the socket, read or not.
+  virtual bool PeerEndArrived() = 0;
 
   std::string Conn() const { return " tcp " + local_addr_ + "->" + remote_addr_; }
   Error ClosedErr(const char* op) const { return Op(op + Conn(), base::kNetClosed); }
@@ -729,18 +732,30 @@ class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
     PumpWrite();
   }
   void PumpWrite() {
-    if (writing_ || queue_.empty()) return;
-    auto op = queue_.front();
-    queue_.pop_front();
-    while (op->drop_if_done && op->drop_if_done->Done()) {
-      FinishOp(op, op->drop_if_done->Err());
-      if (queue_.empty()) return;
-      op = queue_.front();
+    while (!writing_ && !queue_.empty()) {
+      auto op = queue_.front();
       queue_.pop_front();
+      if (op->drop_if_done && op->drop_if_done->Done()) {
+        FinishOp(op, op->drop_if_done->Err());
+        continue;
+      }
+      // Once the peer has ended the connection nothing more reaches it: a message fails, so
+      // that its sender keeps it for another connection instead of counting it as sent. The
+      // end may have reached the socket while reading has not taken it yet.
+      if (!op->IsControl() && PeerGone()) {
+        FinishOp(op, ClosedErr("write"));
+        continue;
+      }
+      op->started = true;
+      writing_ = true;
+      StartWriteIo(op);
     }
-    op->started = true;
-    writing_ = true;
-    StartWriteIo(op);
+  }
+  // The peer closed the connection or ended its side: reading has ended with its close, or the
+  // socket has its end waiting to be read.
+  bool PeerGone() {
+    if (read_done_) return !timed_out_ && base::As<CloseError>(read_end_err_) != nullptr;
+    return PeerEndArrived();
   }
   void Written(const std::shared_ptr<WriteOp>& op, const error_code& ec) {
     writing_ = false;
@@ -1232,6 +1247,11 @@ class ImplT final : public WsConn::Impl {
             [done](const error_code& ec) { done(ec); });
         break;
     }
+  }
+
+  bool PeerEndArrived() override {
+    pollfd p{Sock().native_handle(), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
   }
 
   std::shared_ptr<ImplT> Self() { return std::static_pointer_cast<ImplT>(shared_from_this()); }

@@ -152,7 +152,9 @@ class WsConn {
 
   /// Sends one message as one frame and blocks until it is written. When ctx ends first, a
   /// message still waiting is dropped; one already going out cannot be taken back, so the
-  /// connection is closed. Gives kCloseSent after WriteClose, kNetClosed after Close.
+  /// connection is closed. Gives kCloseSent after WriteClose, kNetClosed after Close, and
+  /// kNetClosed once the peer has ended the connection (its close, or the end of its side,
+  /// even before ReadMessage has reported it): nothing written then would reach it.
   base::Error WriteText(const base::Context& ctx, std::string_view data);
   base::Error WriteBinary(const base::Context& ctx, std::string_view data);
 

@@ -972,6 +972,54 @@ TEST(WsConn, AFrameWrittenWholeAsThePeerEndsItsSideCountsAsSent) {
   EXPECT_TRUE(base::Is(by_id[2], base::kNetClosed)) << by_id[2].Message();
 }
 
+TEST(WsConn, AMessageAfterThePeerEndedItsSideFailsUnwrittenBeforeReadingTakesTheEnd) {
+  base::Event ended;
+  base::Event checked;
+  base::Event served;
+  std::vector<std::string> got;
+  Listener srv([&](tcp::socket s) {
+    websocket::stream<tcp::socket> ws(std::move(s));
+    AcceptUpgrade(ws);
+    beast::flat_buffer buf;
+    ws.read(buf);
+    got.push_back(beast::buffers_to_string(buf.data()));
+    // Fills the client's read-ahead of one message, so that its reading has not taken the end
+    // that follows.
+    ws.binary(true);
+    ws.write(asio::buffer(std::string("unread")));
+    ws.next_layer().shutdown(tcp::socket::shutdown_send);
+    ended.Fire();
+    (void)checked.WaitFor(10s);
+    // Everything that reached this side after its end.
+    for (;;) {
+      boost::system::error_code ec;
+      buf.consume(buf.size());
+      ws.read(buf, ec);
+      if (ec) break;
+      got.push_back(beast::buffers_to_string(buf.data()));
+    }
+    served.Fire();
+  });
+  DialOptions opts;
+  opts.inbound_queue = 1;
+  auto conn = MustDial(srv.Url(), opts);
+  ASSERT_TRUE(conn);
+  ASSERT_FALSE(conn->WriteBinary(Context::Background(), "before the end"));
+  ASSERT_TRUE(ended.WaitFor(10s));
+  const Error after = conn->WriteBinary(Context::Background(), "after the end");
+  EXPECT_TRUE(base::Is(after, base::kNetClosed)) << after.Message();
+  checked.Fire();
+  // The message read ahead is still there, then the end.
+  auto m = conn->ReadMessage(Context::Background());
+  ASSERT_TRUE(m.ok()) << m.error().Message();
+  EXPECT_EQ(m->data, "unread");
+  EXPECT_FALSE(conn->ReadMessage(Context::Background()).ok());
+  EXPECT_TRUE(base::Is(conn->WriteBinary(Context::Background(), "later"), base::kNetClosed));
+  conn->Close();
+  ASSERT_TRUE(served.WaitFor(10s));
+  EXPECT_EQ(got, std::vector<std::string>{"before the end"});
+}
+
 // ---------------------------------------------------------------------------------------------
 // TLS with a test CA, made with the openssl tool once per run.
 
