@@ -21,12 +21,8 @@ namespace asio = boost::asio;
 namespace {
 // The io thread lives until the process ends and may still hold TLS state then, so OpenSSL must
 // not tear its global state down from an exit handler underneath it. The flag only works on the
-// first initialisation, hence a static initialiser of the file every WebSocket user links. A
-// program that loads OpenSSL on first use (the plovet program) defines plovet_tls_on_demand and
-// makes this initialisation itself when it loads the library, not at start-up.
-extern "C" [[gnu::weak]] void plovet_tls_on_demand();
-const bool kOpenSslWithoutAtExit =
-    plovet_tls_on_demand != nullptr || OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+// first initialisation, hence a static initialiser of the file every WebSocket user links.
+const bool kOpenSslWithoutAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 }  // namespace
 
 struct IoRuntime::State {
