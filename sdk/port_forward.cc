@@ -28,10 +28,12 @@
 
 #include "lib/base/hostport.h"
 #include "lib/base/log.h"
+#include "lib/base/tuning.h"
 #include "lib/net/io_runtime.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/client.h"
 #include "sdk/control_pool.h"
+#include "sdk/linger.h"
 #include "sdk/plovet.h"
 #include "sdk/proxy_conn.h"
 
@@ -113,13 +115,17 @@ bool CopyLocalToStream(int fd, NetConn& stream) {
   return ended && !w->failed;
 }
 
-// Until the stream ends or fails, or the local side stops taking bytes.
-void CopyStreamToLocal(NetConn& stream, int fd) {
+// Until the stream ends or fails, or the local side stops taking bytes (which cuts the linger
+// short: the stream is closed at once).
+void CopyStreamToLocal(NetConn& stream, int fd, Linger& linger) {
   const auto buf = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
   for (;;) {
     auto n = stream.Read(buf.get(), kCopyBuffer);
-    if (!n.ok() || !WriteAll(fd, buf.get(), *n)) return;
+    if (!n.ok()) break;
+    if (!WriteAll(fd, buf.get(), *n)) return linger.Cut();
+    linger.Touch();
   }
+  linger.End();
 }
 
 // Incoming stream bytes taken for the local socket and not yet written to it. Past this, the
@@ -166,6 +172,11 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
     (void)up_done_.Wait(base::Context::Background());
     return up_clean_;
   }
+  // After the local end of input: blocks while the stream's bytes keep coming; true when the
+  // plovet stayed quiet for `quiet`, false when the stream or the local side ended first.
+  bool LingerExpired(base::Clock::duration quiet) { return linger_.Wait(quiet); }
+  // Ends a linger at once, as if it had passed. Any thread.
+  void CutLinger() { linger_.Cut(); }
   // Blocks until the stream has ended and what it brought is written, or the local socket stopped
   // taking bytes; the local socket is then shut down.
   void WaitStreamEnd() const { (void)down_done_.Wait(base::Context::Background()); }
@@ -244,6 +255,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
       resume_wanted_ = true;
       return false;
     }
+    linger_.Touch();
     pending_bytes_ += m.data.size();
     pending_.push_back(std::move(m.data));
     WriteLocal();
@@ -260,9 +272,11 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   void LocalWritten(const boost::system::error_code& ec) {
     writing_ = false;
     if (ec) {
-      // The local side takes no more: what the stream still brings goes nowhere.
+      // The local side takes no more: what the stream still brings goes nowhere, and a linger
+      // closes the stream at once.
       pending_.clear();
       pending_bytes_ = 0;
+      linger_.Cut();
       return EndDownstream();
     }
     pending_bytes_ -= pending_.front().size();
@@ -289,6 +303,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
     }
     boost::system::error_code ignored;
     (void)sock_.shutdown(boost::asio::socket_base::shutdown_both, ignored);
+    linger_.End();
     (void)down_done_.Fire();
   }
 
@@ -296,6 +311,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   std::shared_ptr<net::WsConn> ws_;
   base::Event up_done_;
   base::Event down_done_;
+  plovets::Linger linger_;
   // Io thread only, but for up_clean_, which the waiter reads after up_done_.
   std::vector<std::unique_ptr<char[]>> pieces_;
   std::vector<std::size_t> idle_;  // indexes into pieces_
@@ -465,16 +481,16 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
                                                   {"remote_port", RemotePort},
                                                   {"target", stream->RemoteAddr().String()}});
 
-  // The local end of input goes on to the target as the end of its input, and the target's
-  // answer still comes back; the stream's end shuts the local socket down, which ends the local
-  // reads. A failure either way ends both.
+  // After the local end of input the target's answer still comes back, until the plovet has
+  // been quiet for the linger; closing the stream then is the end of input the target sees. The
+  // stream's end shuts the local socket down, which ends the local reads. A failure either way
+  // ends both.
+  const base::Clock::duration linger = base::GetTuning().proxy_linger;
   if (auto ws = DirectWebSocket(*stream)) {
     if (auto relay = IoRelay::Start(local, std::move(ws))) {
-      if (relay->WaitLocalEnd()) {
-        (void)stream->CloseWrite();
-      } else {
-        (void)stream->Close();
-      }
+      // The session's end ends a linger too.
+      auto cut = ctx_.OnDone([relay] { relay->CutLinger(); });
+      if (!relay->WaitLocalEnd() || relay->LingerExpired(linger)) (void)stream->Close();
       relay->WaitStreamEnd();
       return;
     }
@@ -482,20 +498,23 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
   // A stream on a pooled control connection takes its messages from the connection's queue,
   // so its bytes are copied by two tasks.
   const int fd = local.Get();
+  auto quiet = std::make_shared<Linger>();
   std::thread up;
   try {
-    up = std::thread([fd, stream] {
-      if (CopyLocalToStream(fd, *stream)) {
-        (void)stream->CloseWrite();
-      } else {
+    up = std::thread([fd, stream, quiet, linger] {
+      if (!CopyLocalToStream(fd, *stream)) {
         (void)stream->Close();
+        return;
       }
+      (void)stream->CloseWrite();
+      if (quiet->Wait(linger)) (void)stream->Close();
     });
   } catch (const std::system_error&) {
     (void)stream->Close();
     return;
   }
-  CopyStreamToLocal(*stream, fd);
+  auto cut = ctx_.OnDone([quiet] { quiet->Cut(); });
+  CopyStreamToLocal(*stream, fd, *quiet);
   (void)::shutdown(fd, SHUT_RDWR);
   up.join();
 }
