@@ -221,6 +221,19 @@ set -e
 [ "$rc" = 0 ] || fail "ssh -W exited $rc: $(cat "$WORK/w.err")"
 cmp -s "$WORK/w.in" "$WORK/w.out" ||
   fail "echo through -W: $(stat -c %s "$WORK/w.out") of 200000 bytes"
+# 16 MiB each way at once: the channel's buffers fill and empty many times over, and every
+# step waits for an event (bytes in, room made, window space), never for a timer, so a missed
+# wake-up would stall the transfer for good.
+head -c 16777216 /dev/urandom >"$WORK/w.in"
+set +e
+timeout 120 ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
+  -o UserKnownHostsFile="$WORK/known_hosts" -o ProxyCommand="$PLOVET proxy --ssh -s box" \
+  -W "localhost:$eport" box <"$WORK/w.in" >"$WORK/w.out" 2>"$WORK/w.err"
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "ssh -W of 16 MiB exited $rc: $(cat "$WORK/w.err")"
+cmp -s "$WORK/w.in" "$WORK/w.out" ||
+  fail "echo of 16 MiB through -W: $(stat -c %s "$WORK/w.out") of 16777216 bytes"
 unset PLOVET_TEST_PROXY_LINGER_MS
 
 # Remote forwarding is refused.
