@@ -34,6 +34,7 @@
 #include "sdk/client.h"
 #include "sdk/control_pool.h"
 #include "sdk/linger.h"
+#include "sdk/local_copy.h"
 #include "sdk/plovet.h"
 #include "sdk/proxy_conn.h"
 
@@ -71,49 +72,6 @@ struct CopyWindow {
   std::vector<std::size_t> idle;  // indexes into pieces
   bool failed = false;
 };
-
-// Until the local side ends or the stream refuses a write. Returns once every piece read has
-// gone out or failed, so that ending the stream next cuts nothing off; true when the local side
-// ended its input cleanly and every piece went out.
-bool CopyLocalToStream(int fd, NetConn& stream) {
-  auto w = std::make_shared<CopyWindow>();
-  for (std::size_t i = 0; i < kPiecesInFlight; ++i) {
-    w->pieces.push_back(std::make_unique_for_overwrite<char[]>(kCopyBuffer));
-    w->idle.push_back(i);
-  }
-  bool ended = false;
-  std::unique_lock lock(w->mu);
-  for (;;) {
-    w->cv.wait(lock, [&] { return w->failed || !w->idle.empty(); });
-    if (w->failed) break;
-    const std::size_t piece = w->idle.back();
-    w->idle.pop_back();
-    lock.unlock();
-    char* const buf = w->pieces[piece].get();
-    ssize_t n = 0;
-    do {
-      n = ::read(fd, buf, kCopyBuffer);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-      stream.PostWrite({buf, static_cast<std::size_t>(n)}, w, [w, piece](base::Error err) {
-        {
-          const std::lock_guard done(w->mu);
-          if (err) w->failed = true;
-          w->idle.push_back(piece);
-        }
-        w->cv.notify_all();
-      });
-    }
-    lock.lock();
-    if (n <= 0) {
-      w->idle.push_back(piece);
-      ended = n == 0;
-      break;
-    }
-  }
-  w->cv.wait(lock, [&] { return w->idle.size() == kPiecesInFlight; });
-  return ended && !w->failed;
-}
 
 // Until the stream ends or fails, or the local side stops taking bytes (which cuts the linger
 // short: the stream is closed at once).
@@ -175,8 +133,6 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   // After the local end of input: blocks while the stream's bytes keep coming; true when the
   // plovet stayed quiet for `quiet`, false when the stream or the local side ended first.
   bool LingerExpired(base::Clock::duration quiet) { return linger_.Wait(quiet); }
-  // Ends a linger at once, as if it had passed. Any thread.
-  void CutLinger() { linger_.Cut(); }
   // Blocks until the stream has ended and what it brought is written, or the local socket stopped
   // taking bytes; the local socket is then shut down.
   void WaitStreamEnd() const { (void)down_done_.Wait(base::Context::Background()); }
@@ -327,6 +283,46 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
 };
 
 }  // namespace
+
+bool CopyLocalToStream(int fd, NetConn& stream) {
+  auto w = std::make_shared<CopyWindow>();
+  for (std::size_t i = 0; i < kPiecesInFlight; ++i) {
+    w->pieces.push_back(std::make_unique_for_overwrite<char[]>(kCopyBuffer));
+    w->idle.push_back(i);
+  }
+  bool ended = false;
+  std::unique_lock lock(w->mu);
+  for (;;) {
+    w->cv.wait(lock, [&] { return w->failed || !w->idle.empty(); });
+    if (w->failed) break;
+    const std::size_t piece = w->idle.back();
+    w->idle.pop_back();
+    lock.unlock();
+    char* const buf = w->pieces[piece].get();
+    ssize_t n = 0;
+    do {
+      n = ::read(fd, buf, kCopyBuffer);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      stream.PostWrite({buf, static_cast<std::size_t>(n)}, w, [w, piece](base::Error err) {
+        {
+          const std::lock_guard done(w->mu);
+          if (err) w->failed = true;
+          w->idle.push_back(piece);
+        }
+        w->cv.notify_all();
+      });
+    }
+    lock.lock();
+    if (n <= 0) {
+      w->idle.push_back(piece);
+      ended = n == 0;
+      break;
+    }
+  }
+  w->cv.wait(lock, [&] { return w->idle.size() == kPiecesInFlight; });
+  return ended && !w->failed;
+}
 
 base::Result<std::shared_ptr<ProxySession>> ProxySession::Create(const base::Context& ctx,
                                                                  std::shared_ptr<Client> client,
@@ -488,8 +484,6 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
   const base::Clock::duration linger = base::GetTuning().proxy_linger;
   if (auto ws = DirectWebSocket(*stream)) {
     if (auto relay = IoRelay::Start(local, std::move(ws))) {
-      // The session's end ends a linger too.
-      auto cut = ctx_.OnDone([relay] { relay->CutLinger(); });
       if (!relay->WaitLocalEnd() || relay->LingerExpired(linger)) (void)stream->Close();
       relay->WaitStreamEnd();
       return;
@@ -513,7 +507,6 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
     (void)stream->Close();
     return;
   }
-  auto cut = ctx_.OnDone([quiet] { quiet->Cut(); });
   CopyStreamToLocal(*stream, fd, *quiet);
   (void)::shutdown(fd, SHUT_RDWR);
   up.join();

@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +27,7 @@
 #include "sdk/client.h"
 #include "sdk/cmd.h"
 #include "sdk/control_pool.h"
+#include "sdk/local_copy.h"
 #include "sdk/proxy_conn.h"
 #include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/fake_service.h"
@@ -487,6 +491,73 @@ TEST(ProxySession, AfterALocalHalfCloseTheConnectionLastsWhileThePlovetSendsThen
     (void)t->Close();
     (void)w->Close();
     (void)env.client->Close();
+  }
+}
+
+// A stream whose posted writes finish only when the test finishes them.
+class HeldStream final : public NetConn {
+ public:
+  base::Result<std::size_t> Read(char*, std::size_t) override { return base::kEOF; }
+  base::Result<std::size_t> Write(std::string_view bytes) override { return bytes.size(); }
+  void PostWrite(std::string_view bytes, std::shared_ptr<const void>,
+                 std::function<void(base::Error)> done) override {
+    {
+      const std::lock_guard lock(mu_);
+      held_.emplace_back(std::string(bytes), std::move(done));
+    }
+    cv_.notify_all();
+  }
+  base::Error CloseWrite() override { return {}; }
+  base::Error Close() override { return {}; }
+  [[nodiscard]] std::optional<ProxyAddr> LocalAddr() const override { return std::nullopt; }
+  [[nodiscard]] ProxyAddr RemoteAddr() const override { return {}; }
+  base::Error SetDeadline(std::optional<base::Clock::time_point>) override { return {}; }
+  base::Error SetReadDeadline(std::optional<base::Clock::time_point>) override { return {}; }
+  base::Error SetWriteDeadline(std::optional<base::Clock::time_point>) override { return {}; }
+
+  // The bytes of the first posted write, once there is one.
+  std::string WaitForWrite() {
+    std::unique_lock lock(mu_);
+    EXPECT_TRUE(cv_.wait_for(lock, std::chrono::seconds(20), [&] { return !held_.empty(); }));
+    return held_.empty() ? std::string() : held_.front().first;
+  }
+  // Finishes every held write with `err`.
+  void FinishAll(const base::Error& err) {
+    std::vector<std::pair<std::string, std::function<void(base::Error)>>> held;
+    {
+      const std::lock_guard lock(mu_);
+      held.swap(held_);
+    }
+    for (auto& h : held)
+      h.second(err);
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<std::pair<std::string, std::function<void(base::Error)>>> held_;
+};
+
+TEST(CopyLocalToStream, EndsOnlyOnceEveryPieceHasGoneOutAndCountsOneThatFailsLate) {
+  // The local side sends its request and ends its input while the piece is still going out:
+  // the copy ends only when the piece has, and a piece that fails then is not a clean end.
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the last piece fails" : "the last piece goes out");
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    const net::OwnedFd mine(fds[0]);
+    const net::OwnedFd local(fds[1]);
+    HeldStream stream;
+    auto copy =
+        std::async(std::launch::async, [&] { return CopyLocalToStream(mine.Get(), stream); });
+    ASSERT_TRUE(SendAll(local.Get(), "request"));
+    EXPECT_EQ(stream.WaitForWrite(), "request");
+    ASSERT_EQ(::shutdown(local.Get(), SHUT_WR), 0);
+    // Nothing can end the copy now but the piece's outcome; a copy that ended at the local
+    // end would be back well within this bound.
+    EXPECT_EQ(copy.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    stream.FinishAll(fails ? base::kNetClosed : base::Error{});
+    EXPECT_EQ(copy.get(), !fails);
   }
 }
 
