@@ -15,6 +15,13 @@ class Linger {
  public:
   /// Bytes came from the plovet: the quiet time starts over. Cheap; called for every read.
   void Touch() { last_.store(base::Clock::now().time_since_epoch().count()); }
+  /// Around a write of the plovet's bytes to the local side: while one is held up by a slow
+  /// local reader, the plovet is held back, not quiet, and the linger does not pass.
+  void BeginWrite() { ++writing_; }
+  void EndWrite() {
+    Touch();
+    --writing_;
+  }
   /// The plovet's side ended, or the local side stopped taking bytes: Wait gives false.
   void End() { (void)over_.Fire(); }
   /// The local side went away: Wait gives true at once, as if the quiet time had passed.
@@ -27,6 +34,7 @@ class Linger {
   bool Wait(base::Clock::duration quiet) {
     Touch();
     for (;;) {
+      if (writing_.load() > 0) Touch();
       const base::Clock::time_point last{base::Clock::duration(last_.load())};
       const auto left = last + quiet - base::Clock::now();
       if (left <= base::Clock::duration::zero() || over_.WaitFor(left)) break;
@@ -39,6 +47,7 @@ class Linger {
 
  private:
   std::atomic<base::Clock::rep> last_{0};
+  std::atomic<int> writing_{0};
   std::atomic<bool> cut_{false};
   std::atomic<bool> expired_{false};
   base::Event over_;

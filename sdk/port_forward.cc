@@ -80,8 +80,10 @@ void CopyStreamToLocal(NetConn& stream, int fd, Linger& linger) {
   for (;;) {
     auto n = stream.Read(buf.get(), kCopyBuffer);
     if (!n.ok()) break;
-    if (!WriteAll(fd, buf.get(), *n)) return linger.Cut();
-    linger.Touch();
+    linger.BeginWrite();
+    const bool written = WriteAll(fd, buf.get(), *n);
+    linger.EndWrite();
+    if (!written) return linger.Cut();
   }
   linger.End();
 }
@@ -211,7 +213,6 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
       resume_wanted_ = true;
       return false;
     }
-    linger_.Touch();
     pending_bytes_ += m.data.size();
     pending_.push_back(std::move(m.data));
     WriteLocal();
@@ -220,6 +221,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   void WriteLocal() {
     if (writing_ || pending_.empty()) return;
     writing_ = true;
+    linger_.BeginWrite();
     // Deque elements stay where they are while later ones are added behind them.
     boost::asio::async_write(sock_, boost::asio::buffer(pending_.front()),
                              [self = shared_from_this()](const boost::system::error_code& ec,
@@ -227,6 +229,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   }
   void LocalWritten(const boost::system::error_code& ec) {
     writing_ = false;
+    linger_.EndWrite();
     if (ec) {
       // The local side takes no more: what the stream still brings goes nowhere, and a linger
       // closes the stream at once.

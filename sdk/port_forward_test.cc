@@ -638,6 +638,34 @@ TEST(ProxySession, TheTargetsWholeOutputAndThenItsEndReachALocalReaderThatWasSlo
   }
 }
 
+TEST(ProxySession, ALocalReaderSlowerThanTheLingerAfterItsHalfCloseStillGetsTheWholeAnswer) {
+  // The plovet is held back by the local reader, not quiet: the linger does not pass while the
+  // answer waits for the local side to take it.
+  const TuningScope linger(&base::Tuning::proxy_linger,
+                           base::Clock::duration(std::chrono::milliseconds(200)));
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "over a control connection" : "over a proxy WebSocket");
+    ForwardEnv env;
+    if (pooled) {
+      (void)fs::InstallControlRoute(env.svc);
+      env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+    }
+    constexpr std::size_t kSize = std::size_t{6} << 20;
+    const Target target(Target::Mode::kPattern, kSize);
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = target.Port(), .RemoteHost = "localhost"});
+    ASSERT_TRUE(s);
+    const auto c = Connect(PortOf(*s), 64 << 10);
+    ASSERT_TRUE(c.Valid());
+    ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::string got = ReadToEnd(c.Get());
+    EXPECT_EQ(got.size(), kSize);
+    EXPECT_TRUE(IsPattern(got));
+    (void)s->Close();
+    (void)env.client->Close();
+  }
+}
+
 TEST(ProxySession, ALocalReaderThatStopsHoldsTheTargetBackAndItsCloseEndsTheConnection) {
   ForwardEnv env;
   base::SetLogSink(nullptr);

@@ -78,8 +78,10 @@ base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts) {
         if (!base::Is(n.error(), base::kEOF) && !linger->Expired()) err = n.error();
         break;
       }
-      linger->Touch();
-      if (base::Error werr = out->Write(std::string_view(buf.data(), *n))) {
+      linger->BeginWrite();
+      const base::Error werr = out->Write(std::string_view(buf.data(), *n));
+      linger->EndWrite();
+      if (werr) {
         // The reader of standard output went away: nothing more can be delivered, which is
         // an end, not a failure.
         if (!base::IsErrno(werr, EPIPE)) err = werr;

@@ -55,8 +55,10 @@ void ServeDirectTCPIP(const base::Context& ctx, plovets::Plovet& plovet,
   for (;;) {
     auto n = stream->Read(buf, sizeof buf);
     if (!n.ok()) break;
-    linger->Touch();
-    if (writer.Write(std::string_view(buf, *n))) break;
+    linger->BeginWrite();
+    const base::Error err = writer.Write(std::string_view(buf, *n));
+    linger->EndWrite();
+    if (err) break;
   }
   linger->End();
   io->Finish(std::nullopt);
