@@ -13,24 +13,24 @@ namespace plovet::plovets {
 
 class Linger {
  public:
-  /// Bytes came from the plovet: the quiet time starts over. Cheap; called for every read.
-  void Touch() { last_.store(base::Clock::now().time_since_epoch().count()); }
-  /// Around a write of the plovet's bytes to the local side: while one is held up by a slow
-  /// local reader, the plovet is held back, not quiet, and the linger does not pass.
+  /// Around each write of the plovet's bytes to the local side: the end of one starts the quiet
+  /// time over, and while one is held up by a slow local reader the plovet is held back, not
+  /// quiet, so the linger does not pass. Cheap.
   void BeginWrite() { ++writing_; }
   void EndWrite() {
     Touch();
     --writing_;
   }
-  /// The plovet's side ended, or the local side stopped taking bytes: Wait gives false.
+  /// The copy of the plovet's bytes ended (the plovet's side ended, or the copier ends the stream
+  /// itself): Wait gives false.
   void End() { (void)over_.Fire(); }
   /// The local side went away: Wait gives true at once, as if the quiet time had passed.
   void Cut() {
     cut_.store(true);
     (void)over_.Fire();
   }
-  /// Blocks until End, Cut, or `quiet` has passed since the later of this call and the last
-  /// Touch; true when the connection is to be closed now.
+  /// Blocks until End, Cut, or `quiet` has passed with no write to the local side since this
+  /// call; true when the connection is to be closed now.
   bool Wait(base::Clock::duration quiet) {
     Touch();
     for (;;) {
@@ -46,6 +46,8 @@ class Linger {
   [[nodiscard]] bool Expired() const { return expired_.load(); }
 
  private:
+  void Touch() { last_.store(base::Clock::now().time_since_epoch().count()); }
+
   std::atomic<base::Clock::rep> last_{0};
   std::atomic<int> writing_{0};
   std::atomic<bool> cut_{false};
