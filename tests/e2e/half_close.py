@@ -19,6 +19,8 @@ import sys
 import threading
 
 ANSWER_SIZE = 5 << 20
+# Connections end at once on their own threads: their lines must not run into each other.
+PRINT_LOCK = threading.Lock()
 
 
 def answer(read):
@@ -46,7 +48,8 @@ def serve(mode, host, port):
             if mode == "reply" and b.endswith(b"\n"):
                 break
         if mode == "serve":
-            print("ended %d" % read, flush=True)
+            with PRINT_LOCK:
+                print("ended %d" % read, flush=True)
         try:
             if mode in ("serve", "reply"):
                 c.sendall(answer(read))
