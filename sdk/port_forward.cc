@@ -28,10 +28,13 @@
 
 #include "lib/base/hostport.h"
 #include "lib/base/log.h"
+#include "lib/base/tuning.h"
 #include "lib/net/io_runtime.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/client.h"
 #include "sdk/control_pool.h"
+#include "sdk/linger.h"
+#include "sdk/local_copy.h"
 #include "sdk/plovet.h"
 #include "sdk/proxy_conn.h"
 
@@ -70,56 +73,19 @@ struct CopyWindow {
   bool failed = false;
 };
 
-// Until the local side ends or the stream refuses a write. Returns once every piece read has
-// gone out or failed, so that ending the stream next cuts nothing off; true when the local side
-// ended its input cleanly and every piece went out.
-bool CopyLocalToStream(int fd, NetConn& stream) {
-  auto w = std::make_shared<CopyWindow>();
-  for (std::size_t i = 0; i < kPiecesInFlight; ++i) {
-    w->pieces.push_back(std::make_unique_for_overwrite<char[]>(kCopyBuffer));
-    w->idle.push_back(i);
-  }
-  bool ended = false;
-  std::unique_lock lock(w->mu);
-  for (;;) {
-    w->cv.wait(lock, [&] { return w->failed || !w->idle.empty(); });
-    if (w->failed) break;
-    const std::size_t piece = w->idle.back();
-    w->idle.pop_back();
-    lock.unlock();
-    char* const buf = w->pieces[piece].get();
-    ssize_t n = 0;
-    do {
-      n = ::read(fd, buf, kCopyBuffer);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-      stream.PostWrite({buf, static_cast<std::size_t>(n)}, w, [w, piece](base::Error err) {
-        {
-          const std::lock_guard done(w->mu);
-          if (err) w->failed = true;
-          w->idle.push_back(piece);
-        }
-        w->cv.notify_all();
-      });
-    }
-    lock.lock();
-    if (n <= 0) {
-      w->idle.push_back(piece);
-      ended = n == 0;
-      break;
-    }
-  }
-  w->cv.wait(lock, [&] { return w->idle.size() == kPiecesInFlight; });
-  return ended && !w->failed;
-}
-
-// Until the stream ends or fails, or the local side stops taking bytes.
-void CopyStreamToLocal(NetConn& stream, int fd) {
+// Until the stream ends or fails, or the local side stops taking bytes (which cuts the linger
+// short: the stream is closed at once).
+void CopyStreamToLocal(NetConn& stream, int fd, Linger& linger) {
   const auto buf = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
   for (;;) {
     auto n = stream.Read(buf.get(), kCopyBuffer);
-    if (!n.ok() || !WriteAll(fd, buf.get(), *n)) return;
+    if (!n.ok()) break;
+    linger.BeginWrite();
+    const bool written = WriteAll(fd, buf.get(), *n);
+    linger.EndWrite();
+    if (!written) return linger.Cut();
   }
+  linger.End();
 }
 
 // Incoming stream bytes taken for the local socket and not yet written to it. Past this, the
@@ -166,6 +132,9 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
     (void)up_done_.Wait(base::Context::Background());
     return up_clean_;
   }
+  // After the local end of input: blocks while the stream's bytes keep coming; true when the
+  // plovet stayed quiet for `quiet`, false when the stream or the local side ended first.
+  bool LingerExpired(base::Clock::duration quiet) { return linger_.Wait(quiet); }
   // Blocks until the stream has ended and what it brought is written, or the local socket stopped
   // taking bytes; the local socket is then shut down.
   void WaitStreamEnd() const { (void)down_done_.Wait(base::Context::Background()); }
@@ -252,6 +221,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   void WriteLocal() {
     if (writing_ || pending_.empty()) return;
     writing_ = true;
+    linger_.BeginWrite();
     // Deque elements stay where they are while later ones are added behind them.
     boost::asio::async_write(sock_, boost::asio::buffer(pending_.front()),
                              [self = shared_from_this()](const boost::system::error_code& ec,
@@ -259,10 +229,13 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   }
   void LocalWritten(const boost::system::error_code& ec) {
     writing_ = false;
+    linger_.EndWrite();
     if (ec) {
-      // The local side takes no more: what the stream still brings goes nowhere.
+      // The local side takes no more: what the stream still brings goes nowhere, and a linger
+      // closes the stream at once.
       pending_.clear();
       pending_bytes_ = 0;
+      linger_.Cut();
       return EndDownstream();
     }
     pending_bytes_ -= pending_.front().size();
@@ -289,6 +262,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
     }
     boost::system::error_code ignored;
     (void)sock_.shutdown(boost::asio::socket_base::shutdown_both, ignored);
+    linger_.End();
     (void)down_done_.Fire();
   }
 
@@ -296,6 +270,7 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
   std::shared_ptr<net::WsConn> ws_;
   base::Event up_done_;
   base::Event down_done_;
+  plovets::Linger linger_;
   // Io thread only, but for up_clean_, which the waiter reads after up_done_.
   std::vector<std::unique_ptr<char[]>> pieces_;
   std::vector<std::size_t> idle_;  // indexes into pieces_
@@ -311,6 +286,46 @@ class IoRelay final : public std::enable_shared_from_this<IoRelay> {
 };
 
 }  // namespace
+
+bool CopyLocalToStream(int fd, NetConn& stream) {
+  auto w = std::make_shared<CopyWindow>();
+  for (std::size_t i = 0; i < kPiecesInFlight; ++i) {
+    w->pieces.push_back(std::make_unique_for_overwrite<char[]>(kCopyBuffer));
+    w->idle.push_back(i);
+  }
+  bool ended = false;
+  std::unique_lock lock(w->mu);
+  for (;;) {
+    w->cv.wait(lock, [&] { return w->failed || !w->idle.empty(); });
+    if (w->failed) break;
+    const std::size_t piece = w->idle.back();
+    w->idle.pop_back();
+    lock.unlock();
+    char* const buf = w->pieces[piece].get();
+    ssize_t n = 0;
+    do {
+      n = ::read(fd, buf, kCopyBuffer);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      stream.PostWrite({buf, static_cast<std::size_t>(n)}, w, [w, piece](base::Error err) {
+        {
+          const std::lock_guard done(w->mu);
+          if (err) w->failed = true;
+          w->idle.push_back(piece);
+        }
+        w->cv.notify_all();
+      });
+    }
+    lock.lock();
+    if (n <= 0) {
+      w->idle.push_back(piece);
+      ended = n == 0;
+      break;
+    }
+  }
+  w->cv.wait(lock, [&] { return w->idle.size() == kPiecesInFlight; });
+  return ended && !w->failed;
+}
 
 base::Result<std::shared_ptr<ProxySession>> ProxySession::Create(const base::Context& ctx,
                                                                  std::shared_ptr<Client> client,
@@ -465,16 +480,14 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
                                                   {"remote_port", RemotePort},
                                                   {"target", stream->RemoteAddr().String()}});
 
-  // The local end of input goes on to the target as the end of its input, and the target's
-  // answer still comes back; the stream's end shuts the local socket down, which ends the local
-  // reads. A failure either way ends both.
+  // After the local end of input the target's answer still comes back, until the plovet has
+  // been quiet for the linger; closing the stream then is the end of input the target sees. The
+  // stream's end shuts the local socket down, which ends the local reads. A failure either way
+  // ends both.
+  const base::Clock::duration linger = base::GetTuning().proxy_linger;
   if (auto ws = DirectWebSocket(*stream)) {
     if (auto relay = IoRelay::Start(local, std::move(ws))) {
-      if (relay->WaitLocalEnd()) {
-        (void)stream->CloseWrite();
-      } else {
-        (void)stream->Close();
-      }
+      if (!relay->WaitLocalEnd() || relay->LingerExpired(linger)) (void)stream->Close();
       relay->WaitStreamEnd();
       return;
     }
@@ -482,20 +495,22 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
   // A stream on a pooled control connection takes its messages from the connection's queue,
   // so its bytes are copied by two tasks.
   const int fd = local.Get();
+  auto quiet = std::make_shared<Linger>();
   std::thread up;
   try {
-    up = std::thread([fd, stream] {
-      if (CopyLocalToStream(fd, *stream)) {
-        (void)stream->CloseWrite();
-      } else {
+    up = std::thread([fd, stream, quiet, linger] {
+      if (!CopyLocalToStream(fd, *stream)) {
         (void)stream->Close();
+        return;
       }
+      (void)stream->CloseWrite();
+      if (quiet->Wait(linger)) (void)stream->Close();
     });
   } catch (const std::system_error&) {
     (void)stream->Close();
     return;
   }
-  CopyStreamToLocal(*stream, fd);
+  CopyStreamToLocal(*stream, fd, *quiet);
   (void)::shutdown(fd, SHUT_RDWR);
   up.join();
 }

@@ -25,7 +25,8 @@ struct PortMapping {
 };
 
 /// One listening forward. Listens from creation until Close; connections already being
-/// forwarded outlive Close and end when one of their sides does. Thread-safe.
+/// forwarded outlive Close and end when one of their sides does, or when the plovet has been
+/// quiet for the tuning's proxy_linger after the local side ended its input. Thread-safe.
 class ProxySession : public std::enable_shared_from_this<ProxySession> {
  public:
   /// Listens on 127.0.0.1:`local_port` and starts accepting on a task of its own. Failure:

@@ -9,19 +9,25 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "lib/base/log.h"
+#include "lib/base/tuning.h"
 #include "lib/net/tcp_listener.h"
 #include "sdk/client.h"
 #include "sdk/cmd.h"
 #include "sdk/control_pool.h"
+#include "sdk/local_copy.h"
 #include "sdk/proxy_conn.h"
 #include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/fake_service.h"
@@ -90,12 +96,14 @@ bool IsPattern(std::string_view got, std::size_t from = 0) {
 
 // A loopback TCP server standing for a program inside the plovet: it echoes, floods: sends
 // kFloodChunk without pause until the peer goes away, answers at the end: reads to the end of
-// its input, then sends Answer(bytes read) and closes, or sends a pattern: PatternByte for
-// `pattern_size` bytes at once, through a small send buffer, then ends its output and reads to
-// the end of its input.
+// its input (counted in Ended), then sends Answer(bytes read) and closes, answers the request:
+// reads `size` bytes, then sends Answer(bytes read) and closes, trickles: sends one byte every
+// `size` milliseconds ten times, then "end" and closes, or sends a pattern: PatternByte for
+// `size` bytes at once, through a small send buffer, then ends its output and reads to the end
+// of its input.
 class Target {
  public:
-  enum class Mode { kEcho, kFlood, kAnswerAtEnd, kPattern };
+  enum class Mode { kEcho, kFlood, kAnswerAtEnd, kAnswerRequest, kTrickle, kPattern };
   static std::string Answer(std::size_t read) {
     std::string a = "read " + std::to_string(read) + "\n";
     for (std::size_t i = 0; a.size() < (std::size_t{5} << 20); ++i)
@@ -136,7 +144,8 @@ class Target {
       w.join();
   }
   [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
-  // Of kPattern connections: bytes sent so far, and how many connections have ended.
+  // Of kPattern connections: bytes sent so far; of kPattern and kAnswerAtEnd connections: how
+  // many have seen the end of their input.
   [[nodiscard]] std::size_t Sent() const { return sent_.load(); }
   [[nodiscard]] int Ended() const { return ended_.load(); }
 
@@ -158,6 +167,15 @@ class Target {
       ++ended_;
       return;
     }
+    if (mode_ == Mode::kTrickle) {
+      for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pattern_size_));
+        if (!SendAll(fd, ".")) return;
+      }
+      (void)SendAll(fd, "end");
+      ::shutdown(fd, SHUT_WR);
+      return;
+    }
     if (mode_ == Mode::kFlood) {
       const std::string chunk = FloodChunk();
       while (SendAll(fd, chunk)) {
@@ -173,13 +191,20 @@ class Target {
     std::size_t read = 0;
     ssize_t n = 0;
     for (;;) {
-      n = ::read(fd, buf, sizeof buf);
+      if (mode_ == Mode::kAnswerRequest && read == pattern_size_) break;
+      n = ::read(
+          fd, buf,
+          mode_ == Mode::kAnswerRequest ? std::min(sizeof buf, pattern_size_ - read) : sizeof buf);
       if (n <= 0) break;
       read += static_cast<std::size_t>(n);
       if (mode_ == Mode::kEcho && !SendAll(fd, {buf, static_cast<std::size_t>(n)})) break;
     }
-    if (mode_ == Mode::kAnswerAtEnd && n == 0) (void)SendAll(fd, Answer(read));
-    if (mode_ == Mode::kEcho || mode_ == Mode::kAnswerAtEnd) ::shutdown(fd, SHUT_WR);
+    if (mode_ == Mode::kAnswerAtEnd && n == 0) {
+      ++ended_;
+      (void)SendAll(fd, Answer(read));
+    }
+    if (mode_ == Mode::kAnswerRequest && read == pattern_size_) (void)SendAll(fd, Answer(read));
+    if (mode_ != Mode::kPattern) ::shutdown(fd, SHUT_WR);
   }
 
   Mode mode_;
@@ -380,7 +405,22 @@ TEST(ProxySession, EndingTheCallersContextClosesTheSessionAfterTheNextAccept) {
   EXPECT_FALSE(Connect(PortOf(*s)).Valid());
 }
 
-TEST(ProxySession, ALocalHalfCloseReachesTheTargetAndItsWholeAnswerComesBack) {
+// Sets one tuning value for the life of the scope.
+template <typename T>
+class TuningScope {
+ public:
+  TuningScope(T base::Tuning::*field, T value)
+      : field_(field), old_(std::exchange(base::GetTuning().*field, value)) {}
+  ~TuningScope() { base::GetTuning().*field_ = old_; }
+  TuningScope(const TuningScope&) = delete;
+  TuningScope& operator=(const TuningScope&) = delete;
+
+ private:
+  T base::Tuning::*field_;
+  T old_;
+};
+
+TEST(ProxySession, AfterALocalHalfCloseTheTargetsWholeAnswerComesBack) {
   for (const bool pooled : {false, true}) {
     SCOPED_TRACE(pooled ? "over a control connection" : "over a proxy WebSocket");
     ForwardEnv env;
@@ -389,13 +429,13 @@ TEST(ProxySession, ALocalHalfCloseReachesTheTargetAndItsWholeAnswerComesBack) {
       route = fs::InstallControlRoute(env.svc);
       env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
     }
-    // The target answers only once its input has ended, and then at length.
-    const Target target(Target::Mode::kAnswerAtEnd);
+    // The target answers once it has read the whole request, and then at length.
+    const std::string data(std::size_t{8} << 20, 'd');
+    const Target target(Target::Mode::kAnswerRequest, data.size());
     auto s = env.Forward({.LocalPort = 0, .RemotePort = target.Port(), .RemoteHost = "localhost"});
     ASSERT_TRUE(s);
     // Written at once and ended at once: the forwarder still has most of it to send when the
-    // local end arrives, and all of it goes before the end.
-    const std::string data(std::size_t{8} << 20, 'd');
+    // local end arrives, and all of it goes after that.
     const auto c = Connect(PortOf(*s));
     ASSERT_TRUE(SendAll(c.Get(), data));
     ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
@@ -408,6 +448,116 @@ TEST(ProxySession, ALocalHalfCloseReachesTheTargetAndItsWholeAnswerComesBack) {
     }
     (void)s->Close();
     (void)env.client->Close();
+  }
+}
+
+TEST(ProxySession, AfterALocalHalfCloseTheConnectionLastsWhileThePlovetSendsThenClosesWhenQuiet) {
+  // The answer of a target that trickles for well over the linger all comes back; a target that
+  // waits for the end of its input sees it when the quiet connection is closed, and its answer
+  // then reaches nobody.
+  const TuningScope linger(&base::Tuning::proxy_linger,
+                           base::Clock::duration(std::chrono::milliseconds(1000)));
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "over a control connection" : "over a proxy WebSocket");
+    ForwardEnv env;
+    std::shared_ptr<fs::ControlRoute> route;
+    if (pooled) {
+      route = fs::InstallControlRoute(env.svc);
+      env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+    }
+    const Target trickle(Target::Mode::kTrickle, 300);
+    const Target waits(Target::Mode::kAnswerAtEnd);
+    auto t = env.Forward({.LocalPort = 0, .RemotePort = trickle.Port()});
+    auto w = env.Forward({.LocalPort = 0, .RemotePort = waits.Port()});
+    ASSERT_TRUE(t && w);
+    const auto tc = Connect(PortOf(*t));
+    ASSERT_EQ(::shutdown(tc.Get(), SHUT_WR), 0);
+    EXPECT_EQ(ReadToEnd(tc.Get()), "..........end");
+    const auto wc = Connect(PortOf(*w));
+    ASSERT_TRUE(SendAll(wc.Get(), "request"));
+    ASSERT_EQ(::shutdown(wc.Get(), SHUT_WR), 0);
+    EXPECT_EQ(ReadToEnd(wc.Get()), "");
+    for (int i = 0; i < 2000 && waits.Ended() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(waits.Ended(), 1);
+    // Nothing but the proxy's own messages went to the service: no end-of-input message.
+    if (pooled) {
+      for (const auto& text : route->Texts())
+        EXPECT_THAT(text, ::testing::AnyOf(HasSubstr(R"("type":"start")"),
+                                           HasSubstr(R"("type":"release")")));
+    } else {
+      EXPECT_EQ(env.log->Texts().size(), 2U);
+    }
+    (void)t->Close();
+    (void)w->Close();
+    (void)env.client->Close();
+  }
+}
+
+// A stream whose posted writes finish only when the test finishes them.
+class HeldStream final : public NetConn {
+ public:
+  base::Result<std::size_t> Read(char*, std::size_t) override { return base::kEOF; }
+  base::Result<std::size_t> Write(std::string_view bytes) override { return bytes.size(); }
+  void PostWrite(std::string_view bytes, std::shared_ptr<const void>,
+                 std::function<void(base::Error)> done) override {
+    {
+      const std::lock_guard lock(mu_);
+      held_.emplace_back(std::string(bytes), std::move(done));
+    }
+    cv_.notify_all();
+  }
+  base::Error CloseWrite() override { return {}; }
+  base::Error Close() override { return {}; }
+  [[nodiscard]] std::optional<ProxyAddr> LocalAddr() const override { return std::nullopt; }
+  [[nodiscard]] ProxyAddr RemoteAddr() const override { return {}; }
+  base::Error SetDeadline(std::optional<base::Clock::time_point>) override { return {}; }
+  base::Error SetReadDeadline(std::optional<base::Clock::time_point>) override { return {}; }
+  base::Error SetWriteDeadline(std::optional<base::Clock::time_point>) override { return {}; }
+
+  // The bytes of the first posted write, once there is one.
+  std::string WaitForWrite() {
+    std::unique_lock lock(mu_);
+    EXPECT_TRUE(cv_.wait_for(lock, std::chrono::seconds(20), [&] { return !held_.empty(); }));
+    return held_.empty() ? std::string() : held_.front().first;
+  }
+  // Finishes every held write with `err`.
+  void FinishAll(const base::Error& err) {
+    std::vector<std::pair<std::string, std::function<void(base::Error)>>> held;
+    {
+      const std::lock_guard lock(mu_);
+      held.swap(held_);
+    }
+    for (auto& h : held)
+      h.second(err);
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<std::pair<std::string, std::function<void(base::Error)>>> held_;
+};
+
+TEST(CopyLocalToStream, EndsOnlyOnceEveryPieceHasGoneOutAndCountsOneThatFailsLate) {
+  // The local side sends its request and ends its input while the piece is still going out:
+  // the copy ends only when the piece has, and a piece that fails then is not a clean end.
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the last piece fails" : "the last piece goes out");
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    const net::OwnedFd mine(fds[0]);
+    const net::OwnedFd local(fds[1]);
+    HeldStream stream;
+    auto copy =
+        std::async(std::launch::async, [&] { return CopyLocalToStream(mine.Get(), stream); });
+    ASSERT_TRUE(SendAll(local.Get(), "request"));
+    EXPECT_EQ(stream.WaitForWrite(), "request");
+    ASSERT_EQ(::shutdown(local.Get(), SHUT_WR), 0);
+    // Nothing can end the copy now but the piece's outcome; a copy that ended at the local
+    // end would be back well within this bound.
+    EXPECT_EQ(copy.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    stream.FinishAll(fails ? base::kNetClosed : base::Error{});
+    EXPECT_EQ(copy.get(), !fails);
   }
 }
 
@@ -485,6 +635,34 @@ TEST(ProxySession, TheTargetsWholeOutputAndThenItsEndReachALocalReaderThatWasSlo
       EXPECT_TRUE(IsPattern(got));
     }
     (void)s->Close();
+  }
+}
+
+TEST(ProxySession, ALocalReaderSlowerThanTheLingerAfterItsHalfCloseStillGetsTheWholeAnswer) {
+  // The plovet is held back by the local reader, not quiet: the linger does not pass while the
+  // answer waits for the local side to take it.
+  const TuningScope linger(&base::Tuning::proxy_linger,
+                           base::Clock::duration(std::chrono::milliseconds(200)));
+  for (const bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "over a control connection" : "over a proxy WebSocket");
+    ForwardEnv env;
+    if (pooled) {
+      (void)fs::InstallControlRoute(env.svc);
+      env.client = New("tok", {WithBaseURL(env.svc.BaseURL())});
+    }
+    constexpr std::size_t kSize = std::size_t{6} << 20;
+    const Target target(Target::Mode::kPattern, kSize);
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = target.Port(), .RemoteHost = "localhost"});
+    ASSERT_TRUE(s);
+    const auto c = Connect(PortOf(*s), 64 << 10);
+    ASSERT_TRUE(c.Valid());
+    ASSERT_EQ(::shutdown(c.Get(), SHUT_WR), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::string got = ReadToEnd(c.Get());
+    EXPECT_EQ(got.size(), kSize);
+    EXPECT_TRUE(IsPattern(got));
+    (void)s->Close();
+    (void)env.client->Close();
   }
 }
 
@@ -821,12 +999,11 @@ TEST(ProxyPorts, UsesPooledControlConnectionsWhenThePlovetAcceptsThem) {
   EXPECT_EQ(ReadToEnd(bad.Get()), "");
   EXPECT_THAT(env.lines->Line("Pooled proxy initialization failed"),
               HasSubstr(R"(plovet=p1 error="invalid port in address \":0\": must be 1-65535")"));
-  // Each forwarded connection sent its start and, once its local side closed, the end of its
-  // input (the target's end then closed that connection); the failed one, refused before its
-  // start, only its release. The last end of input may still be on its way when the bad port's
-  // answer is in.
-  EXPECT_TRUE(route->WaitForTexts(5));
-  EXPECT_EQ(Count(route->Texts(), R"({"type":"eof"})"), 2);
+  // Each forwarded connection sent its start (its local side's end sends nothing: the
+  // connection lingers for the answer); the failed one, refused before its start, only its
+  // release.
+  EXPECT_TRUE(route->WaitForTexts(3));
+  EXPECT_EQ(Count(route->Texts(), R"({"type":"eof"})"), 0);
   EXPECT_EQ(Count(route->Texts(), R"({"type":"release"})"), 1);
   for (const auto& req : env.svc.Requests())
     EXPECT_EQ(req.Path().find("/proxy"), std::string::npos) << req.Path();

@@ -165,7 +165,7 @@ class ProxyConn : public NetConn {
   base::Result<std::size_t> Write(std::string_view bytes) override {
     const std::lock_guard lock(write_mu_);
     if (!EnterWrite()) return base::kNetClosed;
-    const base::Error err = Send(net::MessageType::kBinary, bytes);
+    const base::Error err = Send(bytes);
     gate_->Leave();
     if (err) return err;
     return bytes.size();
@@ -195,17 +195,11 @@ class ProxyConn : public NetConn {
 
   base::Error CloseWrite() override {
     const std::lock_guard lock(write_mu_);
-    {
-      const std::lock_guard gate(gate_->mu);
-      if (write_closed_) return {};
-      if (WriteRefused()) return base::kNetClosed;
-      write_closed_ = true;
-      ++gate_->writing;
-    }
-    // After every write before it, posted ones included: the connection keeps their order.
-    const base::Error err = Send(net::MessageType::kText, kEndOfInputMessage);
-    gate_->Leave();
-    return err;
+    const std::lock_guard gate(gate_->mu);
+    if (write_closed_) return {};
+    if (WriteRefused()) return base::kNetClosed;
+    write_closed_ = true;
+    return {};
   }
 
   base::Error Close() override {
@@ -257,11 +251,10 @@ class ProxyConn : public NetConn {
     return true;
   }
 
-  // One message, bounded by the write deadline when there is one.
-  base::Error Send(net::MessageType type, std::string_view bytes) {
+  // One binary message, bounded by the write deadline when there is one.
+  base::Error Send(std::string_view bytes) {
     const auto write = [&](const base::Context& ctx) {
-      return type == net::MessageType::kText ? conn_->WriteText(ctx, bytes)
-                                             : conn_->WriteBinary(ctx, bytes);
+      return conn_->WriteBinary(ctx, bytes);
     };
     base::Error err;
     const auto deadline = WriteDeadline();

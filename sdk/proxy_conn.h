@@ -50,9 +50,10 @@ class NetConn {
   /// not block. `keep` holds `bytes` valid until then. This default writes at once.
   virtual void PostWrite(std::string_view bytes, std::shared_ptr<const void> keep,
                          std::function<void(base::Error)> done);
-  /// Ends the sending side only: the target reads the end of its input once everything written
-  /// before has reached it, while reads here go on until the target ends its side. Later writes
-  /// fail with kNetClosed; only the first call acts, later ones give success.
+  /// Ends the sending side here only: later writes fail with kNetClosed, reads go on. Nothing
+  /// goes on the wire, since the protocol has no end of input: the target sees the end of its
+  /// input when the stream is closed (see Linger). Only the first call acts, later ones give
+  /// success.
   virtual base::Error CloseWrite() = 0;
   /// Ends the stream; only the first call acts, later ones give success.
   virtual base::Error Close() = 0;
@@ -66,10 +67,6 @@ class NetConn {
   virtual base::Error SetReadDeadline(std::optional<base::Clock::time_point> deadline) = 0;
   virtual base::Error SetWriteDeadline(std::optional<base::Clock::time_point> deadline) = 0;
 };
-
-/// The text message that ends a stream's sending side (CloseWrite); the service then shuts down
-/// the sending side of its connection to the target.
-inline constexpr std::string_view kEndOfInputMessage = R"({"type":"eof"})";
 
 /// The target of a proxied stream.
 struct ProxyTarget {

@@ -31,6 +31,9 @@ struct Tuning {
   Clock::duration control_tail_wait = milliseconds(100);
   Clock::duration resize_delay = milliseconds(10);
   Clock::duration control_probe_timeout = seconds(2);
+  // A forwarded connection whose local side ended its input stays open while the plovet's
+  // answer comes; once the plovet has sent nothing for this long it is closed.
+  Clock::duration proxy_linger = seconds(30);
   // The system keyring: one call's bound; after one time-out it is not asked again.
   Clock::duration keyring_timeout = seconds(10);
   // The most an answer read whole into memory may hold, by what it carries; a longer one is

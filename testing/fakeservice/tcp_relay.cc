@@ -16,7 +16,6 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <nlohmann/json.hpp>
 
 namespace plovet::fakeservice {
 
@@ -157,11 +156,6 @@ bool SendAll(int fd, std::string_view data) {
 
 }  // namespace
 
-bool IsEndOfInput(const std::string& text) {
-  const auto j = nlohmann::json::parse(text, nullptr, false);
-  return j.is_object() && j.value("type", "") == "eof";
-}
-
 RelayEnd Relay(WsConnection& ws, TcpSocket& socket, const RelayOptions& options) {
   // Set before this side shuts the socket down, so the reader does not take that for the
   // target's end.
@@ -201,10 +195,6 @@ RelayEnd Relay(WsConnection& ws, TcpSocket& socket, const RelayOptions& options)
       // A failed write means the target is gone; its reader notices and ends the WebSocket.
       if (!m->data.empty()) (void)SendAll(fd, m->data);
       continue;
-    }
-    if (IsEndOfInput(m->data)) {
-      // The client's input ended: so does the target's, and its answer still comes back.
-      ::shutdown(fd, SHUT_WR);
     }
     if (options.on_text && options.on_text(m->data)) {
       end = RelayEnd::kReleased;

@@ -97,10 +97,6 @@ enum class RelayEnd {
   kReleased,      // on_text asked for the end; the WebSocket stays open
 };
 
-/// Whether a client's text message is {"type":"eof"}: its input has ended, and the relay shuts
-/// down the sending side of the target's socket while the answer goes on.
-bool IsEndOfInput(const std::string& text);
-
 /// Copies every binary message of `ws` to `socket` and everything read from `socket` back as
 /// binary messages (up to 32 KiB each) until one side ends, then shuts `socket` down. Blocks;
 /// runs one helper thread for the target-to-client direction. Neither direction polls: the

@@ -190,14 +190,22 @@ wait_until() {
   fail "timed out after ${E2E_WAIT} s waiting for: $*"
 }
 
+# threads_and_sockets PID: the process's thread count and open socket count, as "T S".
+threads_and_sockets() {
+  local t s
+  t=$(ls "/proc/$1/task" | wc -l)
+  s=$(find "/proc/$1/fd" -lname 'socket:*' 2>/dev/null | wc -l)
+  echo "$t $s"
+}
+
 # free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
 free_port() {
   python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' \
     "${1:-127.0.0.1}"
 }
 
-# serve_half_close PLOVET MODE PORT OUT: runs tests/e2e/half_close.py's target MODE (serve or
-# echo) inside the plovet on its 127.0.0.1:PORT, with `plovet exec` in the background (its pid in
+# serve_half_close PLOVET MODE PORT OUT: runs tests/e2e/half_close.py's target MODE (serve,
+# reply or echo) inside the plovet on its 127.0.0.1:PORT, with `plovet exec` in the background (its pid in
 # $!); OUT gets "up" once it listens. The script is copied into the plovet's home first.
 serve_half_close() {
   cp "$(dirname "${BASH_SOURCE[0]}")/half_close.py" "$(plovet_dir "$1")/home/plovet/"

@@ -157,20 +157,28 @@ cmp -s "$site/big.bin" "$WORK/big.back" || fail "downloaded bytes through the tu
 stop_tunnel
 
 # A client that half-closes its connection still gets the whole answer of a target that answers
-# only once its input has ended: through -L, and through -W, where ssh's end of input is that
-# half-close.
+# once it has read the request: through -L, and through -W, where ssh's end of input is that
+# half-close. A quiet connection is closed after the linger (shrunk here), which is the end a
+# target that waits for it sees.
+[ "${E2E_TEST_HOOKS:-1}" = 1 ] && export PLOVET_TEST_PROXY_LINGER_MS=500
 half="$(dirname "$0")/half_close.py"
 aport=9100
-serve_half_close box serve "$aport" "$WORK/serve.out"
-serve_pid=$!
+serve_half_close box reply "$aport" "$WORK/reply.out"
+reply_pid=$!
 eport=9101
 serve_half_close box echo "$eport" "$WORK/echo.out"
 echo_pid=$!
-trap 'kill $http_pid $serve_pid $echo_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
-wait_until grep -q up "$WORK/serve.out"
+wport=9102
+serve_half_close box serve "$wport" "$WORK/serve.out"
+serve_pid=$!
+trap 'kill $http_pid $reply_pid $echo_pid $serve_pid 2>/dev/null || true; stop_tunnel; e2e_cleanup' EXIT
+wait_until grep -q up "$WORK/reply.out"
 wait_until grep -q up "$WORK/echo.out"
+wait_until grep -q up "$WORK/serve.out"
 lport=$(free_port)
-sshp -N -L "$lport:localhost:$aport" box </dev/null >/dev/null 2>"$WORK/tunnel.err" &
+wlport=$(free_port)
+sshp -N -L "$lport:localhost:$aport" -L "$wlport:localhost:$wport" box </dev/null >/dev/null \
+  2>"$WORK/tunnel.err" &
 tunnel_pid=$!
 wait_until python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
   "$lport"
@@ -178,6 +186,32 @@ python3 "$half" answer 300000 >"$WORK/answer.want"
 python3 "$half" client "$lport" 300000 >"$WORK/answer.got"
 cmp -s "$WORK/answer.want" "$WORK/answer.got" ||
   fail "answer after a half-close through -L: $(stat -c %s "$WORK/answer.got") of $(stat -c %s "$WORK/answer.want") bytes"
+if [ "${E2E_TEST_HOOKS:-1}" = 1 ]; then
+  # Six connections to the waiting target, each closed after the linger; the proxy gives back
+  # every thread and socket they took.
+  proxy_pid=$(tunnel_proxy | head -n1)
+  [ -n "$proxy_pid" ] || fail "no proxy process under the tunnel's ssh"
+  python3 "$half" client "$wlport" 100 20 >"$WORK/linger.got" || fail "warm-up lingering connection"
+  wait_until grep -q '^ended 100$' "$WORK/serve.out"
+  ready() {
+    local now
+    now=$(threads_and_sockets "$proxy_pid")
+    [ "${now% *}" -le "${1% *}" ] && [ "${now#* }" -le "${1#* }" ]
+  }
+  ended_count_is() { [ "$(grep -c '^ended 100$' "$WORK/serve.out")" = "$1" ]; }
+  before=$(threads_and_sockets "$proxy_pid")
+  for i in 1 2 3 4 5 6; do
+    python3 "$half" client "$wlport" 100 20 >"$WORK/linger$i.got" &
+    eval "client$i=\$!"
+  done
+  for i in 1 2 3 4 5 6; do
+    eval "wait \$client$i" || fail "lingering connection $i through -L"
+    [ ! -s "$WORK/linger$i.got" ] || fail "an answer after the linger's close ($i)"
+  done
+  wait_until ended_count_is 7
+  wait_until ready "$before"
+  echo "--ssh, threads and sockets: before $before, after six lingering connections $(threads_and_sockets "$proxy_pid")" >&2
+fi
 stop_tunnel
 head -c 200000 /dev/urandom >"$WORK/w.in"
 set +e
@@ -187,6 +221,20 @@ set -e
 [ "$rc" = 0 ] || fail "ssh -W exited $rc: $(cat "$WORK/w.err")"
 cmp -s "$WORK/w.in" "$WORK/w.out" ||
   fail "echo through -W: $(stat -c %s "$WORK/w.out") of 200000 bytes"
+# 16 MiB each way at once: the channel's buffers fill and empty many times over, and every
+# step waits for an event (bytes in, room made, window space), never for a timer, so a missed
+# wake-up would stall the transfer for good.
+head -c 16777216 /dev/urandom >"$WORK/w.in"
+set +e
+timeout 120 ssh -F /dev/null -i "$WORK/id" -o IdentitiesOnly=yes -o BatchMode=yes \
+  -o UserKnownHostsFile="$WORK/known_hosts" -o ProxyCommand="$PLOVET proxy --ssh -s box" \
+  -W "localhost:$eport" box <"$WORK/w.in" >"$WORK/w.out" 2>"$WORK/w.err"
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "ssh -W of 16 MiB exited $rc: $(cat "$WORK/w.err")"
+cmp -s "$WORK/w.in" "$WORK/w.out" ||
+  fail "echo of 16 MiB through -W: $(stat -c %s "$WORK/w.out") of 16777216 bytes"
+unset PLOVET_TEST_PROXY_LINGER_MS
 
 # Remote forwarding is refused.
 run_ssh -o ExitOnForwardFailure=yes -R 0:localhost:1 box true

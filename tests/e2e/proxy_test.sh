@@ -99,15 +99,22 @@ for target in "127.0.0.1:$hport" "localhost:$hport" "[::1]:$hport"; do
 done
 
 # A client that half-closes its connection to a forwarded port still gets the whole answer of a
-# target that answers only once its input has ended; so does -W, whose input ends.
+# target that answers once it has read the request; so does -W, whose input ends.
 half="$(dirname "$0")/half_close.py"
 aport=9100
-serve_half_close box serve "$aport" "$WORK/serve.out"
+serve_half_close box reply "$aport" "$WORK/reply.out"
+reply_pid=$!
+# A target that waits for the end of its input, which it sees only once the linger closes a
+# quiet connection.
+wport=9101
+serve_half_close box serve "$wport" "$WORK/serve.out"
 serve_pid=$!
-trap 'kill $box_http $other_http $host_http $serve_pid ${proxy_pid:-} ${holder_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
+trap 'kill $box_http $other_http $host_http $reply_pid $serve_pid ${proxy_pid:-} ${holder_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
+wait_until grep -q up "$WORK/reply.out"
 wait_until grep -q up "$WORK/serve.out"
 lport=$(free_port)
-"$PLOVET" proxy -s box "$lport:$aport" >"$WORK/proxy.out" 2>"$WORK/proxy.err" &
+wlport=$(free_port)
+PLOVET_TEST_PROXY_LINGER_MS=500 "$PLOVET" proxy -s box "$lport:$aport" "$wlport:$wport"   >"$WORK/proxy.out" 2>"$WORK/proxy.err" &
 proxy_pid=$!
 wait_until python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
   "$lport"
@@ -115,13 +122,46 @@ python3 "$half" answer 300000 >"$WORK/answer.want"
 python3 "$half" client "$lport" 300000 >"$WORK/answer.got"
 cmp -s "$WORK/answer.want" "$WORK/answer.got" ||
   fail "answer after a half-close: $(stat -c %s "$WORK/answer.got") of $(stat -c %s "$WORK/answer.want") bytes"
+if [ "${E2E_TEST_HOOKS:-1}" = 1 ]; then
+  # After the linger each waiting connection is closed (the target sees its end, and its answer
+  # reaches nobody), and every thread and socket it took is given back.
+  python3 "$half" client "$wlport" 100 20 >"$WORK/linger.got"
+  [ ! -s "$WORK/linger.got" ] || fail "an answer after the linger's close"
+  wait_until grep -q '^ended 100$' "$WORK/serve.out"
+  # No more threads or sockets than before them (the first connection may still be ending then).
+  ready() {
+    local now
+    now=$(threads_and_sockets "$proxy_pid")
+    [ "${now% *}" -le "${1% *}" ] && [ "${now#* }" -le "${1#* }" ]
+  }
+  ended_count_is() { [ "$(grep -c '^ended 100$' "$WORK/serve.out")" = "$1" ]; }
+  before=$(threads_and_sockets "$proxy_pid")
+  for i in 1 2 3 4 5 6; do
+    python3 "$half" client "$wlport" 100 20 >"$WORK/linger$i.got" &
+    eval "client$i=\$!"
+  done
+  for i in 1 2 3 4 5 6; do
+    eval "wait \$client$i" || fail "lingering connection $i"
+    [ ! -s "$WORK/linger$i.got" ] || fail "an answer after the linger's close ($i)"
+  done
+  wait_until ended_count_is 7
+  wait_until ready "$before"
+  echo "port mode, threads and sockets: before $before, after six lingering connections $(threads_and_sockets "$proxy_pid")" >&2
+fi
 kill -TERM "$proxy_pid"
 wait "$proxy_pid" || fail "proxy after SIGTERM: $(cat "$WORK/proxy.err")"
 proxy_pid=
 python3 "$half" answer 1000 >"$WORK/answer.want"
-head -c 1000 /dev/zero | tr '\0' x | "$PLOVET" proxy -s box -W ":$aport" >"$WORK/stdio.out" \
-  2>"$WORK/stdio.err" || fail "proxy -W to a target that reads to the end: $(cat "$WORK/stdio.err")"
+{ head -c 999 /dev/zero | tr '\0' x; echo; } | "$PLOVET" proxy -s box -W ":$aport" >"$WORK/stdio.out" \
+  2>"$WORK/stdio.err" || fail "proxy -W to a target that answers the request: $(cat "$WORK/stdio.err")"
 cmp -s "$WORK/answer.want" "$WORK/stdio.out" || fail "-W answer after the end of input"
+if [ "${E2E_TEST_HOOKS:-1}" = 1 ]; then
+  # -W to a target that waits for its end: closed after the linger, a clean end.
+  printf 'request\n' | PLOVET_TEST_PROXY_LINGER_MS=500 timeout 20 "$PLOVET" proxy -s box -W ":$wport" \
+    >"$WORK/stdio.out" 2>"$WORK/stdio.err" || fail "proxy -W after the linger: $(cat "$WORK/stdio.err")"
+  [ ! -s "$WORK/stdio.out" ] || fail "-W answer after the linger's close: $(cat "$WORK/stdio.out")"
+  wait_until grep -q '^ended 8$' "$WORK/serve.out"
+fi
 
 # A bad -W target fails before any dial.
 run_plovet proxy -s box -W 70000

@@ -3,6 +3,8 @@
 
 #include <errno.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "lib/base/chan.h"
 #include "lib/base/signals.h"
 #include "lib/base/trim.h"
+#include "lib/base/tuning.h"
 #include "sdk/client.h"
 #include "sdk/plovet.h"
 #include "sdk/port_forward.h"
@@ -34,6 +37,19 @@ base::SignalSubscription& ProxySignals() {
   static base::SignalSubscription* const subscription =
       base::NotifySignals({SIGINT, SIGTERM}, 1).release();
   return *subscription;
+}
+
+// Builds for tests read the linger of forwarded connections, in milliseconds, from the
+// environment, so that tests need not wait for the shipped one.
+void ApplyTestLinger(const base::Env& env) {
+#if PLOVET_TEST_HOOKS
+  const auto v = env.Lookup("PLOVET_TEST_PROXY_LINGER_MS");
+  if (!v || v->empty() || v->size() > 9) return;
+  if (!std::all_of(v->begin(), v->end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+  base::GetTuning().proxy_linger = std::chrono::milliseconds(std::stol(*v));
+#else
+  (void)env;
+#endif
 }
 
 }  // namespace
@@ -182,6 +198,7 @@ std::unique_ptr<cli::Command> NewCmdProxy(GlobalContext& gctx) {
       if (args.empty()) return NewUsageError("proxy requires at least one port number");
       opts->Mappings = args;
     }
+    ApplyTestLinger(gctx.io.Env());
     auto r = GetOrgClientAndPlovet(c.Context(), gctx, "", "");
     if (!r.ok()) return r.error();
     opts->Org = r->org;

@@ -8,7 +8,9 @@
 
 #include "client/commands/shared/resolve.h"
 #include "lib/base/chan.h"
+#include "lib/base/tuning.h"
 #include "sdk/exec_io.h"
+#include "sdk/linger.h"
 #include "sdk/plovet.h"
 #include "sdk/proxy_conn.h"
 
@@ -40,8 +42,9 @@ base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts) {
     base::Error err{};
   };
   auto ends = std::make_shared<base::Chan<End>>(2);
+  auto linger = std::make_shared<plovets::Linger>();
 
-  std::thread input([stream, in, ends] {
+  std::thread input([stream, in, ends, linger] {
     std::string buf(kCopyBuffer, '\0');
     base::Error err;
     for (;;) {
@@ -50,8 +53,10 @@ base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts) {
         if (!base::Is(n.error(), base::kEOF)) {
           err = n.error();
         } else {
-          // The target reads the end of its input too; a broken stream shows in the output copy.
+          // The answer still comes, until the plovet has been quiet for the linger; the close
+          // then is the end of input the target sees. A broken stream shows in the output copy.
           (void)stream->CloseWrite();
+          if (linger->Wait(base::GetTuning().proxy_linger)) (void)stream->Close();
         }
         break;
       }
@@ -63,22 +68,27 @@ base::Error HandleProxyStdio(const base::Context& ctx, ProxyOptions& opts) {
     }
     (void)ends->Send(base::Context(), End{.input = true, .err = err});
   });
-  std::thread output([stream, out, ends] {
+  std::thread output([stream, out, ends, linger] {
     std::string buf(kCopyBuffer, '\0');
     base::Error err;
     for (;;) {
       auto n = stream->Read(buf.data(), buf.size());
       if (!n.ok()) {
-        if (!base::Is(n.error(), base::kEOF)) err = n.error();
+        // The linger's own close is an end, not a failure.
+        if (!base::Is(n.error(), base::kEOF) && !linger->Expired()) err = n.error();
         break;
       }
-      if (base::Error werr = out->Write(std::string_view(buf.data(), *n))) {
+      linger->BeginWrite();
+      const base::Error werr = out->Write(std::string_view(buf.data(), *n));
+      linger->EndWrite();
+      if (werr) {
         // The reader of standard output went away: nothing more can be delivered, which is
         // an end, not a failure.
         if (!base::IsErrno(werr, EPIPE)) err = werr;
         break;
       }
     }
+    linger->End();
     (void)ends->Send(base::Context(), End{.input = false, .err = err});
   });
 

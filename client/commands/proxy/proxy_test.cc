@@ -9,9 +9,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include "client/commands/shared/errors.h"
 #include "client/config/config.h"
 #include "lib/base/child_process.h"
+#include "lib/base/tuning.h"
 #include "sdk/client.h"
 #include "sdk/plovet.h"
 #include "testing/fakeservice/fake_service.h"
@@ -248,8 +252,8 @@ TEST_F(DetectLocalPortHolderTest, FallsBackFromSsToNetstatAndStopsAtAFailure) {
   EXPECT_FALSE(holder.ok());
 }
 
-// The service side of -W: a loopback server that reads until the client's input ends (or not
-// at all), then answers and closes.
+// The service side of -W: a loopback server that reads until the client's input ends, up to the
+// end of an HTTP request's head, or not at all, then answers and closes.
 class StdioProxyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -274,22 +278,24 @@ class StdioProxyTest : public ::testing::Test {
     if (server.joinable()) server.join();
   }
   // How much of the input a served connection reads before it answers.
-  enum class Reads { kNothing, kToTheEnd };
-  // Serves one connection: reads nothing or everything up to the end of its input; then writes
-  // `answer` and closes.
+  enum class Reads { kNothing, kRequest, kToTheEnd };
+  // Serves one connection: reads nothing, one request or everything up to the end of its input
+  // (which sets saw_end); then writes `answer` and closes.
   void Serve(Reads reads, std::string answer) {
     server = std::thread([this, reads, answer] {
       const int c = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) return;
       char buf[4096];
       std::string reply = answer;
-      if (reads == Reads::kToTheEnd) {
+      if (reads != Reads::kNothing) {
         // An end of input that never comes shows in the answer instead of hanging the test.
         const timeval limit{.tv_sec = 20, .tv_usec = 0};
         ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         for (;;) {
+          if (reads == Reads::kRequest && received.ends_with("\r\n\r\n")) break;
           const ssize_t n = ::read(c, buf, sizeof buf);
           if (n < 0) reply = "no end of input";
+          if (n == 0) saw_end = true;
           if (n <= 0) break;
           received.append(buf, static_cast<std::size_t>(n));
         }
@@ -314,6 +320,7 @@ class StdioProxyTest : public ::testing::Test {
   Listener listener;
   std::thread server;
   std::string received;
+  std::atomic<bool> saw_end{false};
   int in_pipe[2] = {-1, -1};
   tui::testing::FileCapture out_file;
   std::ostringstream out_stream;
@@ -322,9 +329,9 @@ class StdioProxyTest : public ::testing::Test {
   ProxyOptions opts;
 };
 
-TEST_F(StdioProxyTest, InputThatEndsFirstReachesTheTargetAsItsEndAndGetsTheWholeAnswer) {
-  // The target answers only once its input has ended.
-  Serve(Reads::kToTheEnd, std::string(200000, 'a') + "end");
+TEST_F(StdioProxyTest, InputThatEndsFirstGetsTheWholeAnswer) {
+  // The target answers once it has read the request.
+  Serve(Reads::kRequest, std::string(200000, 'a') + "end");
   opts.ForwardStdio = std::to_string(listener.Port());  // a bare port: localhost
   Input("GET / HTTP/1.0\r\n\r\n");
   EndInput();
@@ -333,6 +340,24 @@ TEST_F(StdioProxyTest, InputThatEndsFirstReachesTheTargetAsItsEndAndGetsTheWhole
   server.join();
   EXPECT_EQ(received, "GET / HTTP/1.0\r\n\r\n");
   EXPECT_EQ(out_file.Contents(), std::string(200000, 'a') + "end");
+  EXPECT_FALSE(saw_end);
+}
+
+TEST_F(StdioProxyTest, AfterTheEndOfInputAQuietConnectionIsClosedAndThatIsACleanEnd) {
+  // The target waits for the end of its input, which it sees only when the linger closes the
+  // connection; its answer then reaches nobody.
+  const auto old = std::exchange(base::GetTuning().proxy_linger, std::chrono::milliseconds(300));
+  Serve(Reads::kToTheEnd, "too late");
+  opts.ForwardStdio = std::to_string(listener.Port());
+  Input("request");
+  EndInput();
+  const base::Error err = HandleProxyStdio({}, opts);
+  base::GetTuning().proxy_linger = old;
+  EXPECT_FALSE(err) << err.Message();
+  server.join();
+  EXPECT_EQ(received, "request");
+  EXPECT_TRUE(saw_end);
+  EXPECT_EQ(out_file.Contents(), "");
 }
 
 TEST_F(StdioProxyTest, ARemoteCloseEndsWithoutWaitingForInput) {

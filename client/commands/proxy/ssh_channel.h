@@ -90,12 +90,28 @@ struct ChannelIO {
     Wake();
   }
   void MarkClosed() {
+    std::function<void()> hook;
     {
       const std::lock_guard lock(mu);
       closed = true;
+      hook = std::move(on_closed);
+      on_closed = nullptr;
     }
     cv.notify_all();
+    if (hook) hook();
   }
+  // Runs `f` once the channel is gone (at once when it is gone already).
+  void OnClosed(std::function<void()> f) {
+    {
+      const std::lock_guard lock(mu);
+      if (!closed) {
+        on_closed = std::move(f);
+        return;
+      }
+    }
+    f();
+  }
+  std::function<void()> on_closed;  // guarded by mu
 };
 
 class ChannelReader final : public plovets::Reader {

@@ -3,6 +3,7 @@
 #include "client/commands/proxy/ssh_channel_pump.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -80,6 +81,7 @@ void PumpChannel(ChannelRec& rec) {
   std::uint32_t exit_status = 0;
   bool send_close = false;
   bool closed = false;
+  std::function<void()> closed_hook;
   {
     const std::lock_guard lock(io.mu);
     const bool drained = io.out.empty() && rec.sending_off == rec.sending.size();
@@ -98,8 +100,11 @@ void PumpChannel(ChannelRec& rec) {
       // Nobody can deliver to or take from this channel any more.
       io.out.clear();
       io.out_bytes = 0;
+      closed_hook = std::move(io.on_closed);
+      io.on_closed = nullptr;
     }
   }
+  if (closed_hook) closed_hook();
   if (send_exit)
     ssh::Fn().ssh_channel_request_send_exit_status(rec.ch, static_cast<int>(exit_status));
   if (send_close) {

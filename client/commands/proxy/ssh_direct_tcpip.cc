@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "lib/base/log.h"
+#include "lib/base/tuning.h"
+#include "sdk/linger.h"
 #include "sdk/plovet.h"
 #include "sdk/proxy_conn.h"
 
@@ -28,15 +30,19 @@ void ServeDirectTCPIP(const base::Context& ctx, plovets::Plovet& plovet,
     io->MarkClosed();
   });
   auto reader = std::make_shared<ChannelReader>(io);
-  std::thread up([stream, reader] {
+  // The client's close of the channel ends a linger at once.
+  auto linger = std::make_shared<plovets::Linger>();
+  io->OnClosed([linger] { linger->Cut(); });
+  std::thread up([stream, reader, linger] {
     char buf[kChunk];
     for (;;) {
       auto n = reader->Read(buf, sizeof buf);
       if (!n.ok()) {
-        // The client's end of input becomes the target's, and the answer still comes back.
+        // The answer still comes back after the client's end of input, until the plovet has
+        // been quiet for the linger; the close then is the end of input the target sees.
         if (reader->EndOfInput()) {
           (void)stream->CloseWrite();
-          return;
+          if (!linger->Wait(base::GetTuning().proxy_linger)) return;
         }
         break;
       }
@@ -49,8 +55,12 @@ void ServeDirectTCPIP(const base::Context& ctx, plovets::Plovet& plovet,
   for (;;) {
     auto n = stream->Read(buf, sizeof buf);
     if (!n.ok()) break;
-    if (writer.Write(std::string_view(buf, *n))) break;
+    linger->BeginWrite();
+    const base::Error err = writer.Write(std::string_view(buf, *n));
+    linger->EndWrite();
+    if (err) break;
   }
+  linger->End();
   io->Finish(std::nullopt);
   // The channel's end (sent by the owner) ends the upward copy; so does the stream's.
   (void)stream->Close();

@@ -27,9 +27,8 @@
 namespace plovet::commands::proxyssh {
 namespace {
 
-// The owner's poll also wakes at this interval, so that nothing waits on a missed wake-up.
-constexpr int kPollMillis = 200;
-// Passes over the channels between two polls at most.
+// Passes over the channels between two polls at most; when work is left after them, the poll
+// only looks for new events instead of waiting for one.
 constexpr int kMaxPasses = 16;
 
 void LogRefused(const char* type, const base::Error& err) {
@@ -138,16 +137,29 @@ class Server {
     if (rec->session) rec->session->Cancel();
   }
 
-  // Notices only: the data stays in libssh's buffer (none is taken here, so its window moves
-  // only as Pump reads), and the next pass handles what arrived.
-  static void SetNoticeCallbacks(ssh_channel_callbacks_struct& cb) {
+  // Data is taken into the channel's buffer as far as it has room; libssh keeps the rest (and
+  // counts it against the client's window), and the pump reads that once a reader made room.
+  // The end of input and new window space are handled by the next pass.
+  static void SetChannelCallbacks(ssh_channel_callbacks_struct& cb) {
     cb.channel_data_function = &Server::OnData;
     cb.channel_eof_function = &Server::OnEof;
     cb.channel_write_wontblock_function = &Server::OnWindow;
   }
-  static int OnData(ssh_session, ssh_channel, void*, uint32_t, int, void* user) {
-    static_cast<ChannelRec*>(user)->server->again_ = true;
-    return 0;
+  static int OnData(ssh_session, ssh_channel, void* data, uint32_t len, int is_stderr, void* user) {
+    auto* rec = static_cast<ChannelRec*>(user);
+    // Extended data from a client carries nothing for the channel's tasks.
+    if (is_stderr != 0) return static_cast<int>(len);
+    ChannelIO& io = *rec->io;
+    std::size_t taken = 0;
+    {
+      const std::lock_guard lock(io.mu);
+      if (io.closed) return static_cast<int>(len);
+      if (io.in_eof || io.in.size() >= kChannelBuffer) return 0;
+      taken = std::min<std::size_t>(len, kChannelBuffer - io.in.size());
+      io.in.append(static_cast<const char*>(data), taken);
+    }
+    io.cv.notify_all();
+    return static_cast<int>(taken);
   }
   static void OnEof(ssh_session, ssh_channel, void* user) {
     static_cast<ChannelRec*>(user)->server->again_ = true;
@@ -234,7 +246,10 @@ void Server::Serve() {
     }
     Release();
     if ((ssh::Fn().ssh_get_status(session_) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) break;
-    if (ssh::Fn().ssh_event_dopoll(event_, kPollMillis) == SSH_ERROR) break;
+    // Every event that brings work wakes the poll: packets from the client, the waker (a task
+    // queued bytes, made room or asked for the end, or the context ended), or room in the
+    // socket for what libssh holds back.
+    if (ssh::Fn().ssh_event_dopoll(event_, again_ ? 0 : -1) == SSH_ERROR) break;
   }
 }
 
@@ -266,7 +281,7 @@ ssh_channel Server::OnOpenSession(ssh_session session, void* user) {
       std::make_unique<Session>(rec->io, self->plovet_, self->ctx_, &self->tasks_, rec->running);
   auto& cb = rec->callbacks;
   cb.userdata = rec.get();
-  SetNoticeCallbacks(cb);
+  SetChannelCallbacks(cb);
   cb.channel_pty_request_function = &Server::OnPty;
   cb.channel_pty_window_change_function = &Server::OnWindowChange;
   cb.channel_env_request_function = &Server::OnEnv;
@@ -313,7 +328,7 @@ void Server::OpenDirectTCPIP(ssh_message msg) {
   rec->io = std::make_shared<ChannelIO>(&waker_);
   auto& cb = rec->callbacks;
   cb.userdata = rec.get();
-  SetNoticeCallbacks(cb);
+  SetChannelCallbacks(cb);
   cb.channel_close_function = &Server::OnClose;
   ssh_callbacks_init(&cb);
   ssh::Fn().ssh_set_channel_callbacks(ch, &cb);
