@@ -208,7 +208,10 @@ base::Error RunCheckpointList(cli::Command& cmd, GlobalContext& gctx, const std:
     return {};
   }
   auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
-    cmd.Out() << PadRight(a, 30) << " " << PadRight(b, 19) << " " << c << "\n";
+    // Cells come from the service: shown, never obeyed, and no colour left on past the row.
+    cmd.Out() << tui::VisibleLine(PadRight(tui::VisibleControls(a), 30) + " " + PadRight(b, 19) +
+                                  " " + tui::VisibleControls(c))
+              << "\n";
   };
   row("ID", "CREATED", "COMMENT");
   row(std::string(30, '-'), std::string(19, '-'), std::string(80, '-'));
@@ -230,15 +233,16 @@ base::Error RunCheckpointInfo(cli::Command& cmd, GlobalContext& gctx, const std:
   auto cp = t->plovet->Client()->GetCheckpoint(cmd.Context(), t->plovet->Name(), id);
   if (!cp.ok()) return base::Wrap(cp.error(), "failed to get checkpoint info");
   TrackPlovetUsage(gctx.tracker, *t->org, t->plovet->Name());
-  cmd.Out() << "ID: " << cp->ID << "\n";
+  cmd.Out() << "ID: " << tui::VisibleLine(cp->ID) << "\n";
   cmd.Out() << "Created: " << base::FormatRFC3339(cp->CreateTime) << "\n";
-  if (!base::TrimSpace(cp->Comment).empty()) cmd.Out() << "Comment: " << cp->Comment << "\n";
+  if (!base::TrimSpace(cp->Comment).empty())
+    cmd.Out() << "Comment: " << tui::VisibleLine(cp->Comment) << "\n";
   if (cp->History.empty()) {
     cmd.Out() << "History: (none)\n";
   } else {
     cmd.Out() << "History:\n";
     for (const auto& h : cp->History)
-      cmd.Out() << "  " << h << "\n";
+      cmd.Out() << "  " << tui::VisibleLine(h) << "\n";
   }
   return {};
 }
