@@ -174,7 +174,7 @@ base::Error RunCheckpointCreate(cli::Command& cmd, GlobalContext& gctx,
   if (!t.ok()) return t.error();
   auto stream =
       t->plovet->Client()->CreateCheckpointWithComment(cmd.Context(), t->plovet->Name(), comment);
-  if (!stream.ok()) return base::Wrap(stream.error(), "failed to create checkpoint");
+  if (!stream.ok()) return WrapStatusError(stream.error(), "failed to create checkpoint");
   TrackPlovetUsage(gctx.tracker, *t->org, t->plovet->Name());
   ActiveStep(cmd, gctx, "Creating checkpoint...");
   return RunStream(cmd, gctx, *stream, StreamKind::kCreate, "");
@@ -195,7 +195,7 @@ base::Error RunCheckpointList(cli::Command& cmd, GlobalContext& gctx, const std:
     if (list.error().Message().find("text response not supported") != std::string::npos) {
       return base::New("history filter not supported with SDK yet");
     }
-    return base::Wrap(list.error(), "failed to list checkpoints");
+    return WrapStatusError(list.error(), "failed to list checkpoints");
   }
   TrackPlovetUsage(gctx.tracker, *t->org, name);
   if (gctx.IsDebugEnabled()) {
@@ -231,7 +231,7 @@ base::Error RunCheckpointInfo(cli::Command& cmd, GlobalContext& gctx, const std:
   auto t = ResolveTarget(cmd, gctx);
   if (!t.ok()) return t.error();
   auto cp = t->plovet->Client()->GetCheckpoint(cmd.Context(), t->plovet->Name(), id);
-  if (!cp.ok()) return base::Wrap(cp.error(), "failed to get checkpoint info");
+  if (!cp.ok()) return WrapStatusError(cp.error(), "failed to get checkpoint info");
   TrackPlovetUsage(gctx.tracker, *t->org, t->plovet->Name());
   cmd.Out() << "ID: " << tui::VisibleLine(cp->ID) << "\n";
   cmd.Out() << "Created: " << base::FormatRFC3339(cp->CreateTime) << "\n";
@@ -250,7 +250,7 @@ base::Error RunCheckpointInfo(cli::Command& cmd, GlobalContext& gctx, const std:
 base::Error RunRestoreStream(cli::Command& cmd, GlobalContext& gctx, const Target& t,
                              const std::string& id, StreamKind kind) {
   auto stream = t.plovet->RestoreCheckpoint(cmd.Context(), id);
-  if (!stream.ok()) return base::Wrap(stream.error(), "failed to restore checkpoint");
+  if (!stream.ok()) return WrapStatusError(stream.error(), "failed to restore checkpoint");
   TrackPlovetUsage(gctx.tracker, *t.org, t.plovet->Name());
   ActiveStep(cmd, gctx,
              fmt::format("Restoring checkpoint {}...", format::Value(id, OutputOf(gctx))));
