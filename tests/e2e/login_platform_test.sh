@@ -82,4 +82,15 @@ curl -sS -o /dev/null -X POST -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")
 run_plovet org list
 expect_out_contains 'Failed to fetch organizations from Zamrix: API returned status 500: \x1b[2J\x1b[Hgone'
 [[ "$OUT$ERR" != *$'\e'* && "$OUT$ERR" != *$'\a'* ]] || fail "a control character reached the terminal"
+
+# The first-use selection on a terminal logs in, creates the token and repeats the slug in its
+# hint too.
+export HOME="$WORK/home4"
+mkdir -p "$HOME"
+unset PLOVET_URL
+export PLOVETS_API_URL="$FAKE_URL"
+NO_COLOR=1 run_pty --cols 100 --timeout 60 --expect "Authentication Required" --send 'y' \
+  --expect "PWNED" --send '\r' -- "$PLOVET" list -o $'h\e]0;PWNED\ax'
+expect_out_contains 'plovet create -o h\x1b]0;PWNED\ax <plovet-name>'
+[[ "$OUT" != *$'\e]0;'* ]] || fail "a title sequence reached the terminal"
 echo PASS
