@@ -49,11 +49,13 @@ function(plovet_apply_pch)
   add_library(plovet_pch_lib OBJECT ${_source})
   target_link_libraries(plovet_pch_lib PRIVATE plovet_settings nlohmann_json::nlohmann_json)
   target_precompile_headers(plovet_pch_lib PRIVATE ${_plovet_pch_lib_headers})
-  add_library(plovet_pch_test OBJECT ${_source})
-  # The test binaries' GoogleTest flags (-DGTEST_HAS_PTHREAD=1) must be those of the header.
-  target_link_libraries(plovet_pch_test PRIVATE plovet_settings nlohmann_json::nlohmann_json
-    GTest::gmock_main)
-  target_precompile_headers(plovet_pch_test PRIVATE ${_plovet_pch_test_headers})
+  if(BUILD_TESTING)
+    add_library(plovet_pch_test OBJECT ${_source})
+    # The test binaries' GoogleTest flags (-DGTEST_HAS_PTHREAD=1) must be those of the header.
+    target_link_libraries(plovet_pch_test PRIVATE plovet_settings nlohmann_json::nlohmann_json
+      GTest::gmock_main)
+    target_precompile_headers(plovet_pch_test PRIVATE ${_plovet_pch_test_headers})
+  endif()
 
   _plovet_pch_targets_in(${PROJECT_SOURCE_DIR} _all)
   foreach(_t IN LISTS _all)

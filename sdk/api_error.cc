@@ -53,6 +53,14 @@ std::shared_ptr<const APIError> ParseAPIError(const net::Response& response,
   return e;
 }
 
+base::Error StatusTextError(const net::Response& response) {
+  if (!response.body_error) {
+    return base::Errorf("API returned status {}: {}", response.status, response.body);
+  }
+  return base::Errorf("API returned status {}: (its body could not be read: {})", response.status,
+                      response.body_error.Message());
+}
+
 const APIError* IsAPIError(const base::Error& err) {
   return base::AsTop<APIError>(err);
 }

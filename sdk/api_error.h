@@ -79,6 +79,11 @@ void ReadJson(base::JsonReader& r, APIError& e);
 /// object becomes the message.
 std::shared_ptr<const APIError> ParseAPIError(const net::Response& response, std::string_view body);
 
+/// "API returned status N: body", the failure of the calls that give no APIError for a status
+/// they do not accept. A body that could not be read whole (cut short, too large, too slow) is
+/// left out, and what happened to it follows in parentheses.
+base::Error StatusTextError(const net::Response& response);
+
 /// The error itself when its top node is an APIError; a wrapped APIError is not looked for.
 const APIError* IsAPIError(const base::Error& err);
 /// IsAPIError gives one and it is a rate-limit answer.

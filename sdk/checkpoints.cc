@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lib/base/url.h"
+#include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
 
@@ -59,14 +60,14 @@ base::Result<net::Response> GetOK(const base::Context& ctx, const Client& client
   auto resp = client.HTTPClient()->Do(ctx, std::move(req));
   if (!resp.ok()) return base::Wrap(resp.error(), "failed to make request");
   if (resp->status != 200) {
-    return base::Errorf("API returned status {}: {}", resp->status, StatusBody(*resp));
+    return StatusTextError(*resp);
   }
   return resp;
 }
 
 template <class T>
 base::Result<T> DecodeBody(const net::Response& resp) {
-  if (resp.body_error) return base::Wrap(resp.body_error, "failed to parse response");
+  if (resp.body_error) return base::Wrap(resp.body_error, "failed to read response");
   T out;
   if (base::Error err = base::DecodeJson(resp.body, out)) {
     return base::Wrap(err, "failed to parse response");

@@ -11,11 +11,21 @@ namespace plovet::plovets {
 namespace {
 
 // The service's error for a status no call accepts: its APIError from 400 up, otherwise the
-// call's own text with the status and the body (empty when the body could not be read).
+// call's own text with the status and the body (empty when the body could not be read). A body
+// that could not be read is said after the error, so that an error without its message (a
+// body cut short, too large or too slow) does not read as the service's whole answer.
 base::Error StatusError(const net::Response& resp, std::string_view op) {
   const std::string body = resp.body_error ? std::string() : resp.body;
-  if (auto api = ParseAPIError(resp, body)) return base::Error(std::move(api));
-  return base::Errorf("failed to {} (status {}): {}", op, resp.status, body);
+  base::Error err;
+  if (auto api = ParseAPIError(resp, body)) {
+    err = base::Error(std::move(api));
+  } else {
+    err = base::Errorf("failed to {} (status {}): {}", op, resp.status, body);
+  }
+  if (!resp.body_error) return err;
+  return base::WithCause(
+      fmt::format("{} (its body could not be read: {})", err.Message(), resp.body_error.Message()),
+      err);
 }
 
 std::shared_ptr<Plovet> HandleFrom(const PlovetInfo& info, std::shared_ptr<Client> client,
@@ -99,7 +109,7 @@ base::Result<std::shared_ptr<Plovet>> Client::GetPlovetWithOrg(
   if (!resp.ok()) return resp.error();
   if (resp->status == 404) return base::Errorf("plovet not found: {}", name);
   if (resp->status != 200) return StatusError(*resp, "get plovet");
-  if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
+  if (resp->body_error) return base::Wrap(resp->body_error, "failed to read response");
   PlovetInfo info;
   if (base::Error err = base::DecodeJson(resp->body, info)) {
     return base::Wrap(err, "failed to parse response");
@@ -120,7 +130,7 @@ base::Result<PlovetList> Client::ListPlovets(const base::Context& ctx,
   auto resp = SendManagement(ctx, *this, "GET", url->String(), nullptr, "list plovets");
   if (!resp.ok()) return resp.error();
   if (resp->status != 200) return StatusError(*resp, "list plovets");
-  if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
+  if (resp->body_error) return base::Wrap(resp->body_error, "failed to read response");
   PlovetList page;
   if (base::Error err = base::DecodeJson(resp->body, page)) {
     return base::Wrap(err, "failed to parse response");

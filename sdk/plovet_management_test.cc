@@ -1,5 +1,9 @@
 // Plovet management calls against the stand-in over loopback: requests as sent, the records read
 // back, and every answer branch.
+#include <sys/socket.h>
+
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -403,12 +407,63 @@ TEST(ServiceAnswers, AreRefusedPastTheirBound) {
     c.ReplyEndlessly(r.method == "POST" ? 500 : 200);
   });
   auto client = New("t", {WithBaseURL(srv.url())});
-  const std::string listing = "failed to parse response: response body too large: more than 16 MiB";
+  const std::string listing = "failed to read response: response body too large: more than 16 MiB";
   EXPECT_EQ(client->ListPlovets({}).error().Message(), listing);
   EXPECT_EQ(client->ListSessions({}, "box").error().Message(), listing);
   EXPECT_EQ(client->ListCheckpointsWithOptions({}, "box", "", false).error().Message(), listing);
+  EXPECT_EQ(client->GetPlovetWithOrg({}, "box", nullptr).error().Message(), listing);
   EXPECT_EQ(client->CreateCheckpointWithComment({}, "box", "").error().Message(),
             "API returned status 500: response body too large: more than 1 MiB");
+}
+
+// An error answer is read only to the bound of an error, and one whose body never came whole
+// says so after the service's status instead of passing for the whole answer.
+TEST(ServiceAnswers, ErrorsWhoseBodyCouldNotBeReadSaySo) {
+  net::testing::TestServer srv([](const net::testing::SeenRequest& r, net::testing::ServerConn& c) {
+    if (r.target.starts_with("/v1/plovets/slow")) {
+      // Headers and a first piece, then nothing until the client gives up.
+      (void)c.Write(
+          "HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
+          "Content-Length: 100\r\n\r\n{\"mess");
+      char byte = 0;
+      (void)::recv(c.fd(), &byte, 1, 0);
+      c.Close();
+      return;
+    }
+    c.ReplyEndlessly(500);
+  });
+  auto http = std::make_shared<net::HttpClient>(nullptr, std::chrono::milliseconds(300));
+  auto client = New("t", {WithBaseURL(srv.url()), WithHTTPClient(http)});
+  struct Case {
+    const char* name;
+    std::function<base::Error()> call;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"endless 500 on a listing", [&] { return client->ListPlovets({}).error(); },
+       "API error (status 500) (its body could not be read: response body too large: more than "
+       "1 MiB)"},
+      {"endless 500 on the session list", [&] { return client->ListSessions({}, "box").error(); },
+       "API returned status 500: (its body could not be read: response body too large: more "
+       "than 1 MiB)"},
+      {"endless 500 on a checkpoint",
+       [&] { return client->GetCheckpoint({}, "box", "v1").error(); },
+       "API returned status 500: (its body could not be read: response body too large: more "
+       "than 1 MiB)"},
+      {"500 whose body stopped coming",
+       [&] { return client->GetPlovetWithOrg({}, "slow", nullptr).error(); },
+       "API error (status 500) (its body could not be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const base::Error err = c.call();
+    EXPECT_THAT(err.Message(), ::testing::StartsWith(c.text));
+  }
+  // The service's status is still the error's own.
+  const base::Error slow = client->GetPlovetWithOrg({}, "slow", nullptr).error();
+  const auto* api = base::As<APIError>(slow);
+  ASSERT_NE(api, nullptr);
+  EXPECT_EQ(api->StatusCode, 500);
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 #include <mutex>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "lib/base/chan.h"
 #include "lib/base/hostport.h"
 #include "lib/base/json.h"
 #include "lib/base/quote.h"
 #include "lib/net/http_error.h"
+#include "lib/net/ws_conn.h"
+#include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/control_pool.h"
 
@@ -394,6 +398,23 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A refused upgrade with what the service answered: its status and, when the body is the
+// service's error, its message ("plovet not found: box"). The refusal stays in the chain.
+base::Error WithHandshakeAnswer(const base::Error& err) {
+  const auto* hs = base::As<net::HandshakeError>(err);
+  if (hs == nullptr || hs->response.status == 0) return err;
+  const net::HandshakeResponse& r = hs->response;
+  std::string detail = fmt::format("HTTP {}", r.status);
+  if (!r.body.empty() && r.status >= 400) {
+    net::Response resp;
+    resp.status = r.status;
+    for (const auto& h : r.headers)
+      resp.headers.Add(h.name, h.value);
+    if (auto api = ParseAPIError(resp, r.body)) detail += ": " + api->Error();
+  }
+  return base::WithCause(fmt::format("{} ({})", err.Message(), detail), err);
+}
+
 }  // namespace
 
 void NetConn::PostWrite(std::string_view bytes, std::shared_ptr<const void> /*keep*/,
@@ -435,7 +456,7 @@ base::Result<std::shared_ptr<net::WsConn>> DialProxyWebSocket(const base::Contex
   opts.read_buffer_size = kProxyBuffer;
   opts.write_buffer_size = kProxyBuffer;
   auto ws = net::WsConn::Dial(ctx, *url, opts);
-  if (!ws.ok()) return base::Wrap(ws.error(), "failed to connect");
+  if (!ws.ok()) return base::Wrap(WithHandshakeAnswer(ws.error()), "failed to connect");
   return std::move(*ws);
 }
 

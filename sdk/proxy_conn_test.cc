@@ -204,7 +204,7 @@ TEST(ProxySocket, ReportsEveryWayTheStartCanFail) {
       {"not json", "hello", 0,
        "failed to read response: invalid character 'h' looking for beginning of value"},
       {"no answer", "", 0, "failed to read response: websocket: close 1000 (normal)"},
-      {"refused", "", 403, "failed to connect: websocket: bad handshake"},
+      {"refused", "", 403, "failed to connect: websocket: bad handshake (HTTP 403: no)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

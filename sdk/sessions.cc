@@ -8,6 +8,7 @@
 #include "lib/base/floatfmt.h"
 #include "lib/base/trim.h"
 #include "lib/base/url.h"
+#include "sdk/api_error.h"
 #include "sdk/client.h"
 #include "sdk/path_segment.h"
 #include "sdk/session_list.h"
@@ -82,9 +83,9 @@ base::Result<std::vector<Session>> Client::ListSessions(const base::Context& ctx
   auto resp = http_client_->Do(ctx, std::move(req));
   if (!resp.ok()) return base::Wrap(resp.error(), "failed to list sessions");
   if (resp->status != 200) {
-    return base::Errorf("API returned status {}: {}", resp->status, resp->body);
+    return StatusTextError(*resp);
   }
-  if (resp->body_error) return base::Wrap(resp->body_error, "failed to parse response");
+  if (resp->body_error) return base::Wrap(resp->body_error, "failed to read response");
   auto sessions = ParseSessionList(resp->body);
   if (!sessions.ok()) return base::Wrap(sessions.error(), "failed to parse response");
   return sessions;

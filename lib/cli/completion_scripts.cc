@@ -167,7 +167,8 @@ complete -o default -F __@FUNC@_complete @PROG@
 
 constexpr std::string_view kZsh = R"script(#compdef @PROG@
 # zsh completion for @PROG@
-# Load it with: source <(@PROG@ completion zsh)   (after compinit)
+# Install it as _@PROG@ in a folder of $fpath (before compinit), or load it in the current
+# shell with: source <(@PROG@ completion zsh)   (after compinit)
 
 _@FUNC@() {
     local out line value desc directive=1
@@ -209,7 +210,11 @@ _@FUNC@() {
     (( directive & 4 )) || _files
 }
 
-if (( $+functions[compdef] )); then
+# Autoloaded from $fpath, this file is the body of _@FUNC@ on the first Tab: run the function
+# just defined, so that the first Tab completes. Sourced, register it (compinit loaded first).
+if [ "$funcstack[1]" = "_@FUNC@" ]; then
+    _@FUNC@ "$@"
+elif (( $+functions[compdef] )); then
     compdef _@FUNC@ @PROG@
 fi
 )script";

@@ -102,6 +102,7 @@ Result<Request> NextHop(const Request& original, const Request& hop, int status,
   next.timeout = original.timeout;
   next.stream = original.stream;
   next.max_body = original.max_body;
+  next.max_error_body = original.max_error_body;
   next.method = hop.method;
   if (status == 307 || status == 308) {
     next.body = original.body;

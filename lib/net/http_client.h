@@ -52,6 +52,10 @@ struct Request {
   /// `body_error` BodyTooLarge and `body` holding at most this much. Zero: no bound, for answers
   /// as large as what the user asked for (a whole file). Streams are not bounded here.
   std::size_t max_body = base::GetTuning().response_body_limit;
+  /// The bound of the body of an answer of status 400 or more, when smaller than `max_body`
+  /// (or `max_body` is zero): such an answer carries an error, never what was asked for.
+  /// Zero: `max_body` alone.
+  std::size_t max_error_body = base::GetTuning().api_error_body_limit;
 };
 
 /// A response body that is read as it arrives. Not thread-safe: one reader at a time.

@@ -193,12 +193,13 @@ bool LookupIsTemporary(const std::string& name) {
 class Transfer {
  public:
   Transfer(std::shared_ptr<Pool> pool, const PooledTransportOptions& opts, bool stream,
-           std::size_t max_body)
+           std::size_t max_body, std::size_t max_error_body)
       : pool_(std::move(pool)),
         c_(pool_->api()),
         opts_(opts),
         stream_(stream),
-        max_body_(stream ? 0 : max_body) {}
+        max_body_(stream ? 0 : max_body),
+        max_error_body_(stream ? 0 : max_error_body) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   Transfer(Transfer&&) = delete;
@@ -245,8 +246,10 @@ class Transfer {
   const curl::Api& c_;
   PooledTransportOptions opts_;
   bool stream_ = false;
-  // The most a whole body may hold; zero: no bound.
+  // The most a whole body may hold; zero: no bound. An error answer's bound replaces it when
+  // smaller, once the status is known.
   std::size_t max_body_ = 0;
+  std::size_t max_error_body_ = 0;
   bool too_large_ = false;
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
@@ -443,6 +446,10 @@ bool Transfer::HeaderLine(std::string_view line) {
   if (line.empty()) {
     if (status_ >= 200) {
       headers_done_ = true;
+      if (status_ >= 400 && max_error_body_ > 0 &&
+          (max_body_ == 0 || max_error_body_ < max_body_)) {
+        max_body_ = max_error_body_;
+      }
       if (!stream_ && !head_) return ReserveForBody();
     }
     return true;
@@ -773,7 +780,7 @@ class CurlTransport final : public Transport {
     }
     if (Error e = ctx.Err()) return e;
 
-    auto t = std::make_unique<Transfer>(pool_, opts_, req.stream, req.max_body);
+    auto t = std::make_unique<Transfer>(pool_, opts_, req.stream, req.max_body, req.max_error_body);
     if (Error e = t->Setup(req, *url)) return e;
     Transfer* tp = t.get();
     if (req.stream) {

@@ -69,6 +69,30 @@ beta
 [ "$got" = "$want" ] || fail "zsh offered:
 $got"
 
+# zsh, installed as the help page says: the script autoloaded from $fpath by compinit in an
+# interactive zsh (tmux); the first Tab completes the command word.
+mkdir -p "$WORK/zfunc" "$WORK/zdot"
+"$PLOVET" completion zsh >"$WORK/zfunc/_plovet"
+cat >"$WORK/zdot/.zshrc" <<ZSHRC
+fpath=("$WORK/zfunc" \$fpath)
+autoload -U compinit; compinit -u -D
+PS1='READY%% '
+ZSHRC
+zsock="$WORK/tmux-zsh.sock"
+trap 'tmux -S "$zsock" kill-server 2>/dev/null || true; e2e_cleanup' EXIT
+tmux -S "$zsock" -f /dev/null new-session -d -s z -x 120 -y 20 \
+  "env HOME='$HOME' PATH='$PATH' ZDOTDIR='$WORK/zdot' TERM=xterm-256color zsh -i"
+zpane() { tmux -S "$zsock" capture-pane -p -t z; }
+wait_until sh -c "tmux -S '$zsock' capture-pane -p -t z | grep -q '^READY%'"
+tmux -S "$zsock" send-keys -t z "plovet compl" Tab
+deadline=$((SECONDS + 20))
+until zpane | grep -q '^READY% plovet completion'; do
+  [ $SECONDS -lt $deadline ] || fail "zsh's first Tab completed nothing:
+$(zpane)"
+  sleep 0.05
+done
+tmux -S "$zsock" kill-server 2>/dev/null || true
+
 # fish: its own completion machinery.
 "$PLOVET" completion fish >"$WORK/plovet.fish"
 got=$(fish --no-config -c "source '$WORK/plovet.fish'; complete -C 'plovet he'; echo ==;

@@ -60,4 +60,37 @@ NO_COLOR=1 run_pty --cols 100 --timeout 60 --expect "Authentication Required" --
 expect_status 1
 expect_out_contains "failed to fetch organizations: API returned status 401"
 expect_out_contains "the token needs a third-party discharge"
+
+# Text of the platform is shown, never obeyed: an organisation slug that sets the window title,
+# repeated in the hint after the login, and an error body that clears the screen, which the
+# organisation listing reports when it asks the platform.
+export HOME="$WORK/home3" PLOVET_URL="$FAKE_URL"
+mkdir -p "$HOME"
+platform '{"organizations": [{"slug": "h\u001b]0;PWNED\u0007x"}]}'
+run_plovet login
+expect_status 0
+expect_out_contains 'plovet create -o h\x1b]0;PWNED\ax <plovet-name>'
+run_plovet org auth
+expect_status 0
+expect_out_contains 'plovet create -o h\x1b]0;PWNED\ax <plovet-name>'
+[[ "$OUT$ERR" != *$'\e'* && "$OUT$ERR" != *$'\a'* ]] || fail "a control character reached the terminal"
+run_plovet org logout --force
+expect_status 0
+curl -sS -o /dev/null -X POST -H "X-Stand-In-Secret: $(cat "$WORK/admin-secret")" \
+  -d '{"method": "GET", "path": "/_platform/v1/tokens/current", "status": 500,
+       "body": "\u001b[2J\u001b[Hgone"}' "$FAKE_URL/_stand-in/answers"
+run_plovet org list
+expect_out_contains 'Failed to fetch organizations from Zamrix: API returned status 500: \x1b[2J\x1b[Hgone'
+[[ "$OUT$ERR" != *$'\e'* && "$OUT$ERR" != *$'\a'* ]] || fail "a control character reached the terminal"
+
+# The first-use selection on a terminal logs in, creates the token and repeats the slug in its
+# hint too.
+export HOME="$WORK/home4"
+mkdir -p "$HOME"
+unset PLOVET_URL
+export PLOVETS_API_URL="$FAKE_URL"
+NO_COLOR=1 run_pty --cols 100 --timeout 60 --expect "Authentication Required" --send 'y' \
+  --expect "PWNED" --send '\r' -- "$PLOVET" list -o $'h\e]0;PWNED\ax'
+expect_out_contains 'plovet create -o h\x1b]0;PWNED\ax <plovet-name>'
+[[ "$OUT" != *$'\e]0;'* ]] || fail "a title sequence reached the terminal"
 echo PASS

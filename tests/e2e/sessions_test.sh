@@ -28,7 +28,7 @@ expect_status 0
 id1=$(session_id "sleep 101")
 id2=$(session_id "sh -c sleep 102")
 for want in "ID" "Command" "Workdir" "Started" "Activity" "sleep 101" "sh -c sleep 102" \
-  "To attach to a session:" "  plovet attach <session_id>"; do
+  "To attach to a session:" "  plovet attach -s box <session_id>"; do
   expect_out_contains "$want"
 done
 grep -qE "^$id1 +sleep 101 +~ +[0-9]+s ago" <<<"$OUT" || fail "no row for session $id1"

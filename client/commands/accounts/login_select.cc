@@ -15,6 +15,7 @@
 #include "client/zam/cli_session.h"
 #include "client/zam/orgs.h"
 #include "client/zam/token_store.h"
+#include "lib/tui/visible.h"
 #include "sdk/client.h"
 #include "sdk/create_token.h"
 
@@ -113,7 +114,8 @@ base::Result<OrgAndClient> SelectOrganization(const base::Context& ctx, GlobalCo
   out << fmt::format("{} Authenticated as organization: {}\n\n", format::Success("✓", fo),
                      format::Org(slug, fo))
       << "To create a plovet in this organization:\n"
-      << fmt::format("  plovet create -o {} <plovet-name>\n\n", slug) << std::flush;
+      << fmt::format("  plovet create -o {} <plovet-name>\n\n", tui::VisibleLine(slug))
+      << std::flush;
 
   auto result = GetOrgAndClient(ctx, gctx, slug);
   if (!result.ok()) return base::Wrap(result.error(), "failed to get org and client");

@@ -22,6 +22,7 @@
 #include "client/zam/token_store.h"
 #include "lib/base/log.h"
 #include "lib/base/trim.h"
+#include "lib/tui/visible.h"
 #include "sdk/client.h"
 
 namespace plovet::commands {
@@ -73,7 +74,8 @@ bool Discover(GlobalContext& gctx, config::Manager& mgr) {
   auto orgs = zam::FetchZamOrganizations(stored->token);
   if (!orgs.ok()) {
     base::LogDebug("Failed to fetch organizations", {{"error", orgs.error().Message()}});
-    out << fmt::format("Failed to fetch organizations from Zamrix: {}\n", orgs.error().Message())
+    out << fmt::format("Failed to fetch organizations from Zamrix: {}\n",
+                       tui::VisibleLine(orgs.error().Message()))
         << "Run 'plovet org auth' to authenticate.\n";
     return false;
   }

@@ -15,6 +15,7 @@
 #include "client/zam/token_store.h"
 #include "lib/base/log.h"
 #include "lib/base/trim.h"
+#include "lib/tui/visible.h"
 #include "sdk/client.h"
 
 namespace plovet::commands {
@@ -189,7 +190,7 @@ base::Result<config::Organization> RunOrgAuthFlow(const base::Context& ctx, Glob
     return base::Wrap(err, "failed to save credentials");
   }
   out << "\nTo create a plovet in this organization:\n"
-      << fmt::format("  plovet create -o {} <plovet-name>\n\n", slug);
+      << fmt::format("  plovet create -o {} <plovet-name>\n\n", tui::VisibleLine(slug));
   out.flush();
   return config::Organization{.name = slug, .url = api_url, .token = *service_token};
 }

@@ -108,11 +108,11 @@ base::Result<std::string> SessionKillURL(std::string_view base_url, std::string_
 base::Error RunSessionsList(const base::Context& ctx, GlobalContext& gctx,
                             const SessionsListOptions& opts) {
   auto listed = opts.Plovet->Client()->ListSessions(ctx, opts.Plovet->Name());
-  if (!listed.ok()) return base::Wrap(listed.error(), "failed to list sessions");
+  if (!listed.ok()) return WrapStatusError(listed.error(), "failed to list sessions");
   TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
   std::vector<SessionItem> items = SessionItemsFrom(*listed);
   if (!tui::IsCharDevice(gctx.io.out_fd)) {
-    ListSessionsNonInteractive(gctx, items);
+    ListSessionsNonInteractive(gctx, items, opts.Plovet->Name());
     return {};
   }
   auto chosen = RunSessionSelector(ctx, gctx, std::move(items), *opts.Org, opts.Plovet);
@@ -165,7 +165,7 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
                                                .NoPortForward = opts.NoPortForward});
   }
   auto listed = opts.Plovet->Client()->ListSessions(ctx, opts.Plovet->Name());
-  if (!listed.ok()) return base::Wrap(listed.error(), "failed to list sessions");
+  if (!listed.ok()) return WrapStatusError(listed.error(), "failed to list sessions");
   TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
   const std::vector<SessionItem> items = SessionItemsFrom(*listed);
   const int out = gctx.io.out_fd;
@@ -188,7 +188,7 @@ base::Error RunAttach(const base::Context& ctx, GlobalContext& gctx, const Attac
         err, fmt::format("Error: No session found with ID or command matching '{}'\n\n",
                          tui::StripControls(*opts.Target)));
     base::WriteAllOrGiveUp(err, "Available sessions:\n");
-    ListSessionsNonInteractive(gctx, items);
+    ListSessionsNonInteractive(gctx, items, opts.Plovet->Name());
     return {};
   }
   if (matches == 0) {

@@ -108,7 +108,8 @@ base::Result<std::string> RunSessionSelector(const base::Context& ctx, GlobalCon
                                              const config::Organization& org,
                                              const std::shared_ptr<plovets::Plovet>& plovet);
 /// The plain table and its hints on standard output.
-void ListSessionsNonInteractive(GlobalContext& gctx, const std::vector<SessionItem>& items);
+void ListSessionsNonInteractive(GlobalContext& gctx, const std::vector<SessionItem>& items,
+                                std::string_view plovet_name);
 /// The selector's kill: signal TERM, time-out 10s.
 base::Error PerformSessionKill(const base::Context& ctx, GlobalContext& gctx,
                                const config::Organization& org, const std::string& plovet_name,

@@ -32,9 +32,11 @@ int TableWidthOf(int fd) {
 
 }  // namespace
 
-void ListSessionsNonInteractive(GlobalContext& gctx, const std::vector<SessionItem>& items) {
-  base::WriteAllOrGiveUp(gctx.io.out_fd, RenderSessionsPlain(items, TableWidthOf(gctx.io.out_fd),
-                                                             std::chrono::system_clock::now()));
+void ListSessionsNonInteractive(GlobalContext& gctx, const std::vector<SessionItem>& items,
+                                std::string_view plovet_name) {
+  base::WriteAllOrGiveUp(gctx.io.out_fd,
+                         RenderSessionsPlain(items, TableWidthOf(gctx.io.out_fd),
+                                             std::chrono::system_clock::now(), plovet_name));
 }
 
 base::Error PerformSessionKill(const base::Context& ctx, GlobalContext& gctx,

@@ -1,6 +1,7 @@
 #include "client/commands/exec/sessions_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -101,6 +102,19 @@ std::vector<std::string> Cells(const SessionItem& s, std::chrono::system_clock::
           FormatTimeAgo(s.Created, now), FormatActivityRate(s.IsActive, s.BytesPerSecond)};
 }
 
+// `name` as one shell word: as it is when it holds only letters, digits and "._-", else in
+// single quotes.
+std::string ShellWord(std::string_view name) {
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+  });
+  if (plain) return std::string(name);
+  std::string out = "'";
+  for (char c : name)
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 }  // namespace
 
 SessionItem SessionItemFrom(const plovets::Session& s) {
@@ -184,7 +198,8 @@ int GetTableWidth(int width) {
 }
 
 std::string RenderSessionsPlain(const std::vector<SessionItem>& items, int table_width,
-                                std::chrono::system_clock::time_point now) {
+                                std::chrono::system_clock::time_point now,
+                                std::string_view plovet_name) {
   if (items.empty()) return std::string(kNoSessionsText);
   tui::Table t = BaseTable(table_width);
   t.Headers({"ID", "Command", "Workdir", "Started", "Activity"});
@@ -193,9 +208,10 @@ std::string RenderSessionsPlain(const std::vector<SessionItem>& items, int table
   t.Styles([](int row, int /*col*/) {
     return row == tui::Table::kHeaderRow ? HeaderStyle() : kCellStyle;
   });
-  return t.Render() +
-         "\n\nTo attach to a session:\n  plovet attach <session_id>\n\nTo create a new "
-         "session:\n  plovet exec --tty /bin/bash\n";
+  const std::string target =
+      plovet_name.empty() ? "" : "-s " + ShellWord(tui::StripControls(plovet_name)) + " ";
+  return t.Render() + "\n\nTo attach to a session:\n  plovet attach " + target +
+         "<session_id>\n\nTo create a new session:\n  plovet exec --tty /bin/bash\n";
 }
 
 tui::Cmd SessionSelectorModel::Update(const tui::Msg& msg) {

@@ -48,9 +48,11 @@ std::string FormatActivityRate(bool active, double bytes_per_second);
 int GetTableWidth(int width);
 
 /// The plain table of `items` in their order, then its hints; the lines for no sessions when
-/// empty. Ends with a line end.
+/// empty. Ends with a line end. The attach hint names `plovet_name` (-s), when given, so that it
+/// works wherever the list was asked for.
 std::string RenderSessionsPlain(const std::vector<SessionItem>& items, int table_width,
-                                std::chrono::system_clock::time_point now);
+                                std::chrono::system_clock::time_point now,
+                                std::string_view plovet_name = {});
 
 /// The lines printed when a plovet has no sessions.
 inline constexpr std::string_view kNoSessionsText =

@@ -174,7 +174,7 @@ base::Error RunCheckpointCreate(cli::Command& cmd, GlobalContext& gctx,
   if (!t.ok()) return t.error();
   auto stream =
       t->plovet->Client()->CreateCheckpointWithComment(cmd.Context(), t->plovet->Name(), comment);
-  if (!stream.ok()) return base::Wrap(stream.error(), "failed to create checkpoint");
+  if (!stream.ok()) return WrapStatusError(stream.error(), "failed to create checkpoint");
   TrackPlovetUsage(gctx.tracker, *t->org, t->plovet->Name());
   ActiveStep(cmd, gctx, "Creating checkpoint...");
   return RunStream(cmd, gctx, *stream, StreamKind::kCreate, "");
@@ -195,7 +195,7 @@ base::Error RunCheckpointList(cli::Command& cmd, GlobalContext& gctx, const std:
     if (list.error().Message().find("text response not supported") != std::string::npos) {
       return base::New("history filter not supported with SDK yet");
     }
-    return base::Wrap(list.error(), "failed to list checkpoints");
+    return WrapStatusError(list.error(), "failed to list checkpoints");
   }
   TrackPlovetUsage(gctx.tracker, *t->org, name);
   if (gctx.IsDebugEnabled()) {
@@ -208,7 +208,10 @@ base::Error RunCheckpointList(cli::Command& cmd, GlobalContext& gctx, const std:
     return {};
   }
   auto row = [&](std::string_view a, std::string_view b, std::string_view c) {
-    cmd.Out() << PadRight(a, 30) << " " << PadRight(b, 19) << " " << c << "\n";
+    // Cells come from the service: shown, never obeyed, and no colour left on past the row.
+    cmd.Out() << tui::VisibleLine(PadRight(tui::VisibleControls(a), 30) + " " + PadRight(b, 19) +
+                                  " " + tui::VisibleControls(c))
+              << "\n";
   };
   row("ID", "CREATED", "COMMENT");
   row(std::string(30, '-'), std::string(19, '-'), std::string(80, '-'));
@@ -228,17 +231,18 @@ base::Error RunCheckpointInfo(cli::Command& cmd, GlobalContext& gctx, const std:
   auto t = ResolveTarget(cmd, gctx);
   if (!t.ok()) return t.error();
   auto cp = t->plovet->Client()->GetCheckpoint(cmd.Context(), t->plovet->Name(), id);
-  if (!cp.ok()) return base::Wrap(cp.error(), "failed to get checkpoint info");
+  if (!cp.ok()) return WrapStatusError(cp.error(), "failed to get checkpoint info");
   TrackPlovetUsage(gctx.tracker, *t->org, t->plovet->Name());
-  cmd.Out() << "ID: " << cp->ID << "\n";
+  cmd.Out() << "ID: " << tui::VisibleLine(cp->ID) << "\n";
   cmd.Out() << "Created: " << base::FormatRFC3339(cp->CreateTime) << "\n";
-  if (!base::TrimSpace(cp->Comment).empty()) cmd.Out() << "Comment: " << cp->Comment << "\n";
+  if (!base::TrimSpace(cp->Comment).empty())
+    cmd.Out() << "Comment: " << tui::VisibleLine(cp->Comment) << "\n";
   if (cp->History.empty()) {
     cmd.Out() << "History: (none)\n";
   } else {
     cmd.Out() << "History:\n";
     for (const auto& h : cp->History)
-      cmd.Out() << "  " << h << "\n";
+      cmd.Out() << "  " << tui::VisibleLine(h) << "\n";
   }
   return {};
 }
@@ -246,7 +250,7 @@ base::Error RunCheckpointInfo(cli::Command& cmd, GlobalContext& gctx, const std:
 base::Error RunRestoreStream(cli::Command& cmd, GlobalContext& gctx, const Target& t,
                              const std::string& id, StreamKind kind) {
   auto stream = t.plovet->RestoreCheckpoint(cmd.Context(), id);
-  if (!stream.ok()) return base::Wrap(stream.error(), "failed to restore checkpoint");
+  if (!stream.ok()) return WrapStatusError(stream.error(), "failed to restore checkpoint");
   TrackPlovetUsage(gctx.tracker, *t.org, t.plovet->Name());
   ActiveStep(cmd, gctx,
              fmt::format("Restoring checkpoint {}...", format::Value(id, OutputOf(gctx))));

@@ -26,6 +26,7 @@
 #include "client/commands/shared/interrupt_guard.h"
 #include "client/commands/shared/resolve.h"
 #include "lib/base/quote.h"
+#include "lib/tui/visible.h"
 #include "sdk/cmd.h"
 #include "sdk/exec_io.h"
 
@@ -204,7 +205,7 @@ base::Result<bool> PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std:
   const FdCloser file{::open(local.c_str(), flags)};
   if (file.fd < 0) {
     if (tree_entry && errno == ELOOP) {
-      cmd.Err() << "Warning: skipping symbolic link " << local << "\n";
+      cmd.Err() << "Warning: skipping symbolic link " << tui::VisibleLine(local) << "\n";
       cmd.Err().flush();
       return false;
     }
@@ -213,7 +214,8 @@ base::Result<bool> PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std:
   struct stat st {};
   if (::fstat(file.fd, &st) != 0) return PathErr("stat", local, errno);
   if (tree_entry && !S_ISREG(st.st_mode)) {
-    cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " " << local << "\n";
+    cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " " << tui::VisibleLine(local)
+              << "\n";
     cmd.Err().flush();
     return false;
   }
@@ -224,7 +226,7 @@ base::Result<bool> PushFile(cli::Command& cmd, plovets::PlovetFS& fs, const std:
   auto sent = fs.WriteFileFromContext(cmd.Context(), remote, file.fd,
                                       static_cast<plovets::FileMode>(st.st_mode & 0777));
   if (!sent.ok()) return sent.error();
-  cmd.Out() << remote << "\n";
+  cmd.Out() << tui::VisibleLine(remote) << "\n";
   cmd.Out().flush();
   return true;
 }
@@ -271,7 +273,8 @@ base::Error PushDirectory(cli::Command& cmd, const std::shared_ptr<plovets::Plov
     if (!S_ISREG(st.st_mode)) {
       // A link may lead anywhere on this machine, so its target's content stays here; a named
       // pipe, socket or device has no content to copy (opening a pipe would wait for a writer).
-      cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " " << local_path << "\n";
+      cmd.Err() << "Warning: skipping " << SpecialKind(st.st_mode) << " "
+                << tui::VisibleLine(local_path) << "\n";
       cmd.Err().flush();
       return base::Error();
     }
@@ -348,7 +351,7 @@ base::Error PullDirectory(const base::Context& ctx, std::ostream& warn, plovets:
     if ((e.Type() & plovets::kModeSymlink) != 0) {
       // As push skips local links: a link may lead anywhere in the plovet, and its listed mode
       // is the link's own, not that of what it leads to.
-      warn << "Warning: skipping symbolic link " << remote_child << "\n";
+      warn << "Warning: skipping symbolic link " << tui::VisibleLine(remote_child) << "\n";
       warn.flush();
       continue;
     }

@@ -1,5 +1,7 @@
 // What a user reads when a command cannot go ahead: each prefix said once, and a missing name
 // asked for only where somebody can answer.
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,73 @@ TEST_F(Messages, AttachWithAnEmptyTargetMatchesEverySession) {
   (void)Run({"attach", "", "-o", "acme", "-s", "box"});
   EXPECT_THAT(out_file.Contents(),
               ::testing::StartsWith("Found 2 sessions matching '', attaching to oldest (ID: 7)\n"));
+}
+
+// Failures in the program's own words: what failed, where, and what to do, around the texts
+// the client library fixes.
+TEST_F(Messages, FailuresSayWhatFailedAndWhatToDo) {
+  fakeservice::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  const std::string refused = R"({"error":"unauthorized","message":"invalid token"})";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"proxy to an unknown plovet",
+       [&] {
+         svc.PushUpgradeResponse(
+             "/v1/plovets/nosuch/**",
+             fakeservice::ErrorResponse(404, "not_found", "plovet not found: nosuch"));
+       },
+       {"proxy", "-W", "22", "-o", "acme", "-s", "nosuch"},
+       "Error: failed to establish proxy connection: failed to connect: websocket: bad handshake "
+       "(HTTP 404: plovet not found: nosuch)\n"},
+      {"a refused token on the checkpoint list",
+       [&] {
+         svc.PushResponse("GET", "/v1/plovets/*/checkpoints",
+                          fakeservice::JSONResponse(401, refused));
+       },
+       {"checkpoint", "list", "-o", "acme", "-s", "box"},
+       "Error: failed to list checkpoints: API returned status 401: " + refused +
+           ". The service did not accept the token. Run 'plovet login' to authenticate\n"},
+      {"a refused token on the session list",
+       [&] {
+         svc.PushResponse("GET", "/v1/plovets/*/exec", fakeservice::JSONResponse(401, refused));
+       },
+       {"sessions", "list", "-o", "acme", "-s", "box"},
+       "Error: failed to list sessions: API returned status 401: " + refused +
+           ". The service did not accept the token. Run 'plovet login' to authenticate\n"},
+      // Last: the variable stays set.
+      {"a service URL without a scheme",
+       [&] { env.Set("PLOVET_URL", "127.0.0.1:8080"); },
+       {"list", "-o", "acme"},
+       "Error: PLOVET_URL is \"127.0.0.1:8080\", which lacks a scheme: use http://127.0.0.1:8080 "
+       "or https://127.0.0.1:8080\n"},
+  };
+  UseOrg(svc.BaseURL());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    EXPECT_EQ(Run(c.args), 1);
+    EXPECT_EQ(err_stream.str(), c.err);
+  }
+}
+
+TEST_F(Messages, TheSessionListSuggestsAnAttachThatWorks) {
+  fakeservice::FakeService svc;
+  ASSERT_FALSE(svc.Start());
+  UseOrg(svc.BaseURL());
+  svc.PushResponse(
+      "GET", "/v1/plovets/*/exec",
+      fakeservice::JSONResponse(
+          200, R"({"sessions":[{"id":"7","command":"bash","created":"2026-01-01T00:00:00Z"}]})"));
+  EXPECT_EQ(Run({"sessions", "list", "-o", "acme", "-s", "demo"}), 0);
+  EXPECT_THAT(
+      out_file.Contents(),
+      ::testing::HasSubstr("To attach to a session:\n  plovet attach -s demo <session_id>\n"));
 }
 
 }  // namespace

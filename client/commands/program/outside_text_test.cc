@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -83,14 +85,25 @@ class OutsideText : public testing::StandInTreeTest {
   }
 
   static std::string Quoted(const std::string& text) { return base::JsonDump(base::Json(text)); }
-};
 
-TEST_F(OutsideText, EveryEscapeFamilyIsShownOnEveryPath) {
   struct Path {
     const char* name;
     // Gives what the user sees when `hostile` comes from outside on this path.
     std::function<std::string(const std::string& hostile)> shown;
   };
+
+  static void ExpectSafe(const std::vector<Path>& paths) {
+    for (const Path& p : paths) {
+      for (const Family& f : Families()) {
+        SCOPED_TRACE(std::string(p.name) + " / " + f.name);
+        const std::string shown = p.shown(f.text);
+        EXPECT_EQ(Unsafe(shown), "") << shown;
+      }
+    }
+  }
+};
+
+TEST_F(OutsideText, EveryEscapeFamilyIsShownOnEveryPath) {
   const std::vector<Path> paths = {
       {"error line of a service answer",
        [&](const std::string& h) {
@@ -135,13 +148,57 @@ TEST_F(OutsideText, EveryEscapeFamilyIsShownOnEveryPath) {
          return terminal::BuildTitle("box" + h, "s" + h, "vi " + h);
        }},
   };
-  for (const Path& p : paths) {
-    for (const Family& f : Families()) {
-      SCOPED_TRACE(std::string(p.name) + " / " + f.name);
-      const std::string shown = p.shown(f.text);
-      EXPECT_EQ(Unsafe(shown), "") << shown;
-    }
-  }
+  ExpectSafe(paths);
+}
+
+// Paths that show what a plovet holds: its checkpoints' records and the names of its files,
+// and local file names echoed on the way in.
+TEST_F(OutsideText, CheckpointRecordsAndFileNamesAreShown) {
+  auto state = std::make_shared<fakeservice::PlovetState>();
+  fakeservice::RegisterPlovetRoutes(svc, state);
+  int n = 0;
+  // A plovet of its own for each case, so that no record of an earlier case is shown too.
+  auto fresh = [&] {
+    return "box" + std::to_string(++n);
+  };
+  auto checkpoint = [](const std::string& id, const std::string& h) {
+    return base::Json{{"id", id},
+                      {"create_time", "2024-01-02T03:04:05Z"},
+                      {"comment", "c" + h},
+                      {"history", base::Json::array({"v0" + h})}};
+  };
+  const std::vector<Path> paths = {
+      {"checkpoint list",
+       [&](const std::string& h) {
+         const std::string box = fresh();
+         state->PutCheckpoint(box, checkpoint("v" + h, h));
+         return Run({"checkpoint", "list", "-o", "acme", "-s", box});
+       }},
+      {"checkpoint info",
+       [&](const std::string& h) {
+         const std::string box = fresh();
+         state->PutCheckpoint(box, checkpoint("v1" + h, h));
+         return Run({"checkpoint", "info", "-o", "acme", "-s", box, "v1" + h});
+       }},
+      {"pushed paths and a skipped local link",
+       [&](const std::string& h) {
+         const std::string name = fresh();
+         const std::string dir = work + "/" + name;
+         std::filesystem::create_directories(dir);
+         std::ofstream(dir + "/f" + h) << "x\n";
+         std::filesystem::create_symlink("f" + h, dir + "/l" + h);
+         return Run({"file", "push", "-r", "-o", "acme", "-s", "box", dir, "/tmp/" + name});
+       }},
+      {"skipped remote link on pull",
+       [&](const std::string& h) {
+         const std::string box = fresh();
+         const std::string tree = state->PlovetDir(box);
+         std::filesystem::create_directories(tree + "/srv");
+         std::filesystem::create_symlink("/etc", tree + "/srv/l" + h);
+         return Run({"file", "pull", "-r", "-o", "acme", box + ":/srv", work + "/" + box});
+       }},
+  };
+  ExpectSafe(paths);
 }
 
 TEST_F(OutsideText, TheRestoreWarningIsColouredByStandardError) {

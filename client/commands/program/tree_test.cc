@@ -94,7 +94,7 @@ std::vector<std::set<std::string>> ReadmeCommandRows() {
   bool in_table = false;
   std::vector<std::set<std::string>> rows;
   while (std::getline(in, line)) {
-    if (line == "### Commands so far") in_table = true;
+    if (line == "### Commands") in_table = true;
     if (!in_table || !line.starts_with("| `")) continue;
     const std::string cell = line.substr(2, line.find(" | ", 2) - 2);
     std::set<std::string> words;

@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include <fmt/format.h>
+
 #include "client/commands/shared/detected_signals.h"
 #include "client/config/plovet_file.h"
 #include "client/format/api_messages.h"
@@ -14,6 +16,8 @@
 #include "client/plovettrack/resolve.h"
 #include "client/prompts/prompts.h"
 #include "lib/base/log.h"
+#include "lib/base/quote.h"
+#include "lib/base/url.h"
 #include "lib/tui/form.h"
 
 namespace plovet::commands {
@@ -85,6 +89,45 @@ std::shared_ptr<const plovets::OrganizationInfo> OrgInfo(const config::Organizat
       plovets::OrganizationInfo{.Name = org.name, .URL = org.url});
 }
 
+base::Error WrapStatusError(const base::Error& err, std::string_view prefix) {
+  base::Error wrapped = base::Wrap(err, std::string(prefix));
+  if (!err.Message().starts_with("API returned status 401:")) return wrapped;
+  return base::WithCause(wrapped.Message() +
+                             ". The service did not accept the token. Run 'plovet login' to "
+                             "authenticate",
+                         wrapped);
+}
+
+namespace {
+
+// The service URL that `org` is reached at, or what is wrong with it: a URL without a scheme
+// ("127.0.0.1:8080") would otherwise fail at the first request as a path that cannot be parsed.
+base::Error CheckServiceURL(const config::Organization& org, const base::Env& env) {
+  if (IsLocalSocketOrg(&org)) return {};
+  const std::string url = format::GetPlovetsAPIURL(&org, env);
+  auto parsed = base::ParseUrl(url);
+  if (parsed.ok() && (parsed->scheme == "http" || parsed->scheme == "https") &&
+      !parsed->host.empty()) {
+    return {};
+  }
+  const std::string plovet_url = env.Get("PLOVET_URL");
+  const std::string api_url = env.Get("PLOVETS_API_URL");
+  const std::string raw = org.url.empty() ? orgresolve::EnvURL(env) : org.url;
+  std::string source = fmt::format("the URL of organization {}", org.name);
+  if (!plovet_url.empty() && raw == plovet_url) {
+    source = "PLOVET_URL";
+  } else if (!api_url.empty() && raw == api_url) {
+    source = "PLOVETS_API_URL";
+  }
+  if (raw.find("://") == std::string::npos) {
+    return base::Errorf("{} is {}, which lacks a scheme: use http://{} or https://{}", source,
+                        base::Quote(raw), raw, raw);
+  }
+  return base::Errorf("{} is {}, which is not an http or https URL", source, base::Quote(raw));
+}
+
+}  // namespace
+
 base::Result<std::shared_ptr<plovets::Client>> GetClient(config::Organization& org,
                                                          std::vector<plovets::Option> options,
                                                          const base::Env& env) {
@@ -106,6 +149,7 @@ base::Result<std::shared_ptr<plovets::Client>> GetClient(config::Organization& o
                            token.error());
   }
   org.token = *token;
+  if (base::Error err = CheckServiceURL(org, env)) return err;
   options.push_back(plovets::WithBaseURL(format::GetPlovetsAPIURL(&org, env)));
   options.push_back(plovets::WithClientSignals(DetectedSignals()));
   return plovets::New(*token, options);
@@ -325,10 +369,13 @@ base::Result<std::shared_ptr<plovets::Plovet>> SelectPlovetInteractive(
   });
   if (err) return base::Wrap(err, "failed to load plovet tracking");
   if (names.empty()) {
+    // An organisation from the environment alone has no name; its URL says which one it is.
+    const std::string shown =
+        org.name.empty() ? "at " + format::GetPlovetsAPIURL(&org, gctx.io.Env()) : org.name;
     return base::Errorf(
         "no known plovets for organization {}. Use 'plovet list' to see available plovets or "
         "'plovet create' to create one",
-        org.name);
+        shown);
   }
   std::vector<tui::Option> options;
   options.reserve(names.size());

@@ -44,6 +44,11 @@ std::shared_ptr<net::HttpClient> GetLocalSocketClient();
 /// organisation; otherwise with the organisation's token (stored into `org.token`), the base URL
 /// of GetPlovetsAPIURL and the client signals, after `options`. Error: "failed to get auth
 /// token: <cause>. Run 'plovet login' to authenticate".
+/// `err` of a call whose failure text the client library gives as "API returned status N: body"
+/// (checkpoints, session list), wrapped with `prefix`; a refused token (401) goes on to say so
+/// and what to do.
+base::Error WrapStatusError(const base::Error& err, std::string_view prefix);
+
 base::Result<std::shared_ptr<plovets::Client>> GetClient(config::Organization& org,
                                                          std::vector<plovets::Option> options,
                                                          const base::Env& env = base::RealEnv());

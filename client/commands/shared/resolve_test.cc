@@ -303,6 +303,13 @@ TEST_F(ResolveTest, SelectPlovetInteractiveRefusesWithoutTrackedPlovets) {
   EXPECT_EQ(r.error().Message(),
             "no known plovets for organization acme. Use 'plovet list' to see available plovets "
             "or 'plovet create' to create one");
+  // An organisation of the environment alone has no name: its URL names it.
+  config::Organization nameless{.url = kURL};
+  r = SelectPlovetInteractive(gctx, nameless, *client);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().Message(),
+            "no known plovets for organization at " + std::string(kURL) +
+                ". Use 'plovet list' to see available plovets or 'plovet create' to create one");
   gctx.tracker = nullptr;
   r = SelectPlovetInteractive(gctx, org, *client);
   ASSERT_FALSE(r.ok());
