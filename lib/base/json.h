@@ -37,6 +37,11 @@ struct JsonStyle {
 std::string JsonDump(const Json& v, JsonStyle style = {});
 std::string JsonDump(const nlohmann::json& v, JsonStyle style = {});
 
+/// Adds the member `key` at the end of `object`, which must be an object not holding `key` yet
+/// (keys from a map, say): unlike operator[], it does not search the members first, whose
+/// look-up in an ordered object is linear.
+void JsonAppendMember(Json& object, std::string key, Json value);
+
 /// Parses one JSON value (surrounding blanks allowed). Integers that fit int64 or uint64 stay
 /// integers, other numbers become doubles (±inf beyond the double range); invalid UTF-8 and lone
 /// surrogate escapes in strings become U+FFFD; a repeated key keeps the last value. Nesting is
