@@ -64,7 +64,7 @@ for mode in secret-service files; do
   "beta": {"name": "beta", "keyring_key": "beta", "token": "beta/org_2/tok_2/beta-secret-value",
            "plovets": {"beta": {"name": "beta"}}}}}}}
 JSON
-  chmod 600 "$HOME/.plovets/plovets.json"
+  record_update_check
   if [ "$mode" = files ]; then export DBUS_SESSION_BUS_ADDRESS="$nobus"; fi
 
   run_plovet org list
