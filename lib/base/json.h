@@ -114,6 +114,9 @@ class JsonReader {
 /// and leaves `out` untouched, a top-level null leaves it untouched without error.
 template <class T>
 Error DecodeJson(std::string_view text, T& out);
+/// The same for a value parsed already (JsonParse), so that one parse serves several readers.
+template <class T>
+Error DecodeParsedJson(const Json& parsed, T& out);
 
 // ---- implementation ----
 
@@ -308,21 +311,26 @@ bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field)
 }  // namespace detail
 
 template <class T>
-Error DecodeJson(std::string_view text, T& out) {
-  auto parsed = JsonParse(text);
-  if (!parsed.ok()) return parsed.error();
-  if (parsed->is_null()) return {};
+Error DecodeParsedJson(const Json& parsed, T& out) {
+  if (parsed.is_null()) return {};
   if constexpr (requires(JsonReader & r) { ReadJson(r, out); }) {
-    JsonReader r(*parsed);
+    JsonReader r(parsed);
     if (r.error()) return r.error();
     ReadJson(r, out);
     return r.error();
   } else {
     // Scalars, lists and maps at the top level.
     JsonReader r(detail::NullJson());
-    detail::ReadJsonValue(*parsed, out, r, {});
+    detail::ReadJsonValue(parsed, out, r, {});
     return r.error();
   }
+}
+
+template <class T>
+Error DecodeJson(std::string_view text, T& out) {
+  auto parsed = JsonParse(text);
+  if (!parsed.ok()) return parsed.error();
+  return DecodeParsedJson(*parsed, out);
 }
 
 }  // namespace plovet::base

@@ -132,9 +132,15 @@ std::string MarshalConfig(const Config& c) {
 }
 
 base::Error UnmarshalConfig(std::string_view text, Config& config) {
+  auto parsed = base::JsonParse(text);
+  if (!parsed.ok()) return parsed.error();
+  return UnmarshalParsedConfig(*parsed, config);
+}
+
+base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config) {
   // Decoded into a copy: a failed read leaves the configuration in memory as it was.
   Config c = config;
-  if (base::Error err = base::DecodeJson(text, c)) return err;
+  if (base::Error err = base::DecodeParsedJson(parsed, c)) return err;
   config = std::move(c);
   return {};
 }
