@@ -1,7 +1,8 @@
 // Start-up cost of the whole plovet process beside programs that do next to nothing: spawns
 // `plovet --version`, `plovet help exec`, `/bin/true` and, when installed,
 // `kubectl version --client`, round-robin in the same run, and prints each one's median time and
-// its ratio to /bin/true.
+// its ratio to /bin/true. `plovet --version` also runs with a configuration of 16,000
+// path_history entries, beside the one without any.
 //
 //   startup_bench [REPEATS]     (default 100; PLOVET_BENCH_BINARY selects another plovet)
 #include <fcntl.h>
@@ -37,6 +38,8 @@ struct Program {
   std::string expect_prefix;
   std::vector<double> millis{};
   std::string failure{};
+  /// The environment of the runs; the common one when null.
+  std::vector<char*>* env = nullptr;
 };
 
 struct RunResult {
@@ -119,18 +122,33 @@ std::vector<char*> Pointers(std::vector<std::string>& env) {
 
 // A home whose configuration records a check an hour ago, as after a day of normal use, so the
 // measured runs neither create the configuration nor start an update check over the network.
-std::string MakeHome() {
+// With `history` entries in path_history, one directory each, as runs in that many directories
+// leave behind.
+std::string MakeHome(int history = 0) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
   const std::string home = mkdtemp(tmpl.data());
   mkdir((home + "/.plovets").c_str(), 0700);
   const std::time_t hour_ago = std::time(nullptr) - 3600;
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&hour_ago));
-  std::ofstream(home + "/.plovets/plovets.json")
-      << R"({"version": "1", "urls": {}, "last_version_check": ")" << stamp << R"("})";
+  std::ofstream config(home + "/.plovets/plovets.json");
+  config << R"({"version": "1", "urls": {}, "last_version_check": ")" << stamp << '"';
+  if (history > 0) {
+    config << R"(, "path_history": {)";
+    for (int i = 0; i < history; ++i) {
+      config << (i == 0 ? "" : ",") << R"("/home/user/src/project-)" << i
+             << R"(": {"url": "https://api.example.test", "org": "acme", "plovet": "dev-)" << i
+             << R"(", "last_used": ")" << stamp << R"("})";
+    }
+    config << '}';
+  }
+  config << '}';
+  config.close();
   chmod((home + "/.plovets/plovets.json").c_str(), 0600);
   return home;
 }
+
+constexpr int kHistoryEntries = 16000;
 
 }  // namespace
 
@@ -141,12 +159,21 @@ int main(int argc, char** argv) {
   const std::string home = MakeHome();
   auto env_strings = MakeEnv(home, false);
   auto env = Pointers(env_strings);
+  const std::string history_home = MakeHome(kHistoryEntries);
+  auto history_env_strings = MakeEnv(history_home, false);
+  auto history_env = Pointers(history_env_strings);
 
   std::vector<Program> programs = {
       {"/bin/true", {"/bin/true"}, ""},
       {"plovet --version", {plovet, "--version"}, "plovet version "},
       // The page is written to standard output directly: the pager's start is not the program's.
       {"plovet help exec", {plovet, "--no-pager", "help", "exec"}, "exec"},
+      {"plovet --version, 16000 dirs",
+       {plovet, "--version"},
+       "plovet version ",
+       {},
+       {},
+       &history_env},
   };
   if (auto kubectl = FindOnPath("kubectl")) {
     programs.push_back({"kubectl version --client", {*kubectl, "version", "--client"}, "Client"});
@@ -156,7 +183,7 @@ int main(int argc, char** argv) {
     for (auto& p : programs) {
       if (!p.failure.empty()) continue;
       const auto start = Clock::now();
-      auto r = Run(p.argv, env);
+      auto r = Run(p.argv, p.env != nullptr ? *p.env : env);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       if (!r) {
         p.failure = "cannot start";
@@ -182,12 +209,21 @@ int main(int argc, char** argv) {
     const double m = Median(p.millis);
     std::printf("%-28s %10.3f %12.2f\n", p.label.c_str(), m, base > 0 ? m / base : 0);
   }
-  if (programs.size() > 3 && programs[3].failure.empty() && programs[1].failure.empty()) {
-    const double ratio = Median(programs[1].millis) / Median(programs[3].millis);
+  if (programs[3].failure.empty() && programs[1].failure.empty()) {
+    const double ratio = Median(programs[3].millis) / Median(programs[1].millis);
+    std::printf("\nplovet --version with %d path_history entries / with none: %.2f\n",
+                kHistoryEntries, ratio);
+    plovet::bench::TableRow("plovet --version, 16000 path_history entries / none",
+                            plovet::bench::Num(Median(programs[3].millis), 1, "ms"),
+                            "none " + plovet::bench::Num(Median(programs[1].millis), 1, "ms"),
+                            ratio, "<= 2.00");
+  }
+  if (programs.size() > 4 && programs[4].failure.empty() && programs[1].failure.empty()) {
+    const double ratio = Median(programs[1].millis) / Median(programs[4].millis);
     std::printf("\nplovet --version / kubectl version --client: %.2f\n", ratio);
     plovet::bench::TableRow("plovet --version / kubectl version --client",
                             plovet::bench::Num(Median(programs[1].millis), 1, "ms"),
-                            "kubectl " + plovet::bench::Num(Median(programs[3].millis), 1, "ms"),
+                            "kubectl " + plovet::bench::Num(Median(programs[4].millis), 1, "ms"),
                             ratio, "<= 0.10");
   }
 
@@ -196,6 +232,7 @@ int main(int argc, char** argv) {
   auto debug_env = Pointers(debug_strings);
   std::printf("\nshared objects initialised (LD_DEBUG=libs \"calling init\" lines):\n");
   for (std::size_t i = 1; i < programs.size(); ++i) {
+    if (programs[i].env != nullptr) continue;
     const std::string log = home + "/ld-debug.txt";
     if (!Run(programs[i].argv, debug_env, log)) continue;
     std::ifstream in(log);
@@ -206,5 +243,6 @@ int main(int argc, char** argv) {
     std::printf("  %-26s %d\n", programs[i].label.c_str(), count);
   }
   std::filesystem::remove_all(home);
+  std::filesystem::remove_all(history_home);
   return 0;
 }
