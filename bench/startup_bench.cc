@@ -1,7 +1,8 @@
 // Start-up cost of the whole plovet process beside programs that do next to nothing: spawns
 // `plovet --version` and `plovet help exec`, each in a home with no user and in one with a
 // logged-in user, `/bin/true` and, when installed, `kubectl version --client`, round-robin in the
-// same run, and prints each one's median time and its ratio to /bin/true.
+// same run, and prints each one's median time and its ratio to /bin/true. `plovet --version` also
+// runs with a configuration of 16,000 path_history entries, beside the one without any.
 //
 //   startup_bench [REPEATS]     (default 100; PLOVET_BENCH_BINARY selects another plovet)
 #include <fcntl.h>
@@ -37,7 +38,8 @@ struct Program {
   std::vector<std::string> argv;
   /// What standard output must start with, so a run that failed quietly is not counted.
   std::string expect_prefix;
-  /// Index into the homes: 0 the one with no user, 1 the one with a logged-in user.
+  /// Index into the homes: 0 the one with no user, 1 the one with a logged-in user, 2 the one
+  /// with a long path history.
   int home = 0;
   std::vector<double> millis{};
   std::string failure{};
@@ -137,8 +139,9 @@ void WriteFile(const std::string& path, std::string text, const std::string& sta
 // measured runs neither create the configuration nor start an update check over the network.
 // With `logged_in`, the configuration also names a current platform user with a file of its own,
 // as a login leaves it: the program then finds that file at start, under a name derived from the
-// user's ID (the first bytes of its SHA-256, here that of "u1").
-std::string MakeHome(bool logged_in) {
+// user's ID (the first bytes of its SHA-256, here that of "u1"). With `history` entries in
+// path_history, one directory each, as runs in that many directories leave behind.
+std::string MakeHome(bool logged_in, int history = 0) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
   const std::string home = mkdtemp(tmpl.data());
   const std::string dir = home + "/.plovets";
@@ -147,8 +150,18 @@ std::string MakeHome(bool logged_in) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&hour_ago));
   if (!logged_in) {
-    WriteFile(dir + "/plovets.json",
-              R"({"version": "1", "urls": {}, "last_version_check": "@STAMP@"})", stamp);
+    std::ofstream config(dir + "/plovets.json");
+    config << R"({"version": "1", "urls": {}, "last_version_check": ")" << stamp << '"';
+    if (history > 0) {
+      config << R"(, "path_history": {)";
+      for (int i = 0; i < history; ++i) {
+        config << (i == 0 ? "" : ",") << R"("/home/user/src/project-)" << i
+               << R"(": {"url": "https://api.example.test", "org": "acme", "plovet": "dev-)" << i
+               << R"(", "last_used": ")" << stamp << R"("})";
+      }
+      config << '}';
+    }
+    config << '}';
     return home;
   }
   mkdir((dir + "/users").c_str(), 0700);
@@ -184,16 +197,20 @@ std::string MakeHome(bool logged_in) {
   return home;
 }
 
+constexpr int kHistoryEntries = 16000;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
   const char* binary = std::getenv("PLOVET_BENCH_BINARY");
   const std::string plovet = binary != nullptr ? binary : PLOVET_BINARY;
-  const std::string homes[2] = {MakeHome(false), MakeHome(true)};
+  const std::string homes[3] = {MakeHome(false), MakeHome(true), MakeHome(false, kHistoryEntries)};
   const char* const home_labels[2] = {"no user", "logged in"};
-  std::vector<std::string> env_strings[2] = {MakeEnv(homes[0], false), MakeEnv(homes[1], false)};
-  std::vector<char*> envs[2] = {Pointers(env_strings[0]), Pointers(env_strings[1])};
+  std::vector<std::string> env_strings[3] = {MakeEnv(homes[0], false), MakeEnv(homes[1], false),
+                                             MakeEnv(homes[2], false)};
+  std::vector<char*> envs[3] = {Pointers(env_strings[0]), Pointers(env_strings[1]),
+                                Pointers(env_strings[2])};
 
   std::vector<Program> programs = {{"/bin/true", {"/bin/true"}, ""}};
   for (int h = 0; h < 2; ++h) {
@@ -203,6 +220,8 @@ int main(int argc, char** argv) {
     programs.push_back(
         {"plovet help exec" + suffix, {plovet, "--no-pager", "help", "exec"}, "exec", h});
   }
+  const std::size_t history_index = programs.size();
+  programs.push_back({"plovet --version (16000 dirs)", {plovet, "--version"}, "plovet version ", 2});
   const auto kubectl = FindOnPath("kubectl");
   if (kubectl) {
     programs.push_back({"kubectl version --client", {*kubectl, "version", "--client"}, "Client"});
@@ -238,6 +257,15 @@ int main(int argc, char** argv) {
     const double m = Median(p.millis);
     std::printf("%-38s %10.3f %12.2f\n", p.label.c_str(), m, base > 0 ? m / base : 0);
   }
+  if (programs[history_index].failure.empty() && programs[1].failure.empty()) {
+    const double ratio = Median(programs[history_index].millis) / Median(programs[1].millis);
+    std::printf("\nplovet --version with %d path_history entries / with none: %.2f\n",
+                kHistoryEntries, ratio);
+    plovet::bench::TableRow("plovet --version, 16000 path_history entries / none",
+                            plovet::bench::Num(Median(programs[history_index].millis), 1, "ms"),
+                            "none " + plovet::bench::Num(Median(programs[1].millis), 1, "ms"),
+                            ratio, "<= 2.00");
+  }
   if (kubectl && programs.back().failure.empty()) {
     const double reference = Median(programs.back().millis);
     std::printf("\n");
@@ -257,7 +285,7 @@ int main(int argc, char** argv) {
   // How many shared objects each plovet start initialises (the dynamic loader's own count).
   std::printf("\nshared objects initialised (LD_DEBUG=libs \"calling init\" lines):\n");
   for (const auto& p : programs) {
-    if (p.argv[0] != plovet) continue;
+    if (p.argv[0] != plovet || p.home == 2) continue;
     auto debug_strings = MakeEnv(homes[p.home], true);
     auto debug_env = Pointers(debug_strings);
     const std::string log = homes[p.home] + "/ld-debug.txt";

@@ -104,6 +104,14 @@ TEST(Run, StartsTheUpdateCheckOnlyForACommandThatReachesItsRunStep) {
   EXPECT_EQ(RunWith({"plovet", "--version"}).out, "plovet version 1.2.3 (abcdef1)\n");
 }
 
+TEST(Run, UpgradeReachesItsRunStepWithoutTheUpdateCheck) {
+  // Without a configuration the channel cannot be recorded: the run step ran and failed.
+  RunResult upgrade = RunWith({"plovet", "upgrade", "--set-channel", "beta"});
+  EXPECT_EQ(upgrade.status, 1);
+  EXPECT_EQ(upgrade.err, "Error: no configuration available\n");
+  EXPECT_EQ(upgrade.hook_runs, 0);
+}
+
 TEST(Run, MapsTheOutcomeToTheStatusWithTheUsageLayout) {
   RunResult usage = RunWith({"plovet", "completion"});
   EXPECT_EQ(usage.status, 2);

@@ -165,6 +165,27 @@ TEST_F(TokensTest, DropsDischargesOfNothingAndStaleAuthDischarges) {
   EXPECT_EQ(api.Requests().size(), sent);
 }
 
+// Every ticket is answered and nothing is due to expire, so no fetch replaces the macaroons:
+// only the check against the permission tickets can drop a discharge that answers none of them.
+TEST_F(TokensTest, DropsADischargeOfNothingWhenNothingIsFetched) {
+  SetUpTransport();
+  const std::string perm = Perm({{elsewhere.Location("tp"), "te"}});
+  const std::string answer = MintDischarge(elsewhere.Location("tp"), "te", kNow + 3600);
+  for (const std::string& location : {elsewhere.Location("tp"), loc.auth, loc.discharge}) {
+    SCOPED_TRACE(location);
+    const std::string stray = MintDischarge(location, "nothing", kNow + 3600);
+    // Equal texts are judged together: both copies go.
+    Tokens t(stray + "," + perm + "," + stray + "," + answer);
+    auto [changed, err] = t.Update(ctx, Options());
+    ASSERT_FALSE(err) << err.Message();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(t.Macaroons(), (std::vector<std::string>{perm, answer}));
+  }
+  EXPECT_TRUE(api.Requests().empty());
+  EXPECT_TRUE(dis.Requests().empty());
+  EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(TokensTest, OtherTokensAloneMakeNoRequest) {
   SetUpTransport();
   Tokens t("qy6_a,qy6_b");

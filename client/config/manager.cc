@@ -121,7 +121,9 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
   }
   std::string text = std::move(*read);
 
-  std::string version = DetectConfigVersion(text);
+  // Parsed once for the version and the record alike: the path history makes the text long.
+  auto parsed = base::JsonParse(text);
+  std::string version = parsed.ok() ? DetectParsedConfigVersion(*parsed) : "0";
   if (version != kConfigVersion) {
     out << "Configuration version " << version << " detected. Migrating to version "
         << kConfigVersion << "...\n";
@@ -142,9 +144,9 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
       return base::Wrap(err, "failed to write migrated config");
     }
     out << "✓ Configuration migrated successfully\n";
-    text = std::move(*migrated);
+    parsed = base::JsonParse(*migrated);
   }
-  if (base::Error err = UnmarshalConfig(text, m->config_)) {
+  if (base::Error err = parsed.ok() ? UnmarshalParsedConfig(*parsed, m->config_) : parsed.error()) {
     return base::Wrap(err, "failed to unmarshal plovets.json");
   }
 

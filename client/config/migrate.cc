@@ -25,8 +25,13 @@ void ReadJson(base::JsonReader& r, VersionRecord& v) {
 }  // namespace
 
 std::string DetectConfigVersion(std::string_view text) {
+  auto parsed = base::JsonParse(text);
+  return parsed.ok() ? DetectParsedConfigVersion(*parsed) : "0";
+}
+
+std::string DetectParsedConfigVersion(const base::Json& parsed) {
   VersionRecord v;
-  if (base::DecodeJson(text, v) || v.version.empty()) return "0";
+  if (base::DecodeParsedJson(parsed, v) || v.version.empty()) return "0";
   return v.version;
 }
 

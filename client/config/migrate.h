@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include "lib/base/error.h"
+#include "lib/base/json.h"
 
 namespace plovet::config {
 
 /// The text's `version` member; "0" when the text does not parse, `version` is not text, or it
 /// is empty.
 std::string DetectConfigVersion(std::string_view text);
+/// The same for a text parsed already.
+std::string DetectParsedConfigVersion(const base::Json& parsed);
 
 /// Version-1 text for a text of any known version; a version-1 text comes back byte for byte.
 /// Progress lines go to `out`. Error: "unknown config version: %s".

@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::string_view kPlovetFileName = ".plovet";
 constexpr std::string_view kSelectedName = "selected";
+// The file holds two short names; a file in a cloned repository may be anything, so reads stop
+// well beyond what a real one needs.
+constexpr std::size_t kMaxPlovetFileSize = 64 * 1024;
 
 std::string JoinPath(const std::string& dir, std::string_view name) {
   if (!dir.empty() && dir.back() == '/') return dir + std::string(name);
@@ -43,9 +46,10 @@ base::Result<std::string> TargetIn(const std::string& dir) {
     base = *wd;
   }
   std::string path = JoinPath(base, kPlovetFileName);
-  // Only a real directory redirects to its "selected"; a link is never taken for one.
+  // A directory, or a link to one, redirects to its "selected", as reading does; the write
+  // itself never follows a link at the file it opens.
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     return JoinPath(path, kSelectedName);
   }
   return path;
@@ -90,7 +94,7 @@ base::Result<std::optional<FoundPlovetFile>> ReadPlovetFile(const std::string& d
   }
   for (;;) {
     if (std::string path = FindPlovetFile(current); !path.empty()) {
-      auto text = base::ReadFile(path);
+      auto text = base::ReadRegularFile(path, kMaxPlovetFileSize);
       if (!text.ok()) return base::Wrap(text.error(), "failed to read plovet file");
       FoundPlovetFile found{.path = path};
       if (base::Error err = base::DecodeJson(*text, found.file)) {

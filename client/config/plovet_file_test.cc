@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,67 @@ TEST_F(PlovetFileTest, WritePlovetFileNeverFollowsALinkAtTheTarget) {
   fs::create_symlink(victim, sub + "/.plovet/selected");
   EXPECT_TRUE(WritePlovetFile("acme", "dev", sub));
   EXPECT_EQ(ReadText(victim), "precious");
+}
+
+TEST_F(PlovetFileTest, ReadPlovetFileReadsOnlyABoundedRegularFile) {
+  // A valid file in the parent shows where the walk went on past the working directory's entry.
+  Put(root + "/a/.plovet", R"({"organization": "acme", "plovet": "parent"})");
+  const std::string at = sub + "/.plovet";
+  const std::string valid = R"({"organization": "acme", "plovet": "here"})";
+  fs::create_directories(root + "/elsewhere");
+  Put(root + "/elsewhere/selected", valid);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string want_path;    // the file read; empty: an error is wanted
+    std::string want_plovet;  // or the error's text after "failed to read plovet file: "
+  };
+  const Case cases[] = {
+      {"regular file", [&] { Put(at, valid); }, at, "here"},
+      {"exactly the limit", [&] { Put(at, valid + std::string(64 * 1024 - valid.size(), ' ')); },
+       at, "here"},
+      {"one byte beyond the limit",
+       [&] { Put(at, valid + std::string(64 * 1024 + 1 - valid.size(), ' ')); }, "",
+       "read " + at + ": file is larger than 65536 bytes"},
+      {"link to an endless device", [&] { fs::create_symlink("/dev/zero", at); }, "",
+       "read " + at + ": not a regular file"},
+      {"FIFO without a writer", [&] { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "",
+       "read " + at + ": not a regular file"},
+      {"link to a directory with selected",
+       [&] { fs::create_directory_symlink(root + "/elsewhere", at); }, at + "/selected", "here"},
+      {"dangling link", [&] { fs::create_symlink(root + "/missing", at); }, root + "/a/.plovet",
+       "parent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    auto got = ReadPlovetFile(sub);
+    if (c.want_path.empty()) {
+      ASSERT_FALSE(got.ok());
+      EXPECT_EQ(got.error().Message(), "failed to read plovet file: " + c.want_plovet);
+    } else {
+      ASSERT_TRUE(got.ok()) << got.error().Message();
+      ASSERT_TRUE(got->has_value());
+      EXPECT_EQ((*got)->path, c.want_path);
+      EXPECT_EQ((*got)->file.plovet, c.want_plovet);
+    }
+    fs::remove(at);
+  }
+}
+
+TEST_F(PlovetFileTest, WriteAndReadAgreeOnALinkToADirectory) {
+  fs::create_directories(root + "/shared");
+  fs::create_directory_symlink(root + "/shared", sub + "/.plovet");
+  ASSERT_FALSE(WritePlovetFile("acme", "dev", sub));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root + "/shared/selected")));
+  auto got = ReadPlovetFile(sub);
+  ASSERT_TRUE(got.ok()) << got.error().Message();
+  ASSERT_TRUE(got->has_value());
+  EXPECT_EQ((*got)->path, sub + "/.plovet/selected");
+  EXPECT_EQ((*got)->file.plovet, "dev");
+  ASSERT_FALSE(RemovePlovetFile(sub));
+  EXPECT_FALSE(fs::exists(root + "/shared/selected"));
+  EXPECT_TRUE(fs::is_symlink(sub + "/.plovet"));
 }
 
 TEST(WorkingDir, KeepsTheLogicalPathThroughALink) {

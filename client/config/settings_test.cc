@@ -3,10 +3,12 @@
 #include <atomic>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "client/config/test_support.h"
+#include "client/config/v1/config.h"
 
 namespace plovet::config {
 namespace {
@@ -50,6 +52,31 @@ TEST_F(SettingsTest, PathHistoryIsFoundFromSubdirectories) {
   EXPECT_EQ(got->entry.org, "acme");
   EXPECT_FALSE(m->GetPathHistoryWalkParents("/other/dir"));
   EXPECT_FALSE(m->GetPathHistoryWalkParents("rel/dir"));
+}
+
+TEST(PathHistoryForm, ALongHistoryIsStoredInKeyOrderWithTheLastOfARepeatedKey) {
+  // Entries in the file's own order, one directory twice: stored in byte order of the keys,
+  // the later entry of the repeated one kept.
+  std::string entries;
+  std::string want;
+  for (int i = 19; i >= 0; --i) {
+    entries += fmt::format(
+        R"("/w/{:02}": {{"url": "u", "org": "o", "last_used": "2024-05-01T12:00:00Z"}},)", i);
+  }
+  for (int i = 0; i < 20; ++i) {
+    want += fmt::format(
+        "    \"/w/{:02}\": {{\n      \"url\": \"u\",\n      \"org\": \"o\",\n{}      "
+        "\"last_used\": \"2024-05-01T12:00:00Z\"\n    }}{}\n",
+        i, i == 7 ? "      \"plovet\": \"again\",\n" : "", i == 19 ? "" : ",");
+  }
+  entries +=
+      R"("/w/07": {"url": "u", "org": "o", "plovet": "again", "last_used": "2024-05-01T12:00:00Z"})";
+  Config c;
+  ASSERT_FALSE(
+      UnmarshalConfig(R"({"version": "1", "urls": {}, "path_history": {)" + entries + "}}", c));
+  ASSERT_EQ(c.path_history.size(), 20U);
+  EXPECT_EQ(MarshalConfig(c),
+            "{\n  \"version\": \"1\",\n  \"urls\": {},\n  \"path_history\": {\n" + want + "  }\n}");
 }
 
 TEST_F(SettingsTest, AliasesSelectionAndFlagsAreSaved) {

@@ -142,6 +142,9 @@ base::Result<config::Organization> ResolveOrg(const base::Context& ctx, config::
   // 5. The .plovet file of the directory or a parent.
   if (!wd.empty()) {
     auto file = config::ReadPlovetFile(wd);
+    // A file that cannot be read or parsed counts as none; the reason names the file.
+    if (!file.ok())
+      base::LogDebug("Ignoring the .plovet file", {{"error", file.error().Message()}});
     if (file.ok() && file->has_value() && !(*file)->file.organization.empty()) {
       const std::string& name = (*file)->file.organization;
       auto orgs = m.GetOrgs();

@@ -49,6 +49,42 @@ Result<std::string> ReadFile(const std::string& path) {
   return out;
 }
 
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t limit) {
+  const auto not_regular = [&] {
+    return Errorf("read {}: not a regular file", path);
+  };
+  // Checked before opening, so that no device or FIFO is opened at all, and again on the open
+  // file, which may have been replaced in between (O_NONBLOCK keeps that open from waiting for a
+  // FIFO's writer).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return OpError("open", path, errno);
+  if (!S_ISREG(st.st_mode)) return not_regular();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return OpError("open", path, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return not_regular();
+  }
+  // One byte beyond the limit tells a file of exactly `limit` bytes from a longer one.
+  std::string out(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return OpError("read", path, e);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > limit) return Errorf("read {}: file is larger than {} bytes", path, limit);
+  out.resize(got);
+  return out;
+}
+
 Error WriteFile(const std::string& path, std::string_view data, mode_t mode) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return OpError("open", path, errno);

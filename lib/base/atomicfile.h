@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace plovet::base {
 /// Reads the whole file. Errors read like "open <path>: no such file or directory" and keep the
 /// errno (IsNotExist finds ENOENT through wrapping).
 Result<std::string> ReadFile(const std::string& path);
+
+/// Reads a regular file of at most `limit` bytes, following symbolic links. Anything else is
+/// refused without blocking or reading: a FIFO, a device or a directory gives "read <path>: not
+/// a regular file", a longer file "read <path>: file is larger than <limit> bytes". For files
+/// that come from outside, such as a checked-out repository.
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t limit);
 
 /// Creates or truncates `path` and writes `data`; a new file gets `mode` (less the umask), an
 /// existing one keeps its mode. Not atomic: use AtomicWriteFile for anything a reader may see.

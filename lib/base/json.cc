@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "lib/base/floatfmt.h"
 #include "lib/base/quote.h"
@@ -169,6 +171,48 @@ std::string QuoteChar(unsigned char c) {
   AppendQuotedRune(out, c);
   out.push_back('\'');
   return out;
+}
+
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// Moves `members` into `object`, keeping each key only at its last occurrence: a repeated key
+// takes the place of the earlier one, as the last value wins. Linear in the number of members.
+// The members are gathered first because the object's own look-up is linear, and because a
+// growing object copies its members (their keys are const) where a vector of pairs moves them.
+void MoveMembers(Members& members, Json::object_t& object) {
+  const std::size_t n = members.size();
+  bool repeated = false;
+  if (n <= 8) {
+    // Small objects, nearly all of them, are checked without allocating.
+    for (std::size_t i = 0; i < n && !repeated; ++i) {
+      for (std::size_t j = i + 1; j < n && !repeated; ++j) {
+        repeated = members[i].first == members[j].first;
+      }
+    }
+  } else {
+    repeated = true;
+  }
+  std::vector<bool> keep;
+  std::size_t kept = n;
+  if (repeated) {
+    keep.assign(n, true);
+    std::unordered_map<std::string_view, std::size_t> last;
+    last.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      auto [it, fresh] = last.try_emplace(members[i].first, i);
+      if (!fresh) {
+        keep[it->second] = false;
+        it->second = i;
+      }
+    }
+    kept = last.size();
+  }
+  object.reserve(kept);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (keep.empty() || keep[i]) {
+      object.emplace_back(std::move(members[i].first), std::move(members[i].second));
+    }
+  }
 }
 
 class Parser {
@@ -434,6 +478,7 @@ class Parser {
       ++pos_;
       return true;
     }
+    Members members;
     while (true) {
       SkipBlank();
       if (pos_ >= s_.size()) return Eof();
@@ -446,9 +491,7 @@ class Parser {
       ++pos_;
       Json value;
       if (!Value(value, depth)) return false;
-      // A repeated key takes the place of the earlier one, as the last value wins.
-      if (auto it = out.find(key); it != out.end()) out.erase(it);
-      out.emplace(std::move(key), std::move(value));
+      members.emplace_back(std::move(key), std::move(value));
       SkipBlank();
       if (pos_ >= s_.size()) return Eof();
       if (s_[pos_] == ',') {
@@ -457,6 +500,7 @@ class Parser {
       }
       if (s_[pos_] == '}') {
         ++pos_;
+        MoveMembers(members, out.get_ref<Json::object_t&>());
         return true;
       }
       return Invalid("after object key:value pair");
@@ -522,6 +566,10 @@ std::string JsonDump(const nlohmann::json& v, JsonStyle style) {
   Writer<nlohmann::json> w(style.indent);
   w.Value(v, 0);
   return w.Take();
+}
+
+void JsonAppendMember(Json& object, std::string key, Json value) {
+  object.get_ref<Json::object_t&>().emplace_back(std::move(key), std::move(value));
 }
 
 Result<Json> JsonParse(std::string_view text) {

@@ -37,6 +37,11 @@ struct JsonStyle {
 std::string JsonDump(const Json& v, JsonStyle style = {});
 std::string JsonDump(const nlohmann::json& v, JsonStyle style = {});
 
+/// Adds the member `key` at the end of `object`, which must be an object not holding `key` yet
+/// (keys from a map, say): unlike operator[], it does not search the members first, whose
+/// look-up in an ordered object is linear.
+void JsonAppendMember(Json& object, std::string key, Json value);
+
 /// Parses one JSON value (surrounding blanks allowed). Integers that fit int64 or uint64 stay
 /// integers, other numbers become doubles (±inf beyond the double range); invalid UTF-8 and lone
 /// surrogate escapes in strings become U+FFFD; a repeated key keeps the last value. Nesting is
@@ -109,6 +114,9 @@ class JsonReader {
 /// and leaves `out` untouched, a top-level null leaves it untouched without error.
 template <class T>
 Error DecodeJson(std::string_view text, T& out);
+/// The same for a value parsed already (JsonParse), so that one parse serves several readers.
+template <class T>
+Error DecodeParsedJson(const Json& parsed, T& out);
 
 // ---- implementation ----
 
@@ -303,21 +311,26 @@ bool ReadJsonValue(const Json& v, T& out, JsonReader& r, std::string_view field)
 }  // namespace detail
 
 template <class T>
-Error DecodeJson(std::string_view text, T& out) {
-  auto parsed = JsonParse(text);
-  if (!parsed.ok()) return parsed.error();
-  if (parsed->is_null()) return {};
+Error DecodeParsedJson(const Json& parsed, T& out) {
+  if (parsed.is_null()) return {};
   if constexpr (requires(JsonReader & r) { ReadJson(r, out); }) {
-    JsonReader r(*parsed);
+    JsonReader r(parsed);
     if (r.error()) return r.error();
     ReadJson(r, out);
     return r.error();
   } else {
     // Scalars, lists and maps at the top level.
     JsonReader r(detail::NullJson());
-    detail::ReadJsonValue(*parsed, out, r, {});
+    detail::ReadJsonValue(parsed, out, r, {});
     return r.error();
   }
+}
+
+template <class T>
+Error DecodeJson(std::string_view text, T& out) {
+  auto parsed = JsonParse(text);
+  if (!parsed.ok()) return parsed.error();
+  return DecodeParsedJson(*parsed, out);
 }
 
 }  // namespace plovet::base

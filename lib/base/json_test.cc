@@ -94,6 +94,34 @@ TEST(JsonParse, ReadsValuesAndKeepsMemberOrder) {
   EXPECT_TRUE((*v)["a"][6].is_number_float());
 }
 
+TEST(JsonParse, ARepeatedKeyKeepsItsLastValueAtItsLastPlace) {
+  // Small objects and large ones (many members, as a long path history) alike, nested too.
+  std::string many = "{";
+  std::string want = "{";
+  for (int i = 0; i < 40; ++i) {
+    many += fmt::format("\"k{}\":{},", i % 30, i);
+    if (i >= 10) want += fmt::format("\"k{}\":{},", i % 30, i);
+  }
+  many += "\"k3\":\"last\"}";
+  want += "\"k3\":\"last\"}";
+  want.erase(want.find("\"k3\":33,"), 8);
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {R"({"a":1,"b":2,"a":3})", R"({"b":2,"a":3})"},
+      {R"({"a":1,"a":2,"a":3})", R"({"a":3})"},
+      {R"({"a":1,"A":2})", R"({"a":1,"A":2})"},
+      {R"([{"x":{"p":1,"q":2,"p":{"r":1,"r":2}}}])", R"([{"x":{"q":2,"p":{"r":2}}}])"},
+      {many, want},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto v = JsonParse(c.in);
+    ASSERT_TRUE(v.ok()) << v.error().Message();
+    EXPECT_EQ(JsonDump(*v), c.want);
+  }
+}
+
 TEST(JsonParse, ReplacesInvalidTextInStrings) {
   auto v = JsonParse("[\"a\xff\", \"\\ud800x\", \"\\udc00\", \"\\ud800\\u0041\"]");
   ASSERT_TRUE(v.ok()) << v.error().Message();

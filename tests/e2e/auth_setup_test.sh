@@ -10,7 +10,7 @@ run_plovet auth setup --token acme/org_1/tok_2
 expect_status 1
 expect_err_eq "Error: Invalid token format. Expected: org-slug/org-id/token-id/token-value
 Got 3 parts, expected 4"
-[ ! -e "$HOME/.plovets/plovets.json" ] || fail "a malformed token saved a configuration"
+[ "$(jq -c .urls "$HOME/.plovets/plovets.json")" = "{}" ] || fail "a malformed token saved a configuration"
 
 token="acme/org_1/tok_2/sec/ret"
 set +e

@@ -65,7 +65,7 @@ for mode in secret-service files; do
   "beta": {"name": "beta", "keyring_key": "beta", "token": "beta/org_2/tok_2/beta-secret-value",
            "plovets": {"beta": {"name": "beta"}}}}}}}
 JSON
-  chmod 600 "$HOME/.plovets/plovets.json"
+  record_update_check
   if [ "$mode" = files ]; then export DBUS_SESSION_BUS_ADDRESS="$nobus"; fi
 
   run_plovet org list
@@ -96,6 +96,7 @@ done
 # after how long, instead of "no token found" or "removed"; the logout succeeds once it is back.
 export HOME="$WORK/home-stuck" DBUS_SESSION_BUS_ADDRESS="$bus"
 mkdir -p "$HOME"
+record_update_check
 run_plovet login
 expect_status 0
 keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

@@ -7,6 +7,11 @@
 #   expect_status 0; expect_out_contains "completion - "
 #   run_pty --expect "Select" --send '\r' -- "$PLOVET" ...   # a terminal; output in $OUT
 #
+# No test reaches beyond this machine: the configuration records an update check made a moment
+# ago (record_update_check; tests of the check itself remove it), and the proxy variables name a
+# loopback listener (leak_guard.py) that refuses every request meant for another host and makes
+# the test fail at its end, whatever it asserted.
+#
 # Stubs on PATH: xdg-open (records its arguments in $WORK/xdg-open.log), less and pager (copy
 # their standard input to $WORK/pager.out and record their arguments in $WORK/pager.args).
 # Everything lives in $WORK, removed at exit with the stand-in stopped.
@@ -15,6 +20,7 @@ set -euo pipefail
 : "${PLOVET:?PLOVET must name the plovet binary}"
 : "${FAKE_SERVICE:=}"
 : "${E2E_PTY:=}"
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # How long a wait for a condition may take before it counts as a hang: a bound that only
 # catches hangs, generous enough for a machine whose every core is busy.
@@ -34,18 +40,64 @@ fail() {
 }
 
 e2e_cleanup() {
+  local pid leaks=""
   if [ -n "${FAKE_PID:-}" ]; then
     # A stand-in that does not stop when told is killed, so a failed test ends at once.
-    local _
+    local deadline=$((SECONDS + 10))
     kill "$FAKE_PID" 2>/dev/null || true
-    for _ in $(seq 1 200); do
-      kill -0 "$FAKE_PID" 2>/dev/null || break
+    while kill -0 "$FAKE_PID" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
       sleep 0.05
     done
     kill -KILL "$FAKE_PID" 2>/dev/null || true
     wait "$FAKE_PID" 2>/dev/null || true
   fi
+  if [ -n "${GUARD_PID:-}" ]; then
+    kill "$GUARD_PID" 2>/dev/null || true
+    wait "$GUARD_PID" 2>/dev/null || true
+  fi
+  [ -n "${WORK:-}" ] && [ -s "$WORK/leaks.log" ] && leaks=$(cat "$WORK/leaks.log")
   [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  if [ -n "$leaks" ]; then
+    printf 'FAIL: requests meant for beyond this machine reached the harness proxy:\n%s\n' \
+      "$leaks" >&2
+    exit 1
+  fi
+}
+
+# start_leak_guard: leak_guard.py on a loopback port, named by every proxy variable.
+start_leak_guard() {
+  python3 "$E2E_DIR/leak_guard.py" "$WORK/guard.port" "$WORK/leaks.log" &
+  GUARD_PID=$!
+  local _
+  for _ in $(seq 1 400); do
+    [ -s "$WORK/guard.port" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/guard.port" ] || fail "the leak guard did not start"
+  local proxy var
+  proxy="http://127.0.0.1:$(cat "$WORK/guard.port")"
+  for var in HTTP_PROXY http_proxy HTTPS_PROXY https_proxy ALL_PROXY all_proxy; do
+    export "$var=$proxy"
+  done
+  # Loopback is never proxied; said outright for the tools the tests use besides the program.
+  export NO_PROXY=localhost,127.0.0.1,::1 no_proxy=localhost,127.0.0.1,::1
+}
+
+# record_update_check [home]: records in the configuration of HOME (created when missing) an
+# update check made a moment ago, so that no run in the next day asks a release store: every
+# build honours that record, whatever store it was built for.
+record_update_check() {
+  local dir="${1:-$HOME}/.plovets" now
+  now=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+  mkdir -p "$dir"
+  chmod 700 "$dir"
+  if [ -s "$dir/plovets.json" ]; then
+    jq --arg t "$now" '.last_version_check = $t' "$dir/plovets.json" >"$dir/plovets.json.new"
+    mv "$dir/plovets.json.new" "$dir/plovets.json"
+  else
+    printf '{"version": "1", "urls": {}, "last_version_check": "%s"}' "$now" >"$dir/plovets.json"
+  fi
+  chmod 600 "$dir/plovets.json"
 }
 
 e2e_setup() {
@@ -58,8 +110,10 @@ e2e_setup() {
   unset PLOVET_URL PLOVETS_API_URL PLOVET_TOKEN PLOVET_ORG PLOVET_MOCK_FLOW PAGER MANPAGER \
     UPGRADE_CHECK PLOVET_VERSION_DEBUG NO_COLOR FORCE_COLOR ACCESSIBLE FORCE_TTY XDG_CONFIG_HOME
   export TERM=xterm-256color
-  # The update check never leaves the machine: until a test starts the stand-in, the release store
-  # is a closed loopback port.
+  start_leak_guard
+  record_update_check
+  # Where a test asks for a check, builds with test endpoints send it to a closed loopback port
+  # until the test starts the stand-in.
   export PLOVET_RELEASE_URL="http://127.0.0.1:9/client"
   local stub
   cat >"$WORK/stubs/xdg-open" <<STUB
@@ -176,7 +230,7 @@ write_orgs() {
   chmod 700 "$HOME/.plovets"
   printf '{"version": "1", "urls": {"%s": {"url": "%s", "orgs": {%s}}}}' "$url" "$url" "$orgs" \
     >"$HOME/.plovets/plovets.json"
-  chmod 600 "$HOME/.plovets/plovets.json"
+  record_update_check
 }
 
 # wait_until command...: polls the command until it succeeds, for up to E2E_WAIT seconds; fails

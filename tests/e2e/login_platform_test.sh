@@ -53,7 +53,7 @@ expect_status 0
 expect_out_contains "Created token for gamma"
 # ... while the first-use selection, which lists without discharging, is refused.
 export HOME="$WORK/home2" PLOVETS_API_URL="$FAKE_URL"
-mkdir -p "$HOME"
+record_update_check
 unset PLOVET_URL
 NO_COLOR=1 run_pty --cols 100 --timeout 60 --expect "Authentication Required" --send 'y' \
   -- "$PLOVET" list -o gamma

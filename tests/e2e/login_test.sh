@@ -71,7 +71,7 @@ expect_out_contains "Created token for stand-in-org"
 
 # First-use selection: a new home, nothing configured. Without a terminal the command fails ...
 export HOME="$WORK/home2"
-mkdir -p "$HOME"
+record_update_check
 : >"$WORK/xdg-open.log"
 unset PLOVET_URL
 run_plovet list
@@ -96,7 +96,7 @@ export PLOVET_URL="$FAKE_URL"
 
 # No system keyring: the same login keeps the service token in the file store, mode 0600.
 export HOME="$WORK/home3"
-mkdir -p "$HOME"
+record_update_check
 DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" run_plovet login
 expect_status 0
 expect_err_contains "WARNING: No system keyring available"

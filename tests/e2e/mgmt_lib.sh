@@ -16,7 +16,7 @@ mgmt_setup() {
   chmod 600 "$HOME/.plovets/keyring/plovets-cli-manual-tokens/e2e-acme"
   printf '{"version": "1", "urls": {"%s": {"url": "%s", "orgs": {"acme": {"name": "acme", "keyring_key": "e2e-acme"}}}}}' \
     "$FAKE_URL" "$FAKE_URL" >"$HOME/.plovets/plovets.json"
-  chmod 600 "$HOME/.plovets/plovets.json"
+  record_update_check
 }
 
 # stand_in_admin METHOD PATH [BODY]: one call of the stand-in's administration route.

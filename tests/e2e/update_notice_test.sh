@@ -4,6 +4,8 @@
 # without a terminal, or later than its bound when the store is slow.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
+# A user's first run: no check recorded yet.
+rm -f "$HOME/.plovets/plovets.json"
 
 # run_term args...: plovet with standard error on a pseudo-terminal and standard output in
 # $WORK/stdout; what the terminal showed (carriage returns dropped) in $OUT.

@@ -90,7 +90,10 @@ TEST(ExitStatusFor, MapsEachKindWithWhatTheUserSees) {
   const Case cases[] = {
       {"success", {}, nullptr, 0, ""},
       {"cancelled, even inside a usage error", canceled_usage, t.kill, 1, ""},
+      {"cancelled inside an exit error", NewExitError(5, base::Wrap(base::kCanceled, "stream")),
+       t.kill, 1, ""},
       {"exit code passed on", base::Wrap(NewExitError(3), "remote"), nullptr, 3, ""},
+      {"exit error inside a usage error", NewUsageError(NewExitError(4), "hint"), t.kill, 4, ""},
       {"exit code 0", NewExitError(0), nullptr, 0, ""},
       {"exit code 256 is no success", NewExitError(256), nullptr, 1, ""},
       {"exit code -1", NewExitError(-1), nullptr, 255, ""},

@@ -232,6 +232,9 @@ base::Result<std::string> GetPlovetName(GlobalContext& gctx, const std::string& 
     base::LogDebug("Using plovet override", {{"plovet", name}});
   } else {
     auto found = config::ReadPlovetFile();
+    if (!found.ok()) {
+      base::LogDebug("Ignoring the .plovet file", {{"error", found.error().Message()}});
+    }
     if (found.ok() && found->has_value() && !(*found)->file.plovet.empty()) {
       name = (*found)->file.plovet;
       base::LogDebug("Found plovet name from .plovet file", {{"plovet", name}});

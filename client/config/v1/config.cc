@@ -52,6 +52,8 @@ namespace {
 
 using base::Json;
 
+// Members of maps are appended as they come: the keys are unique and already in order, and a
+// look-up in an ordered object is linear.
 Json OrgJson(const OrgConfig& o) {
   Json j = Json::object();
   j["name"] = o.name;
@@ -62,7 +64,7 @@ Json OrgJson(const OrgConfig& o) {
   j["token_added_at"] = base::FormatRFC3339Nano(o.token_added_at);
   Json plovets = Json::object();
   for (const auto& [name, p] : o.plovets) {
-    plovets[name] = Json{{"name", p.name}};
+    base::JsonAppendMember(plovets, name, Json{{"name", p.name}});
   }
   j["plovets"] = std::move(plovets);
   return j;
@@ -81,18 +83,18 @@ std::string MarshalConfig(const Config& c) {
   for (const auto& [url, u] : c.urls) {
     Json orgs = Json::object();
     for (const auto& [name, o] : u.orgs) {
-      orgs[name] = OrgJson(o);
+      base::JsonAppendMember(orgs, name, OrgJson(o));
     }
     Json uj = Json::object();
     uj["url"] = u.url;
     uj["orgs"] = std::move(orgs);
-    urls[url] = std::move(uj);
+    base::JsonAppendMember(urls, url, std::move(uj));
   }
   j["urls"] = std::move(urls);
   if (!c.url_aliases.empty()) {
     Json aliases = Json::object();
     for (const auto& [alias, url] : c.url_aliases) {
-      aliases[alias] = url;
+      base::JsonAppendMember(aliases, alias, url);
     }
     j["url_aliases"] = std::move(aliases);
   }
@@ -122,7 +124,7 @@ std::string MarshalConfig(const Config& c) {
       pj["org"] = p.org;
       if (!p.plovet.empty()) pj["plovet"] = p.plovet;
       pj["last_used"] = base::FormatRFC3339Nano(p.last_used);
-      history[dir] = std::move(pj);
+      base::JsonAppendMember(history, dir, std::move(pj));
     }
     j["path_history"] = std::move(history);
   }
@@ -130,9 +132,15 @@ std::string MarshalConfig(const Config& c) {
 }
 
 base::Error UnmarshalConfig(std::string_view text, Config& config) {
+  auto parsed = base::JsonParse(text);
+  if (!parsed.ok()) return parsed.error();
+  return UnmarshalParsedConfig(*parsed, config);
+}
+
+base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config) {
   // Decoded into a copy: a failed read leaves the configuration in memory as it was.
   Config c = config;
-  if (base::Error err = base::DecodeJson(text, c)) return err;
+  if (base::Error err = base::DecodeParsedJson(parsed, c)) return err;
   config = std::move(c);
   return {};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/base/error.h"
+#include "lib/base/json.h"
 #include "lib/base/timefmt.h"
 
 namespace plovet::config {
@@ -91,5 +92,7 @@ std::string MarshalConfig(const Config& config);
 /// members are ignored. A malformed text or a member of the
 /// wrong type is an error, and then `config` is left unchanged.
 base::Error UnmarshalConfig(std::string_view text, Config& config);
+/// The same for a text parsed already.
+base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config);
 
 }  // namespace plovet::config
