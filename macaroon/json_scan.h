@@ -1,5 +1,11 @@
-// A small JSON scanner that gives the exact source text of values, for the caveat codecs that
-// must keep a body byte for byte or read a number's digits before any conversion.
+// A small JSON scanner that gives the exact source bytes of values, which the one JSON reader
+// (lib/base/json, a tree parser) cannot: once parsed, a value's own text is gone (writing it
+// again re-spells escapes, numbers and blanks) and integers beyond 64 bits become doubles. The
+// caveat codecs need those bytes: a caveat of a type this program does not know is written back
+// byte for byte as it was read, a user ID's digits are read as a big integer before any
+// conversion, and a response's first value is read with whatever follows it left alone.
+// It only checks syntax and finds the spans; decoding a value (an object's keys included) is
+// left to lib/base/json.
 #pragma once
 
 #include <string>

@@ -31,13 +31,17 @@ struct OrganizationInfo {
 };
 
 /// One plovet of the service, as seen through one client. Shared by the tasks of a command;
-/// thread-safe.
-class Plovet {
+/// thread-safe. The PlovetInfo members are what the service reported, filled by GetPlovetWithOrg
+/// and ListAllPlovetsResult ("created" Status only after CreatePlovetWithOrg), and written once
+/// when the handle is made.
+class Plovet : public PlovetInfo {
  public:
   Plovet(std::string name, std::shared_ptr<plovets::Client> client,
          std::shared_ptr<const OrganizationInfo> org = nullptr);
+  Plovet(PlovetInfo info, std::shared_ptr<plovets::Client> client,
+         std::shared_ptr<const OrganizationInfo> org = nullptr);
 
-  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] const std::string& Name() const { return PlovetInfo::Name; }
   [[nodiscard]] const std::shared_ptr<plovets::Client>& Client() const { return client_; }
   /// The organisation given to PlovetWithOrg, or nullptr.
   [[nodiscard]] const std::shared_ptr<const OrganizationInfo>& Org() const { return org_; }
@@ -65,25 +69,7 @@ class Plovet {
   /// Client()->RestoreCheckpoint for this plovet.
   base::Result<RestoreStream> RestoreCheckpoint(const base::Context& ctx, std::string_view id);
 
-  // What the service reported, filled by GetPlovetWithOrg and ListAllPlovetsResult ("created"
-  // Status only after CreatePlovetWithOrg). Written once when the handle is made.
-  std::string ID{};
-  std::string OrganizationName{};
-  std::string Status{};
-  std::optional<PlovetConfig> Config{};
-  std::map<std::string, std::string> Environment{};
-  base::Time CreatedAt{};
-  base::Time UpdatedAt{};
-  std::string BucketName{};
-  std::string PrimaryRegion{};
-  std::string URL{};
-  std::optional<plovets::URLSettings> URLSettings{};
-  std::vector<std::string> Labels{};
-  std::optional<base::Time> LastRunningAt{};
-  std::optional<base::Time> LastWarmingAt{};
-
  private:
-  std::string name_;
   std::shared_ptr<plovets::Client> client_;
   std::shared_ptr<const OrganizationInfo> org_;
   mutable std::mutex mu_;

@@ -28,26 +28,6 @@ base::Error StatusError(const net::Response& resp, std::string_view op) {
       err);
 }
 
-std::shared_ptr<Plovet> HandleFrom(const PlovetInfo& info, std::shared_ptr<Client> client,
-                                   std::shared_ptr<const OrganizationInfo> org) {
-  auto p = std::make_shared<Plovet>(info.Name, std::move(client), std::move(org));
-  p->ID = info.ID;
-  p->OrganizationName = info.Organization;
-  p->Status = info.Status;
-  p->Config = info.Config;
-  p->Environment = info.Environment;
-  p->CreatedAt = info.CreatedAt;
-  p->UpdatedAt = info.UpdatedAt;
-  p->BucketName = info.BucketName;
-  p->PrimaryRegion = info.PrimaryRegion;
-  p->URL = info.URL;
-  p->URLSettings = info.URLSettings;
-  p->Labels = info.Labels;
-  p->LastRunningAt = info.LastRunningAt;
-  p->LastWarmingAt = info.LastWarmingAt;
-  return p;
-}
-
 }  // namespace
 
 namespace detail {
@@ -114,7 +94,7 @@ base::Result<std::shared_ptr<Plovet>> Client::GetPlovetWithOrg(
   if (base::Error err = base::DecodeJson(resp->body, info)) {
     return base::Wrap(err, "failed to parse response");
   }
-  return HandleFrom(info, shared_from_this(), std::move(org));
+  return std::make_shared<plovets::Plovet>(std::move(info), shared_from_this(), std::move(org));
 }
 
 base::Result<PlovetList> Client::ListPlovets(const base::Context& ctx,
@@ -152,7 +132,8 @@ base::Result<ListResult> Client::ListAllPlovetsResult(const base::Context& ctx,
     for (PlovetInfo& info : page->Plovets) {
       // Listings are for overviews: labels are shown from a get of the single plovet.
       info.Labels.clear();
-      result.Plovets.push_back(HandleFrom(info, shared_from_this(), org));
+      result.Plovets.push_back(
+          std::make_shared<plovets::Plovet>(std::move(info), shared_from_this(), org));
     }
     if (!page->HasMore || page->NextContinuationToken.empty()) return result;
     token = std::move(page->NextContinuationToken);

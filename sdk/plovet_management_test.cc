@@ -118,7 +118,7 @@ TEST_F(GetPlovetWithOrg, CopiesEveryReportedField) {
   ASSERT_TRUE(p.ok()) << p.error().Message();
   const Plovet& h = **p;
   EXPECT_EQ(h.ID, "p1");
-  EXPECT_EQ(h.OrganizationName, "acme");
+  EXPECT_EQ(h.Organization, "acme");
   EXPECT_EQ(h.Status, "running");
   ASSERT_TRUE(h.Config.has_value());
   EXPECT_EQ(h.Config->CPUs, 2);

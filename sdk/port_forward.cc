@@ -534,7 +534,7 @@ base::Result<std::vector<std::shared_ptr<ProxySession>>> Client::ProxyPorts(
 
 base::Result<std::vector<std::shared_ptr<ProxySession>>> Plovet::ProxyPorts(
     const base::Context& ctx, const std::vector<PortMapping>& mappings) {
-  return client_->ProxyPorts(ctx, name_, mappings);
+  return client_->ProxyPorts(ctx, Name(), mappings);
 }
 
 }  // namespace plovet::plovets

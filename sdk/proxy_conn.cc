@@ -514,7 +514,7 @@ base::Result<std::shared_ptr<NetConn>> Client::ProxySocket(const base::Context& 
 base::Result<std::shared_ptr<NetConn>> Plovet::ProxySocket(const base::Context& ctx,
                                                            std::string_view network,
                                                            std::string_view address) {
-  return client_->ProxySocket(ctx, network, name_, address);
+  return client_->ProxySocket(ctx, network, Name(), address);
 }
 
 }  // namespace plovet::plovets

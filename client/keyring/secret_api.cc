@@ -19,14 +19,10 @@ Api api;
 
 // A symbol may come from a library it depends on (GLib, GIO), which dlsym also searches.
 bool ResolveAll(void* handle, std::string& why) {
-  return base::ResolveInto(handle, "secret_password_store_sync", api.password_store_sync, why) &&
-         base::ResolveInto(handle, "secret_password_lookup_sync", api.password_lookup_sync, why) &&
-         base::ResolveInto(handle, "secret_password_clear_sync", api.password_clear_sync, why) &&
-         base::ResolveInto(handle, "secret_password_free", api.password_free, why) &&
-         base::ResolveInto(handle, "g_cancellable_new", api.cancellable_new, why) &&
-         base::ResolveInto(handle, "g_cancellable_cancel", api.cancellable_cancel, why) &&
-         base::ResolveInto(handle, "g_object_unref", api.object_unref, why) &&
-         base::ResolveInto(handle, "g_error_free", api.error_free, why);
+#define PLOVET_SECRET_RESOLVE(member, symbol, ret, params) \
+  &&base::ResolveInto(handle, #symbol, api.member, why)
+  return true PLOVET_SECRET_FUNCTIONS(PLOVET_SECRET_RESOLVE);
+#undef PLOVET_SECRET_RESOLVE
 }
 
 }  // namespace

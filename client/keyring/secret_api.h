@@ -56,21 +56,28 @@ struct SecretSchema {
 /// The alias of the default collection.
 inline constexpr const char* kCollectionDefault = "default";
 
-/// The loaded functions. Each attribute list passed to the variadic ones is (name, value) pairs
-/// of C strings ended by a null pointer.
+/// The functions loaded, each listed once as X(member, symbol, return type, parameters); the list
+/// generates both the members of Api and their look-up. Each attribute list passed to the
+/// variadic ones is (name, value) pairs of C strings ended by a null pointer.
+#define PLOVET_SECRET_FUNCTIONS(X)                                                \
+  X(password_store_sync, secret_password_store_sync, gboolean,                    \
+    (const SecretSchema* schema, const gchar* collection, const gchar* label,     \
+     const gchar* password, GCancellable* cancellable, GError** error, ...))      \
+  X(password_lookup_sync, secret_password_lookup_sync, gchar*,                    \
+    (const SecretSchema* schema, GCancellable* cancellable, GError** error, ...)) \
+  X(password_clear_sync, secret_password_clear_sync, gboolean,                    \
+    (const SecretSchema* schema, GCancellable* cancellable, GError** error, ...)) \
+  X(password_free, secret_password_free, void, (gchar * password))                \
+  X(cancellable_new, g_cancellable_new, GCancellable*, ())                        \
+  X(cancellable_cancel, g_cancellable_cancel, void, (GCancellable * cancellable)) \
+  X(object_unref, g_object_unref, void, (gpointer object))                        \
+  X(error_free, g_error_free, void, (GError * error))
+
+/// The loaded functions.
 struct Api {
-  gboolean (*password_store_sync)(const SecretSchema* schema, const gchar* collection,
-                                  const gchar* label, const gchar* password,
-                                  GCancellable* cancellable, GError** error, ...) = nullptr;
-  gchar* (*password_lookup_sync)(const SecretSchema* schema, GCancellable* cancellable,
-                                 GError** error, ...) = nullptr;
-  gboolean (*password_clear_sync)(const SecretSchema* schema, GCancellable* cancellable,
-                                  GError** error, ...) = nullptr;
-  void (*password_free)(gchar* password) = nullptr;
-  GCancellable* (*cancellable_new)() = nullptr;
-  void (*cancellable_cancel)(GCancellable* cancellable) = nullptr;
-  void (*object_unref)(gpointer object) = nullptr;
-  void (*error_free)(GError* error) = nullptr;
+#define PLOVET_SECRET_MEMBER(member, symbol, ret, params) ret(*member) params = nullptr;
+  PLOVET_SECRET_FUNCTIONS(PLOVET_SECRET_MEMBER)
+#undef PLOVET_SECRET_MEMBER
 };
 
 /// Loads the library once per process (the first call does; later calls give the same outcome)

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "lib/base/quote.h"
-#include "lib/base/signals.h"
 #include "lib/base/tasks.h"
 
 extern char** environ;
@@ -136,10 +135,9 @@ Result<Child> Spawn(const SpawnOptions& options) {
   sigemptyset(&empty);
   posix_spawnattr_setsigmask(&attr, &empty);
   sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int sig : kHubSignals)
-    sigaddset(&defaults, sig);
-  sigaddset(&defaults, SIGPIPE);
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGKILL);
+  sigdelset(&defaults, SIGSTOP);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 

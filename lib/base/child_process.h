@@ -58,9 +58,9 @@ class Child {
   int pid_ = -1;
 };
 
-/// Starts a child with an empty signal mask and default dispositions for every signal the
-/// process handles or ignores (the hub's signals, SIGPIPE), so a pager or editor reacts to
-/// Ctrl-C and SIGPIPE as it would when started from a shell. Errors: the lookup's, or
+/// Starts a child with an empty signal mask and default dispositions for every signal (the
+/// hub's signals and SIGPIPE among them), so a pager or editor reacts to Ctrl-C and SIGPIPE as
+/// it would when started from a shell. Errors: the lookup's, or
 /// "fork/exec <path>: <errno text>".
 Result<Child> Spawn(const SpawnOptions& options);
 

@@ -17,7 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "lib/cli/pager.h"
+#include "lib/base/child_process.h"
 
 namespace plovet::cli {
 namespace {
@@ -85,7 +85,7 @@ class ShellRun {
 };
 
 bool HaveProgram(const char* name) {
-  return LookPath(name, base::RealEnv()).ok();
+  return base::FindProgram(name).ok();
 }
 
 constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_completion";

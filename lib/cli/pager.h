@@ -15,16 +15,10 @@ namespace plovet::cli {
 /// with "-FRX" when neither is set, the split fails or gives no words.
 std::vector<std::string> PagerCommand(const base::Env& env);
 
-/// The program file for `name`: taken as given when it contains "/", otherwise the first
-/// executable regular file in the absolute directories of PATH. Empty and relative entries (which
-/// name the working directory) are skipped, so a program planted in the directory the user
-/// happens to be in is never run in place of the real one.
-base::Result<std::string> LookPath(std::string_view name, const base::Env& env);
-
 /// Runs the pager on the process's standard output and error, feeds it `text` through a pipe and
-/// waits for it. The child starts with an empty signal mask and default signal dispositions. A
-/// pager that stops reading early is not a failure; a pipe or start failure, or a pager that does
-/// not end with status 0, is.
+/// waits for it; the program is found and started as base::Spawn does. A pager that stops
+/// reading early is not a failure; a pipe or start failure, or a pager that does not end with
+/// status 0, is.
 base::Error RunPager(std::string_view text, const base::Env& env = base::RealEnv());
 
 enum class PagerMode { kUsePager, kNoPager };

@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lib/base/child_process.h"
+
 namespace plovet::cli {
 namespace {
 
@@ -89,25 +91,27 @@ TEST(PagerCommand, PrefersManpagerThenPagerThenLess) {
   }
 }
 
-TEST(LookPath, SearchesPathForExecutableFiles) {
+TEST(RunPager, FindsThePagerInAbsolutePathEntriesOnly) {
   PagerDir d;
   d.AddRecorder("tool");
   std::ofstream(d.path() / "plain") << "not executable\n";
   const std::string dir = d.path().string();
   auto env = base::MapEnv{{"PATH", "/nonexistent:" + dir}};
-  EXPECT_EQ(*LookPath("tool", env), dir + "/tool");
-  EXPECT_EQ(*LookPath(dir + "/tool", env), dir + "/tool");
-  EXPECT_EQ(LookPath("plain", env).error().Message(),
+  EXPECT_EQ(*base::FindProgram("tool", env), dir + "/tool");
+  EXPECT_EQ(*base::FindProgram(dir + "/tool", env), dir + "/tool");
+  EXPECT_EQ(base::FindProgram("plain", env).error().Message(),
             R"(exec: "plain": executable file not found in $PATH)");
-  EXPECT_FALSE(LookPath(dir, env).ok()) << "a directory is no program";
+  EXPECT_TRUE(RunPager("x", base::MapEnv{{"PATH", dir}, {"PAGER", dir}}))
+      << "a directory is no program";
 
   // The working directory is never searched, whether PATH names it by "", "." or a relative name.
   const fs::path old_cwd = fs::current_path();
   fs::current_path(d.path());
   for (const char* path : {"", ":/nonexistent", ".", "./", "bin:."}) {
-    EXPECT_FALSE(LookPath("tool", base::MapEnv{{"PATH", path}}).ok()) << "PATH=" << path;
+    EXPECT_TRUE(RunPager("x", base::MapEnv{{"PATH", path}, {"PAGER", "tool"}})) << "PATH=" << path;
   }
   fs::current_path(old_cwd);
+  EXPECT_EQ(d.Read("input"), "") << "the pager in the working directory never ran";
 }
 
 TEST(RunPager, FeedsTheTextToAPagerSplitByShellRules) {

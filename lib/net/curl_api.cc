@@ -26,33 +26,9 @@ std::string LibraryName() {
 }
 
 bool ResolveAll(void* handle, std::string& why) {
-  return base::ResolveInto(handle, "curl_global_init", api.global_init, why) &&
-         base::ResolveInto(handle, "curl_easy_init", api.easy_init, why) &&
-         base::ResolveInto(handle, "curl_easy_cleanup", api.easy_cleanup, why) &&
-         base::ResolveInto(handle, "curl_easy_setopt", api.easy_setopt, why) &&
-         base::ResolveInto(handle, "curl_easy_getinfo", api.easy_getinfo, why) &&
-         base::ResolveInto(handle, "curl_easy_pause", api.easy_pause, why) &&
-         base::ResolveInto(handle, "curl_easy_strerror", api.easy_strerror, why) &&
-         base::ResolveInto(handle, "curl_multi_init", api.multi_init, why) &&
-         base::ResolveInto(handle, "curl_multi_cleanup", api.multi_cleanup, why) &&
-         base::ResolveInto(handle, "curl_multi_setopt", api.multi_setopt, why) &&
-         base::ResolveInto(handle, "curl_multi_add_handle", api.multi_add_handle, why) &&
-         base::ResolveInto(handle, "curl_multi_remove_handle", api.multi_remove_handle, why) &&
-         base::ResolveInto(handle, "curl_multi_perform", api.multi_perform, why) &&
-         base::ResolveInto(handle, "curl_multi_poll", api.multi_poll, why) &&
-         base::ResolveInto(handle, "curl_multi_wakeup", api.multi_wakeup, why) &&
-         base::ResolveInto(handle, "curl_multi_info_read", api.multi_info_read, why) &&
-         base::ResolveInto(handle, "curl_multi_strerror", api.multi_strerror, why) &&
-         base::ResolveInto(handle, "curl_share_init", api.share_init, why) &&
-         base::ResolveInto(handle, "curl_share_cleanup", api.share_cleanup, why) &&
-         base::ResolveInto(handle, "curl_share_setopt", api.share_setopt, why) &&
-         base::ResolveInto(handle, "curl_slist_append", api.slist_append, why) &&
-         base::ResolveInto(handle, "curl_slist_free_all", api.slist_free_all, why) &&
-         base::ResolveInto(handle, "curl_url", api.url, why) &&
-         base::ResolveInto(handle, "curl_url_cleanup", api.url_cleanup, why) &&
-         base::ResolveInto(handle, "curl_url_set", api.url_set, why) &&
-         base::ResolveInto(handle, "curl_url_get", api.url_get, why) &&
-         base::ResolveInto(handle, "curl_free", api.free, why);
+#define PLOVET_CURL_RESOLVE(f) &&base::ResolveInto(handle, "curl_" #f, api.f, why)
+  return true PLOVET_CURL_FUNCTIONS(PLOVET_CURL_RESOLVE);
+#undef PLOVET_CURL_RESOLVE
 }
 
 }  // namespace

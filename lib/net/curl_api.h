@@ -12,36 +12,43 @@
 
 namespace plovet::net::curl {
 
-/// The loaded functions, named after curl's without the "curl_" prefix. The variadic ones
-/// (easy_setopt, easy_getinfo, multi_setopt, share_setopt) take the same arguments as curl's.
+/// The functions loaded, each named once after curl's without the "curl_" prefix; the list
+/// generates both the members of Api and their look-up.
+#define PLOVET_CURL_FUNCTIONS(X) \
+  X(global_init)                 \
+  X(easy_init)                   \
+  X(easy_cleanup)                \
+  X(easy_setopt)                 \
+  X(easy_getinfo)                \
+  X(easy_pause)                  \
+  X(easy_strerror)               \
+  X(multi_init)                  \
+  X(multi_cleanup)               \
+  X(multi_setopt)                \
+  X(multi_add_handle)            \
+  X(multi_remove_handle)         \
+  X(multi_perform)               \
+  X(multi_poll)                  \
+  X(multi_wakeup)                \
+  X(multi_info_read)             \
+  X(multi_strerror)              \
+  X(share_init)                  \
+  X(share_cleanup)               \
+  X(share_setopt)                \
+  X(slist_append)                \
+  X(slist_free_all)              \
+  X(url)                         \
+  X(url_cleanup)                 \
+  X(url_set)                     \
+  X(url_get)                     \
+  X(free)
+
+/// The loaded functions. The variadic ones (easy_setopt, easy_getinfo, multi_setopt,
+/// share_setopt) take the same arguments as curl's.
 struct Api {
-  decltype(&curl_global_init) global_init = nullptr;
-  decltype(&curl_easy_init) easy_init = nullptr;
-  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&curl_easy_pause) easy_pause = nullptr;
-  decltype(&curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&curl_multi_init) multi_init = nullptr;
-  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
-  decltype(&curl_multi_setopt) multi_setopt = nullptr;
-  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
-  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
-  decltype(&curl_multi_perform) multi_perform = nullptr;
-  decltype(&curl_multi_poll) multi_poll = nullptr;
-  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
-  decltype(&curl_multi_info_read) multi_info_read = nullptr;
-  decltype(&curl_multi_strerror) multi_strerror = nullptr;
-  decltype(&curl_share_init) share_init = nullptr;
-  decltype(&curl_share_cleanup) share_cleanup = nullptr;
-  decltype(&curl_share_setopt) share_setopt = nullptr;
-  decltype(&curl_slist_append) slist_append = nullptr;
-  decltype(&curl_slist_free_all) slist_free_all = nullptr;
-  decltype(&curl_url) url = nullptr;
-  decltype(&curl_url_cleanup) url_cleanup = nullptr;
-  decltype(&curl_url_set) url_set = nullptr;
-  decltype(&curl_url_get) url_get = nullptr;
-  decltype(&curl_free) free = nullptr;
+#define PLOVET_CURL_MEMBER(f) decltype(&curl_##f) f = nullptr;
+  PLOVET_CURL_FUNCTIONS(PLOVET_CURL_MEMBER)
+#undef PLOVET_CURL_MEMBER
 };
 
 /// Loads the library and runs curl_global_init, once per process (the first call does; later

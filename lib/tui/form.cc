@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "lib/base/utf8.h"
 #include "lib/tui/program.h"
 #include "lib/tui/renderer.h"
 #include "lib/tui/terminal.h"
@@ -44,7 +45,7 @@ std::string Lower(std::string_view s) {
 
 std::size_t RuneCount(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); i += DecodeRune(s.substr(i)).size)
+  for (std::size_t i = 0; i < s.size(); i += base::DecodeRune(s, i).size)
     ++n;
   return n;
 }
@@ -59,7 +60,7 @@ std::size_t PrevBoundary(std::string_view s, std::size_t pos) {
 }
 std::size_t NextBoundary(std::string_view s, std::size_t pos) {
   if (pos >= s.size()) return s.size();
-  return pos + DecodeRune(s.substr(pos)).size;
+  return pos + base::DecodeRune(s, pos).size;
 }
 
 const FieldStyles& StylesOf(const FieldContext& ctx) {
@@ -204,7 +205,7 @@ Input& Input::Value(std::string v) {
 void Input::Insert(std::string_view text) {
   std::string clean;
   for (std::size_t i = 0; i < text.size();) {
-    const DecodedRune d = DecodeRune(text.substr(i));
+    const base::DecodedRune d = base::DecodeRune(text, i);
     // A one-line field: line breaks and other control characters of a paste become nothing.
     if (d.rune >= 0x20 && d.rune != 0x7F) clean.append(text.substr(i, d.size));
     i += d.size;
@@ -216,7 +217,7 @@ void Input::Insert(std::string_view text) {
     std::size_t room = limit - have;
     std::size_t cut = 0;
     while (cut < clean.size() && room > 0) {
-      cut += DecodeRune(std::string_view{clean}.substr(cut)).size;
+      cut += base::DecodeRune(clean, cut).size;
       --room;
     }
     clean.resize(cut);
@@ -320,7 +321,7 @@ std::string Input::View(const FieldContext& ctx) const {
   if (value_.empty()) {
     if (ctx.focused) {
       // The cursor sits on the first character of the placeholder.
-      const std::size_t first = placeholder_.empty() ? 0 : DecodeRune(placeholder_).size;
+      const std::size_t first = placeholder_.empty() ? 0 : base::DecodeRune(placeholder_).size;
       const std::string under = first ? placeholder_.substr(0, first) : " ";
       line += st.text_input_cursor.Render(under, r);
       if (first < placeholder_.size()) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "lib/base/utf8.h"
 #include "lib/tui/width.h"
 
 namespace plovet::tui {
@@ -316,8 +317,8 @@ Step DecodeText(std::string_view s, bool final, std::vector<Key>& out) {
     if (!final) return std::nullopt;
     return s.size();  // a character cut by the end of input is dropped
   }
-  const DecodedRune d = DecodeRune(s);
-  if (d.rune == 0xFFFD && d.size == 1) return 1;  // invalid byte
+  const base::DecodedRune d = base::DecodeRune(s);
+  if (d.rune == base::kRuneError && d.size == 1) return 1;  // invalid byte
   Key k;
   k.text = std::string(s.substr(0, d.size));
   out.push_back(std::move(k));
@@ -415,8 +416,8 @@ Step DecodeAlt(std::string_view s, bool final, std::vector<Key>& out) {
     out.push_back(Make(KeyType::kEsc));
     return s.size();
   }
-  const DecodedRune d = DecodeRune(s.substr(1));
-  if (d.rune == 0xFFFD && d.size == 1) {
+  const base::DecodedRune d = base::DecodeRune(s, 1);
+  if (d.rune == base::kRuneError && d.size == 1) {
     out.push_back(Make(KeyType::kEsc));
     return 2;
   }

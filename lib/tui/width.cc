@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "lib/base/utf8.h"
+
 namespace plovet::tui {
 namespace {
 
@@ -29,51 +31,6 @@ bool IsBlank(char c) {
 }
 
 }  // namespace
-
-DecodedRune DecodeRune(std::string_view s) {
-  if (s.empty()) return {0, 0};
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return {b0, 1};
-  std::size_t n = 0;
-  char32_t r = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2, r = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, r = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, r = b0 & 0x07, min = 0x10000;
-  } else {
-    return {0xFFFD, 1};
-  }
-  if (s.size() < n) return {0xFFFD, 1};
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
-    r = (r << 6) | (b & 0x3F);
-  }
-  if (r < min || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) return {0xFFFD, 1};
-  return {r, n};
-}
-
-void AppendUtf8(std::string& out, char32_t r) {
-  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) r = 0xFFFD;
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
 
 int RuneWidth(char32_t r) {
   if (r < 0x20 || (r >= 0x7F && r < 0xA0)) return 0;
@@ -122,7 +79,7 @@ int StringWidth(std::string_view s) {
       ++i;
       continue;
     }
-    const DecodedRune d = DecodeRune(s.substr(i));
+    const base::DecodedRune d = base::DecodeRune(s, i);
     cur += RuneWidth(d.rune);
     i += d.size;
   }
@@ -157,7 +114,7 @@ std::string Truncate(std::string_view s, int width, std::string_view tail) {
       i += n;
       continue;
     }
-    const DecodedRune d = DecodeRune(s.substr(i));
+    const base::DecodedRune d = base::DecodeRune(s, i);
     const int w = RuneWidth(d.rune);
     if (!cut && used + w > room) {
       cut = true;
@@ -225,7 +182,7 @@ void WrapLine(std::string_view line, int width, std::vector<std::string>& out) {
         j += n;
         continue;
       }
-      const DecodedRune d = DecodeRune(word.substr(j));
+      const base::DecodedRune d = base::DecodeRune(word, j);
       const int w = RuneWidth(d.rune);
       if (cur_w + w > width && cur_w > 0) flush();
       cur.append(word.substr(j, d.size));

@@ -1,5 +1,5 @@
-// Display width of terminal text: UTF-8 decoding, escape sequences that take no cell, wide and
-// zero-width characters; truncation and word wrapping by cells.
+// Display width of terminal text: escape sequences that take no cell, wide and zero-width
+// characters; truncation and word wrapping by cells.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +8,6 @@
 #include <vector>
 
 namespace plovet::tui {
-
-/// One decoded code point and the number of bytes it took. Invalid or truncated UTF-8 gives
-/// U+FFFD with a size of 1, so a caller always advances.
-struct DecodedRune {
-  char32_t rune = 0;
-  std::size_t size = 0;
-};
-DecodedRune DecodeRune(std::string_view s);
-/// Appends the UTF-8 form of `r` (U+FFFD for surrogates and values above U+10FFFF).
-void AppendUtf8(std::string& out, char32_t r);
 
 /// Cells a code point takes: 0 for control characters and combining or other zero-width marks,
 /// 2 for East Asian wide and full-width characters and emoji, 1 otherwise (ambiguous-width

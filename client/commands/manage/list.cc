@@ -102,8 +102,8 @@ std::string RenderPlovetList(const config::Organization& org, const plovets::Lis
       display = result.Org->Name;
     } else {
       for (const auto& p : result.Plovets) {
-        if (!p->OrganizationName.empty()) {
-          display = p->OrganizationName;
+        if (!p->Organization.empty()) {
+          display = p->Organization;
           break;
         }
       }

@@ -14,51 +14,55 @@
 
 namespace plovet::commands::ssh {
 
+/// The functions loaded, each named once as libssh names it; the list generates both the
+/// members of Api and their look-up.
+#define PLOVET_SSH_FUNCTIONS(X)                        \
+  X(ssh_bind_accept_fd)                                \
+  X(ssh_bind_free)                                     \
+  X(ssh_bind_new)                                      \
+  X(ssh_bind_options_set)                              \
+  X(ssh_channel_close)                                 \
+  X(ssh_channel_free)                                  \
+  X(ssh_channel_is_closed)                             \
+  X(ssh_channel_is_eof)                                \
+  X(ssh_channel_new)                                   \
+  X(ssh_channel_read_nonblocking)                      \
+  X(ssh_channel_request_send_exit_status)              \
+  X(ssh_channel_send_eof)                              \
+  X(ssh_channel_window_size)                           \
+  X(ssh_channel_write)                                 \
+  X(ssh_channel_write_stderr)                          \
+  X(ssh_disconnect)                                    \
+  X(ssh_event_add_fd)                                  \
+  X(ssh_event_add_session)                             \
+  X(ssh_event_dopoll)                                  \
+  X(ssh_event_free)                                    \
+  X(ssh_event_new)                                     \
+  X(ssh_free)                                          \
+  X(ssh_get_error)                                     \
+  X(ssh_get_status)                                    \
+  X(ssh_handle_key_exchange)                           \
+  X(ssh_init)                                          \
+  X(ssh_key_free)                                      \
+  X(ssh_message_channel_request_open_destination)      \
+  X(ssh_message_channel_request_open_destination_port) \
+  X(ssh_message_channel_request_open_reply_accept)     \
+  X(ssh_message_subtype)                               \
+  X(ssh_message_type)                                  \
+  X(ssh_new)                                           \
+  X(ssh_pki_import_privkey_base64)                     \
+  X(ssh_remove_channel_callbacks)                      \
+  X(ssh_set_auth_methods)                              \
+  X(ssh_set_blocking)                                  \
+  X(ssh_set_channel_callbacks)                         \
+  X(ssh_set_message_callback)                          \
+  X(ssh_set_server_callbacks)
+
 /// The loaded functions, under libssh's own names.
 struct Api {
-  decltype(&::ssh_bind_accept_fd) ssh_bind_accept_fd = nullptr;
-  decltype(&::ssh_bind_free) ssh_bind_free = nullptr;
-  decltype(&::ssh_bind_new) ssh_bind_new = nullptr;
-  decltype(&::ssh_bind_options_set) ssh_bind_options_set = nullptr;
-  decltype(&::ssh_channel_close) ssh_channel_close = nullptr;
-  decltype(&::ssh_channel_free) ssh_channel_free = nullptr;
-  decltype(&::ssh_channel_is_closed) ssh_channel_is_closed = nullptr;
-  decltype(&::ssh_channel_is_eof) ssh_channel_is_eof = nullptr;
-  decltype(&::ssh_channel_new) ssh_channel_new = nullptr;
-  decltype(&::ssh_channel_read_nonblocking) ssh_channel_read_nonblocking = nullptr;
-  decltype(&::ssh_channel_request_send_exit_status) ssh_channel_request_send_exit_status = nullptr;
-  decltype(&::ssh_channel_send_eof) ssh_channel_send_eof = nullptr;
-  decltype(&::ssh_channel_window_size) ssh_channel_window_size = nullptr;
-  decltype(&::ssh_channel_write) ssh_channel_write = nullptr;
-  decltype(&::ssh_channel_write_stderr) ssh_channel_write_stderr = nullptr;
-  decltype(&::ssh_disconnect) ssh_disconnect = nullptr;
-  decltype(&::ssh_event_add_fd) ssh_event_add_fd = nullptr;
-  decltype(&::ssh_event_add_session) ssh_event_add_session = nullptr;
-  decltype(&::ssh_event_dopoll) ssh_event_dopoll = nullptr;
-  decltype(&::ssh_event_free) ssh_event_free = nullptr;
-  decltype(&::ssh_event_new) ssh_event_new = nullptr;
-  decltype(&::ssh_free) ssh_free = nullptr;
-  decltype(&::ssh_get_error) ssh_get_error = nullptr;
-  decltype(&::ssh_get_status) ssh_get_status = nullptr;
-  decltype(&::ssh_handle_key_exchange) ssh_handle_key_exchange = nullptr;
-  decltype(&::ssh_init) ssh_init = nullptr;
-  decltype(&::ssh_key_free) ssh_key_free = nullptr;
-  decltype(&::ssh_message_channel_request_open_destination)
-      ssh_message_channel_request_open_destination = nullptr;
-  decltype(&::ssh_message_channel_request_open_destination_port)
-      ssh_message_channel_request_open_destination_port = nullptr;
-  decltype(&::ssh_message_channel_request_open_reply_accept)
-      ssh_message_channel_request_open_reply_accept = nullptr;
-  decltype(&::ssh_message_subtype) ssh_message_subtype = nullptr;
-  decltype(&::ssh_message_type) ssh_message_type = nullptr;
-  decltype(&::ssh_new) ssh_new = nullptr;
-  decltype(&::ssh_pki_import_privkey_base64) ssh_pki_import_privkey_base64 = nullptr;
-  decltype(&::ssh_remove_channel_callbacks) ssh_remove_channel_callbacks = nullptr;
-  decltype(&::ssh_set_auth_methods) ssh_set_auth_methods = nullptr;
-  decltype(&::ssh_set_blocking) ssh_set_blocking = nullptr;
-  decltype(&::ssh_set_channel_callbacks) ssh_set_channel_callbacks = nullptr;
-  decltype(&::ssh_set_message_callback) ssh_set_message_callback = nullptr;
-  decltype(&::ssh_set_server_callbacks) ssh_set_server_callbacks = nullptr;
+#define PLOVET_SSH_MEMBER(f) decltype(&::f) f = nullptr;
+  PLOVET_SSH_FUNCTIONS(PLOVET_SSH_MEMBER)
+#undef PLOVET_SSH_MEMBER
 };
 
 /// Loads the library, once per process (later calls give the first outcome), and gives its
