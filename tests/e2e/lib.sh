@@ -77,6 +77,9 @@ STUB
 start_fake() {
   [ -n "$FAKE_SERVICE" ] || fail "FAKE_SERVICE is not set"
   mkdir -p "$WORK/data"
+  # Emptied here: the background job's own redirection may come after the wait below has read
+  # the address of a stand-in started before.
+  : >"$WORK/fake.out"
   "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" 2>"$WORK/fake.err" &
   FAKE_PID=$!
   local deadline=$((SECONDS + E2E_WAIT))
@@ -154,15 +157,20 @@ write_orgs() {
   chmod 600 "$HOME/.plovets/plovets.json"
 }
 
-# wait_until command...: polls the command until it succeeds, for up to E2E_WAIT seconds; fails
-# the test when it never does.
-wait_until() {
+# eventually command...: polls the command until it succeeds, for up to E2E_WAIT seconds; status
+# 1 when it never does (for a caller that fails with a message of its own).
+eventually() {
   local deadline=$((SECONDS + E2E_WAIT))
   while [ "$SECONDS" -lt "$deadline" ]; do
     "$@" 2>/dev/null && return 0
     sleep 0.05
   done
-  fail "timed out after ${E2E_WAIT} s waiting for: $*"
+  "$@" 2>/dev/null
+}
+
+# wait_until command...: as eventually, and fails the test when the command never succeeds.
+wait_until() {
+  eventually "$@" || fail "timed out after ${E2E_WAIT} s waiting for: $*"
 }
 
 # free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
