@@ -5,6 +5,15 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
+# Every command starts the update check on a thread of its own, and the check reaches the release
+# store through the HTTP library, which brings the TLS library with it: on a loaded machine that
+# thread may get that far before a short command ends. A check recorded just now keeps it from
+# starting, so what is seen is the start-up alone.
+mkdir -p "$HOME/.plovets"
+chmod 700 "$HOME/.plovets"
+printf '{"version": "1", "last_version_check": "%s"}' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+  >"$HOME/.plovets/plovets.json"
+chmod 600 "$HOME/.plovets/plovets.json"
 for args in "--version" "--no-pager help exec"; do
   # shellcheck disable=SC2086
   LD_DEBUG=libs "$PLOVET" $args >/dev/null 2>"$WORK/ld.log" </dev/null || fail "plovet $args failed"
