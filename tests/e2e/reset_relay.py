@@ -3,9 +3,9 @@
 
   reset_relay.py LISTEN_PORT TARGET_PORT RESETS COUNT_FILE
 
-Reads each connection's request head; the first RESETS upgrade requests ("Upgrade: websocket")
+LISTEN_PORT 0 lets the system pick a free port. Reads each connection's request head; the first RESETS upgrade requests ("Upgrade: websocket")
 get a connection reset instead of an answer, everything else is relayed to 127.0.0.1:TARGET_PORT.
-Prints "up" once listening and writes the number of upgrades seen to COUNT_FILE after each.
+Prints "up PORT" once listening and writes the number of upgrades seen to COUNT_FILE after each.
 """
 import socket
 import struct
@@ -32,7 +32,7 @@ def main():
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     srv.bind(("127.0.0.1", listen_port))
     srv.listen(16)
-    print("up", flush=True)
+    print("up %d" % srv.getsockname()[1], flush=True)
     upgrades = 0
     lock = threading.Lock()
 
