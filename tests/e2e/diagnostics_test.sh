@@ -65,7 +65,11 @@ fi
 usr1_pending() { (((0x$(awk '/^ShdPnd:/ {print $2}' "/proc/$pid/status") >> 9) & 1)); }
 kill -USR1 "$pid"
 eventually eval '! usr1_pending' || fail "the second signal was never taken"
+# Nothing marks a second server's absence; one started by mistake would announce itself within
+# moments of the signal being taken.
+sleep 0.5
 kill -0 "$pid" || fail "the second signal ended the program"
+[ "$(grep -c pprof "$WORK/err")" = 1 ] || fail "stderr: $(cat "$WORK/err")"
 
 echo >"$WORK/release"
 set +e
@@ -73,7 +77,6 @@ wait "$pid"
 status=$?
 set -e
 [ "$status" = 0 ] || fail "status $status"
-[ "$(grep -c pprof "$WORK/err")" = 1 ] || fail "stderr: $(cat "$WORK/err")"
 
 # A running exec: its long-lived threads are in the task list by name while the remote cat
 # waits for input that we hold back (input from a pipe is waited on by the io thread).
