@@ -22,8 +22,10 @@ console_setup() {
   [ -x "$BOX_DIR/.plovet/bin/plovet-console" ] || fail "the plovet has no console program"
 }
 
+# Servers are named after the test's own temporary folder, never its process ID: IDs come
+# round quickly on a busy machine, and a name made from one can meet an earlier test's server.
 runs=0
-sock="plovet-e2e-$$-$runs"
+sock="${WORK##*/}-$runs"
 tmx() { tmux -L "$sock" -f /dev/null "$@"; }
 stop_tmux() { tmx kill-server 2>/dev/null || true; }
 trap 'stop_tmux; e2e_cleanup' EXIT
@@ -50,11 +52,11 @@ run_console() {
     [ $# -eq 0 ] || printf ' %q' "$@"
     printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\n' \
       "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
-    printf 'while kill -0 %d 2>/dev/null; do sleep 1; done\n' "$$"
+    printf 'while [ -d %q ] && kill -0 %d 2>/dev/null; do sleep 1; done\n' "$WORK" "$$"
   } >"$WORK/console.sh"
   stop_tmux
   runs=$((runs + 1))
-  sock="plovet-e2e-$$-$runs"
+  sock="${WORK##*/}-$runs"
   tmx new-session -d -s t -x 100 -y 30 "bash $WORK/console.sh"
 }
 

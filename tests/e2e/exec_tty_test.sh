@@ -10,8 +10,10 @@ api() { curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" "$@"; }
 api -X POST -d '{"name":"box"}' "$PLOVET_URL/v1/plovets" >/dev/null
 
 # A server of its own for every run: a new session never meets a server that is still going away.
+# Servers are named after the test's own temporary folder, never its process ID: IDs come
+# round quickly on a busy machine, and a name made from one can meet an earlier test's server.
 runs=0
-sock="plovet-e2e-$$-$runs"
+sock="${WORK##*/}-$runs"
 tmx() { tmux -L "$sock" -f /dev/null "$@"; }
 stop_tmux() { tmx kill-server 2>/dev/null || true; }
 trap 'stop_tmux; e2e_cleanup' EXIT
@@ -33,11 +35,11 @@ run_tty() {
     printf ' %q' "$@"
     printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\n' \
       "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
-    printf 'while kill -0 %d 2>/dev/null; do sleep 1; done\n' "$$"
+    printf 'while [ -d %q ] && kill -0 %d 2>/dev/null; do sleep 1; done\n' "$WORK" "$$"
   } >"$WORK/tty.sh"
   stop_tmux
   runs=$((runs + 1))
-  sock="plovet-e2e-$$-$runs"
+  sock="${WORK##*/}-$runs"
   tmx new-session -d -s t -x 90 -y 25 "bash $WORK/tty.sh"
 }
 finish() { # wanted status

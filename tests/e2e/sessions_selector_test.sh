@@ -14,8 +14,10 @@ session_id() {
 }
 has_sessions() { [ "$(api "$PLOVET_URL/v1/plovets/box/exec" | jq '.sessions | length')" = "$1" ]; }
 
+# Servers are named after the test's own temporary folder, never its process ID: IDs come
+# round quickly on a busy machine, and a name made from one can meet an earlier test's server.
 runs=0
-sock="plovet-e2e-sel-$$-$runs"
+sock="${WORK##*/}-$runs"
 tmx() { tmux -L "$sock" -f /dev/null "$@"; }
 stop_tmux() { tmx kill-server 2>/dev/null || true; }
 trap 'stop_tmux; e2e_cleanup' EXIT
@@ -34,11 +36,11 @@ run_in_pane() {
     printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\n' \
       "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
     # The pane, and so its server, stays until the test ends.
-    printf 'while kill -0 %d 2>/dev/null; do sleep 1; done\n' "$$"
+    printf 'while [ -d %q ] && kill -0 %d 2>/dev/null; do sleep 1; done\n' "$WORK" "$$"
   } >"$WORK/pane.sh"
   stop_tmux
   runs=$((runs + 1))
-  sock="plovet-e2e-sel-$$-$runs"
+  sock="${WORK##*/}-$runs"
   tmx new-session -d -s t -x 100 -y 30 "bash $WORK/pane.sh"
 }
 finish() {
