@@ -147,8 +147,8 @@ TEST(StuckSecretService, CallsEndAtTheirTimeOut) {
   auto backend = NewSecretServiceBackend(std::chrono::milliseconds(300));
   base::Error err = backend->Set("svc", "key", "v");
   ASSERT_TRUE(err);
-  EXPECT_TRUE(base::Is(err, kSystemTimedOut));
   EXPECT_EQ(err.Message(), "system keyring did not answer within 300ms");
+  EXPECT_TRUE(base::Is(err, kSystemTimedOut));
 
   std::ostringstream warnings;
   Keyring kr({.system = backend, .home_dir = home.Func(), .warnings = &warnings});
