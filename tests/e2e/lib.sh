@@ -49,18 +49,11 @@ e2e_setup() {
   cd "$WORK/cwd"
   # Nothing of the caller's own configuration or service reaches the program.
   unset PLOVET_URL PLOVETS_API_URL PLOVET_TOKEN PLOVET_ORG PLOVET_MOCK_FLOW PAGER MANPAGER \
-    UPGRADE_CHECK PLOVET_VERSION_DEBUG NO_COLOR FORCE_COLOR ACCESSIBLE FORCE_TTY XDG_CONFIG_HOME \
-    HTTPS_PROXY https_proxy HTTP_PROXY http_proxy ALL_PROXY all_proxy NO_PROXY no_proxy
+    UPGRADE_CHECK PLOVET_VERSION_DEBUG NO_COLOR FORCE_COLOR ACCESSIBLE FORCE_TTY XDG_CONFIG_HOME
   export TERM=xterm-256color
   # The update check never leaves the machine: until a test starts the stand-in, the release store
   # is a closed loopback port.
   export PLOVET_RELEASE_URL="http://127.0.0.1:9/client"
-  # A program built without test endpoints ignores that and asks its built-in release store at
-  # every command's update check. A proxy on the closed port keeps that request on this machine
-  # (it fails at once, as it does offline); loopback addresses, the stand-in's, are never proxied.
-  if [ "${E2E_TEST_ENDPOINTS:-1}" != 1 ]; then
-    export HTTPS_PROXY="http://127.0.0.1:9" NO_PROXY="127.0.0.1,localhost,::1"
-  fi
   local stub
   cat >"$WORK/stubs/xdg-open" <<STUB
 #!/bin/sh
