@@ -45,13 +45,9 @@ grep -q "Using" "$OUT_FILE" && fail "the .plovet note reached stdout"
 mkfifo "$WORK/body"
 "$PLOVET" api /v1/plovets -- -d @"$WORK/body" >"$WORK/held.out" 2>"$WORK/held.err" &
 ppid=$!
-cpid=""
-for _ in $(seq 1 200); do
-  cpid=$(ps -o pid= --ppid "$ppid" | tr -d ' ' | head -n1 || true)
-  [ -n "$cpid" ] && break
-  sleep 0.05
-done
-[ -n "$cpid" ] || fail "curl did not start"
+child_of() { ps -o pid= --ppid "$1" | grep -q .; }
+eventually child_of "$ppid" || fail "curl did not start"
+cpid=$(ps -o pid= --ppid "$ppid" | tr -d ' ' | head -n1)
 tr '\0' ' ' <"/proc/$cpid/cmdline" >"$WORK/cmdline"
 grep -q -- "-H @/dev/fd/3" "$WORK/cmdline" || fail "curl's command line: $(cat "$WORK/cmdline")"
 grep -q "$token" "$WORK/cmdline" && fail "token on curl's command line"

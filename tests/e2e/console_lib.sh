@@ -22,25 +22,26 @@ console_setup() {
   [ -x "$BOX_DIR/.plovet/bin/plovet-console" ] || fail "the plovet has no console program"
 }
 
+# Servers are named after the test's own temporary folder, never its process ID: IDs come
+# round quickly on a busy machine, and a name made from one can meet an earlier test's server.
 runs=0
-sock="plovet-e2e-$$-$runs"
+sock="${WORK##*/}-$runs"
 tmx() { tmux -L "$sock" -f /dev/null "$@"; }
 stop_tmux() { tmx kill-server 2>/dev/null || true; }
 trap 'stop_tmux; e2e_cleanup' EXIT
 screen() { tmx capture-pane -p -t t; }
 screen_has() { screen | grep -qF -- "$1"; }
-# wait_screen TEXT: up to 40 s for TEXT to show in the pane (a loaded machine starts slowly).
+# wait_screen TEXT: waits for TEXT to show in the pane.
 wait_screen() {
-  local _
-  for _ in $(seq 1 800); do screen_has "$1" && return 0; sleep 0.05; done
-  fail "\"$1\" not shown; screen: $(screen)"
+  eventually screen_has "$1" || fail "\"$1\" not shown; screen: $(screen)"
 }
 # type_line TEXT: types TEXT and Enter.
 type_line() { tmx send-keys -t t -l -- "$1"; tmx send-keys -t t Enter; }
 pane_title() { tmx display -p -t t '#{pane_title}'; }
 
 # run_console [flags...]: `plovet --debug=$WORK/debug.log console -s box FLAGS` in a new pane of
-# a new server; the wrapper records `stty -g` before and after, and the exit status.
+# a new server; the wrapper records `stty -g` before and after, and the exit status, and keeps
+# the pane (and so its server) until the test ends, however long that takes.
 run_console() {
   rm -f "$WORK/before" "$WORK/after" "$WORK/status" "$WORK/debug.log"
   {
@@ -49,21 +50,20 @@ run_console() {
     printf 'stty -g >%q\n' "$WORK/before"
     printf '%q --debug=%q console -s box' "$PLOVET" "$WORK/debug.log"
     [ $# -eq 0 ] || printf ' %q' "$@"
-    printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\nsleep 120\n' \
+    printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\n' \
       "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
+    printf 'while [ -d %q ] && kill -0 %d 2>/dev/null; do sleep 1; done\n' "$WORK" "$$"
   } >"$WORK/console.sh"
   stop_tmux
   runs=$((runs + 1))
-  sock="plovet-e2e-$$-$runs"
+  sock="${WORK##*/}-$runs"
   tmx new-session -d -s t -x 100 -y 30 "bash $WORK/console.sh"
 }
 
 # finish_console STATUS: waits for plovet to end with STATUS and the terminal settings to be the
 # ones it started with.
 finish_console() {
-  local _
-  for _ in $(seq 1 800); do [ -s "$WORK/status" ] && break; sleep 0.05; done
-  [ -s "$WORK/status" ] || fail "plovet did not end; screen: $(screen)"
+  eventually test -s "$WORK/status" || fail "plovet did not end; screen: $(screen)"
   STATUS=$(cat "$WORK/status")
   OUT=$(screen)
   expect_status "$1"
@@ -83,12 +83,11 @@ waits_above() { [ "$(reconnect_waits)" -gt "$1" ]; }
 # drop_and_wait: drops the live exec connection and waits until plovet waits for a key once more,
 # so that what is typed next goes to the reconnection and not to the lost connection.
 drop_and_wait() {
-  local before dropped _
+  local before dropped
   before=$(reconnect_waits)
   dropped=$(admin -X POST "$PLOVET_URL/_stand-in/exec/drop" | jq .dropped)
   [ "$dropped" = 1 ] || fail "dropped $dropped connections"
-  for _ in $(seq 1 400); do waits_above "$before" && return 0; sleep 0.05; done
-  fail "plovet did not notice the lost connection; screen: $(screen)"
+  eventually waits_above "$before" || fail "plovet did not notice the lost connection; screen: $(screen)"
 }
 
 # start_remote_cat: starts the console with a remote `cat >~/typed` in it; what the test types
@@ -97,8 +96,11 @@ drop_and_wait() {
 start_remote_cat() {
   run_console
   wait_screen "$PROMPT"
-  type_line 'cat >~/typed; echo "cat-$((1 + 1))"'
-  sleep 0.2 # cat must have the terminal before the first line is typed
+  # The first mark shows once the shell has run the line, so the remote terminal is back in
+  # line mode and what is typed from then on waits there for cat; the arithmetic keeps the
+  # echoed command line from showing a mark itself.
+  type_line 'echo "cat-$((0 + 1))"; cat >~/typed; echo "cat-$((1 + 1))"'
+  wait_screen 'cat-1'
   : >"$WORK/want"
 }
 

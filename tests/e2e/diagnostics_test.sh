@@ -23,19 +23,12 @@ cleanup_pid() {
   e2e_cleanup
 }
 trap cleanup_pid EXIT
-for _ in $(seq 1 400); do
-  [ -e "$WORK/pager.started" ] && break
-  sleep 0.05
-done
-[ -e "$WORK/pager.started" ] || fail "the pager did not start"
+eventually test -e "$WORK/pager.started" || fail "the pager did not start"
 
 discovery="/tmp/plovet-pprof-$pid"
 kill -USR1 "$pid"
-for _ in $(seq 1 400); do
-  [ -s "$discovery" ] && grep -q pprof "$WORK/err" && break
-  sleep 0.05
-done
-[ -s "$discovery" ] || fail "no discovery file"
+announced() { [ -s "$discovery" ] && grep -q pprof "$WORK/err"; }
+eventually announced || fail "no discovery file"
 [ "$(stat -c %a "$discovery")" = 600 ] || fail "discovery file mode $(stat -c %a "$discovery")"
 addr=$(jq -r .addr "$discovery")
 [[ "$addr" =~ ^127\.0\.0\.1:[1-9][0-9]*$ ]] || fail "addr: $addr"
@@ -67,9 +60,14 @@ if [ "$(id -u)" = 0 ]; then
   [ "$code" = 403 ] || fail "another user got $code"
 fi
 
-# A second signal: no second server, no second line, the program lives on.
+# A second signal: no second server, no second line, the program lives on. The signal hub has
+# taken it once it is no longer pending for the process.
+usr1_pending() { (((0x$(awk '/^ShdPnd:/ {print $2}' "/proc/$pid/status") >> 9) & 1)); }
 kill -USR1 "$pid"
-sleep 0.3
+eventually eval '! usr1_pending' || fail "the second signal was never taken"
+# Nothing marks a second server's absence; one started by mistake would announce itself within
+# moments of the signal being taken.
+sleep 0.5
 kill -0 "$pid" || fail "the second signal ended the program"
 [ "$(grep -c pprof "$WORK/err")" = 1 ] || fail "stderr: $(cat "$WORK/err")"
 
@@ -91,18 +89,11 @@ mkfifo "$WORK/input"
 pid=$!
 exec 7>"$WORK/input"
 printf 'first\n' >&7
-for _ in $(seq 1 400); do
-  [ -s "$WORK/exec.out" ] && break
-  sleep 0.05
-done
+eventually test -s "$WORK/exec.out" || true
 [ "$(cat "$WORK/exec.out")" = first ] || fail "exec did not run: $(cat "$WORK/exec.err")"
 discovery="/tmp/plovet-pprof-$pid"
 kill -USR1 "$pid"
-for _ in $(seq 1 400); do
-  [ -s "$discovery" ] && break
-  sleep 0.05
-done
-[ -s "$discovery" ] || fail "no discovery file for exec"
+eventually test -s "$discovery" || fail "no discovery file for exec"
 tasks=$(curl -sf "http://$(jq -r .addr "$discovery")/debug/pprof/tasks")
 for name in main "signal hub" "exec wait" "exec output" io "exec pinger"; do
   grep -qx "$name" <<<"$tasks" || fail "no task $name: $tasks"

@@ -15,11 +15,6 @@ upgrades() {
     jq '[.[] | select(.method == "GET" and (.target | startswith("/v1/plovets/box/exec")) and
          any(.headers[]; (.name | ascii_downcase) == "upgrade"))] | length'
 }
-wait_for() { # command... ; polls up to 10 s
-  local _
-  for _ in $(seq 1 200); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
 api -X POST -d '{"name":"box"}' "$PLOVET_URL/v1/plovets" >/dev/null
 
 # Both streams reach their own descriptors, and the remote status is the process's.
@@ -81,10 +76,13 @@ expect_out_lacks "ran"
 # Job control on: a background job of a script otherwise starts with SIGINT and SIGQUIT ignored.
 set -m
 signal_case() {
+  # Emptied here, not by the background job's own redirection, which may come after the wait
+  # below has read what the last case left.
+  : >"$OUT_FILE"
   "$PLOVET" exec -s box -- sh -c 'trap "echo got-int; exit 5" INT; echo ready; while :; do sleep 0.1; done' \
     >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
   local pid=$!
-  wait_for grep -q ready "$OUT_FILE" || fail "remote command did not start"
+  eventually grep -q ready "$OUT_FILE" || fail "remote command did not start"
   kill -INT "$pid"
   set +e
   wait "$pid"
@@ -107,10 +105,11 @@ admin -X PUT -d '{}' "$PLOVET_URL/_stand-in/exec/script" >/dev/null
 # A kill through the sessions command: a command that catches the signal ends with its own
 # status, one killed by it with 128 + n.
 kill_case() { # signal wanted-status
+  : >"$OUT_FILE"
   "$PLOVET" exec -s box -- sh -c "trap 'exit 3' TERM; echo ready; sleep 30" \
     >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
   local pid=$! id
-  wait_for grep -q ready "$OUT_FILE" || fail "remote command did not start"
+  eventually grep -q ready "$OUT_FILE" || fail "remote command did not start"
   id=$(api "$PLOVET_URL/v1/plovets/box/exec" | jq -r '.sessions[] | select(.command | contains("exit 3")) | .id')
   "$PLOVET" sessions kill "$id" -s box --signal "$1" >/dev/null || fail "sessions kill failed"
   set +e
@@ -126,11 +125,12 @@ kill_case KILL 137
 # which gives what it wrote meanwhile and its status. (The quotes keep the awaited words out of
 # the command line, which the session list shows.)
 home="$(plovet_dir box)/home/plovet"
+: >"$OUT_FILE"
 "$PLOVET" exec -s box -- sh -c 'echo rea""dy; until [ -e one ]; do sleep 0.05; done
   echo while-""detached; until [ -e two ]; do sleep 0.05; done; echo aft""er; exit 4' \
   >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
 pid=$!
-wait_for grep -q ready "$OUT_FILE" || fail "remote command did not start"
+eventually grep -q ready "$OUT_FILE" || fail "remote command did not start"
 kill -QUIT "$pid"
 set +e
 wait "$pid"
@@ -147,7 +147,7 @@ id=$(api "$PLOVET_URL/v1/plovets/box/exec" |
 touch "$home/one"
 "$PLOVET" sessions attach "$id" -s box >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
 pid=$!
-wait_for grep -q while-detached "$OUT_FILE" || fail "no output written while detached"
+eventually grep -q while-detached "$OUT_FILE" || fail "no output written while detached"
 touch "$home/two"
 set +e
 wait "$pid"

@@ -8,12 +8,14 @@ start_fake --run-commands
 use_token
 create_plovet box
 relay() { # RESETS: a relay in front of the stand-in that resets the first RESETS upgrades
-  relay_port=$(free_port)
+  # The relay binds a port the system picks and names it: a port found free beforehand may be
+  # taken by another test before the relay binds it.
   : >"$WORK/relay.out"
-  python3 "$(dirname "$0")/reset_relay.py" "$relay_port" "${FAKE_URL##*:}" "$1" \
+  python3 "$(dirname "$0")/reset_relay.py" 0 "${FAKE_URL##*:}" "$1" \
     "$WORK/upgrades" >"$WORK/relay.out" 2>&1 &
   relay_pid=$!
-  wait_until grep -q up "$WORK/relay.out"
+  wait_until grep -q '^up ' "$WORK/relay.out"
+  relay_port=$(sed -n 's/^up //p' "$WORK/relay.out")
 }
 trap 'kill ${relay_pid:-} 2>/dev/null || true; e2e_cleanup' EXIT
 

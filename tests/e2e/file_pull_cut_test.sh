@@ -21,6 +21,9 @@ relay() {
   local port
   port=$(free_port)
   rm -f "$WORK/stage"
+  # Emptied here: the background job's own redirection may come after the wait below has
+  # read the "up" of the relay before.
+  : >"$WORK/relay.out"
   python3 "$HERE/cut_read.py" "$port" "$FAKE_URL" "$1" "$WORK/stage" \
     >"$WORK/relay.out" 2>&1 &
   RELAY_PID=$!

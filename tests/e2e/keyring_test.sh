@@ -17,9 +17,9 @@ for t in acme/org_1/tok_2/manual-secret-value beta/org_2/tok_3/other-secret-valu
   printf '%s\n' "$t" | "$PLOVET" auth setup --token - >/dev/null || fail "auth setup failed"
 done
 
-tmx() { tmux -L "plovet-e2e-$$" -f /dev/null "$@"; }
+tmx() { tmux -L "${WORK##*/}" -f /dev/null "$@"; }
 screen() { tmx capture-pane -p -t e2e; }
-wait_screen() { wait_until bash -c "tmux -L plovet-e2e-$$ capture-pane -p -t e2e | grep -qF -- \"\$1\"" _ "$1"; }
+wait_screen() { wait_until bash -c "tmux -L ${WORK##*/} capture-pane -p -t e2e | grep -qF -- \"\$1\"" _ "$1"; }
 trap 'tmx kill-server 2>/dev/null || true; e2e_cleanup' EXIT
 tmx new-session -d -s e2e -x 100 -y 30 "bash --norc --noprofile"
 tmx send-keys -t e2e "NO_COLOR=1 '$PLOVET' keyring; stty -a >'$WORK/stty'; echo BROWSER-DONE" Enter

@@ -145,11 +145,16 @@ start_fake() {
     prefix=("${UNPRIVILEGED[@]}")
     [ "${#prefix[@]}" = 0 ] || chown 65534:65534 "$WORK/data"
   fi
+  # Emptied here: the background job's own redirection may come after the wait below has read
+  # the address of a stand-in started before.
+  : >"$WORK/fake.out"
   "${prefix[@]}" "$FAKE_SERVICE" --data-dir "$WORK/data" "$@" >"$WORK/fake.out" \
     2>"$WORK/fake.err" &
   FAKE_PID=$!
+  # Its first line, whole, is its address (or why it would not start).
   local deadline=$((SECONDS + E2E_WAIT))
-  until [ -s "$WORK/fake.out" ] || [ "$SECONDS" -ge "$deadline" ]; do
+  until [ "$(wc -l <"$WORK/fake.out")" -gt 0 ] || ! kill -0 "$FAKE_PID" 2>/dev/null ||
+    [ "$SECONDS" -ge "$deadline" ]; do
     sleep 0.05
   done
   FAKE_URL=$(head -n1 "$WORK/fake.out")
@@ -233,15 +238,20 @@ write_orgs() {
   record_update_check
 }
 
-# wait_until command...: polls the command until it succeeds, for up to E2E_WAIT seconds; fails
-# the test when it never does.
-wait_until() {
+# eventually command...: polls the command until it succeeds, for up to E2E_WAIT seconds; status
+# 1 when it never does (for a caller that fails with a message of its own).
+eventually() {
   local deadline=$((SECONDS + E2E_WAIT))
   while [ "$SECONDS" -lt "$deadline" ]; do
     "$@" 2>/dev/null && return 0
     sleep 0.05
   done
-  fail "timed out after ${E2E_WAIT} s waiting for: $*"
+  "$@" 2>/dev/null
+}
+
+# wait_until command...: as eventually, and fails the test when the command never succeeds.
+wait_until() {
+  eventually "$@" || fail "timed out after ${E2E_WAIT} s waiting for: $*"
 }
 
 # threads_and_sockets PID: the process's thread count and open socket count, as "T S".

@@ -22,7 +22,7 @@ expect_status 0
 screen() { tm capture-pane -p -t w; }
 # wait_screen TEXT [SECONDS]: until the pane shows TEXT.
 wait_screen() {
-  local deadline=$((SECONDS + ${2:-20}))
+  local deadline=$((SECONDS + ${2:-E2E_WAIT}))
   while ! screen | grep -qF -- "$1"; do
     [ $SECONDS -lt $deadline ] || fail "screen never showed: $1
 $(screen)"
@@ -62,7 +62,7 @@ first=$(screen | grep -E '^│' | sed -n 2p)
 
 # A narrower window redraws the table at its width.
 tm resize-window -t w -x 60 -y 20
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + E2E_WAIT))
 until [ "$(screen | grep -m1 '^┌' | tr -d '\n' | wc -m)" = 60 ]; do
   [ $SECONDS -lt $deadline ] || fail "no redraw at 60 columns: $(screen)"
   sleep 0.05
@@ -73,7 +73,7 @@ tm send-keys -t w q
 wait_screen "EXIT=0"
 screen | grep -q BEFORE-MARK || fail "normal screen not restored: $(screen)"
 [[ "$(screen)" != *"LAST RUNNING"* ]] || fail "the view stayed on the screen"
-for _ in $(seq 1 100); do [ -s "$WORK/stty.txt" ] && break; sleep 0.05; done
+eventually test -s "$WORK/stty.txt" || fail "no terminal settings after the view ended"
 grep -qw icanon "$WORK/stty.txt" && grep -qw echo "$WORK/stty.txt" ||
   fail "terminal left in raw mode: $(cat "$WORK/stty.txt")"
 
@@ -81,7 +81,7 @@ grep -qw icanon "$WORK/stty.txt" && grep -qw echo "$WORK/stty.txt" ||
 start_watch
 tm send-keys -t w C-c
 wait_screen "EXIT=0"
-for _ in $(seq 1 100); do [ -s "$WORK/stty.txt" ] && break; sleep 0.05; done
+eventually test -s "$WORK/stty.txt" || fail "no terminal settings after the view ended"
 grep -qw icanon "$WORK/stty.txt" || fail "terminal left in raw mode after Ctrl-C"
 
 # The stream request carried the token and asked for the feed.

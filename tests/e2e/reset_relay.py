@@ -4,9 +4,10 @@ upgraded connections the way a service that goes away without a close frame does
 
   reset_relay.py LISTEN_PORT TARGET_PORT RESETS COUNT_FILE [RATE [CUT_PORT]]
 
-Reads each connection's request head; the first RESETS upgrade requests ("Upgrade: websocket")
-get a connection reset instead of an answer, everything else is relayed to 127.0.0.1:TARGET_PORT.
-Prints "up" once listening and writes the number of upgrades seen to COUNT_FILE after each.
+LISTEN_PORT 0 lets the system pick a free port. Reads each connection's request head; the first
+RESETS upgrade requests ("Upgrade: websocket") get a connection reset instead of an answer,
+everything else is relayed to 127.0.0.1:TARGET_PORT.
+Prints "up PORT" once listening and writes the number of upgrades seen to COUNT_FILE after each.
 With RATE (0: no limit), what clients send after a request head goes on at most RATE bytes a
 second (a slow service), and "slow" is printed when the first such bytes of a connection have
 gone on.
@@ -190,7 +191,7 @@ def main():
         cs.bind(("127.0.0.1", cut_port))
         cs.listen(16)
         threading.Thread(target=cuts, args=(cs,), daemon=True).start()
-    print("up", flush=True)
+    print("up %d" % srv.getsockname()[1], flush=True)
     while True:
         c, _ = srv.accept()
         threading.Thread(target=one, args=(c,), daemon=True).start()

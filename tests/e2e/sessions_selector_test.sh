@@ -14,16 +14,13 @@ session_id() {
 }
 has_sessions() { [ "$(api "$PLOVET_URL/v1/plovets/box/exec" | jq '.sessions | length')" = "$1" ]; }
 
+# Servers are named after the test's own temporary folder, never its process ID: IDs come
+# round quickly on a busy machine, and a name made from one can meet an earlier test's server.
 runs=0
-sock="plovet-e2e-sel-$$-$runs"
+sock="${WORK##*/}-$runs"
 tmx() { tmux -L "$sock" -f /dev/null "$@"; }
 stop_tmux() { tmx kill-server 2>/dev/null || true; }
 trap 'stop_tmux; e2e_cleanup' EXIT
-wait_for() {
-  local _
-  for _ in $(seq 1 300); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
 screen() { tmx capture-pane -p -t t; }
 screen_has() { screen | grep -qF -- "$1"; }
 # run_in_pane ARGS...: `plovet ARGS` in a new pane of a new server, with `stty -g` recorded
@@ -36,16 +33,18 @@ run_in_pane() {
     printf 'stty -g >%q\n' "$WORK/before"
     printf '%q' "$PLOVET"
     printf ' %q' "$@"
-    printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\nsleep 60\n' \
+    printf '\necho $? >%q.tmp; stty -g >%q; mv %q.tmp %q\n' \
       "$WORK/status" "$WORK/after" "$WORK/status" "$WORK/status"
+    # The pane, and so its server, stays until the test ends.
+    printf 'while [ -d %q ] && kill -0 %d 2>/dev/null; do sleep 1; done\n' "$WORK" "$$"
   } >"$WORK/pane.sh"
   stop_tmux
   runs=$((runs + 1))
-  sock="plovet-e2e-sel-$$-$runs"
+  sock="${WORK##*/}-$runs"
   tmx new-session -d -s t -x 100 -y 30 "bash $WORK/pane.sh"
 }
 finish() {
-  wait_for test -s "$WORK/status" || fail "plovet did not end; screen: $(screen)"
+  eventually test -s "$WORK/status" || fail "plovet did not end; screen: $(screen)"
   STATUS=$(cat "$WORK/status")
   OUT=$(screen)
   expect_status "$1"
@@ -66,29 +65,29 @@ second=$(printf '%s\n%s\n' "$id1" "$id2" | LC_ALL=C sort | tail -n1)
 
 # Down moves the marker to the second row, k kills it, the refreshed list has one row, Esc leaves.
 run_in_pane sessions list -s box
-wait_for screen_has "enter attach" || fail "no selector: $(screen)"
+eventually screen_has "enter attach" || fail "no selector: $(screen)"
 screen | grep -qE "→ +$first " || fail "marker not on the first row: $(screen)"
 screen_has "Connected to plovet box" || fail "no header: $(screen)"
 tmx send-keys -t t Down
-wait_for sh -c "tmux -L '$sock' capture-pane -p -t t | grep -qE '→ +$second '" ||
+eventually sh -c "tmux -L '$sock' capture-pane -p -t t | grep -qE '→ +$second '" ||
   fail "marker did not move: $(screen)"
 tmx send-keys -t t k
-wait_for screen_has "Session $second killed." || fail "no kill: $(screen)"
-wait_for has_sessions 1 || fail "the session still runs"
+eventually screen_has "Session $second killed." || fail "no kill: $(screen)"
+eventually has_sessions 1 || fail "the session still runs"
 tmx send-keys -t t Escape
 finish 0
 [[ "$OUT" != *"Error"* ]] || fail "an error was shown: $OUT"
 
 # Enter attaches to the marked session; the detach key leaves it running.
 run_in_pane sessions list -s box
-wait_for screen_has "enter attach" || fail "no selector: $(screen)"
+eventually screen_has "enter attach" || fail "no selector: $(screen)"
 tmx send-keys -t t Enter
 # The output kept while detached is replayed at once and may scroll the line out of the pane.
-wait_for sh -c "tmux -L '$sock' capture-pane -p -S - -t t | grep -qF 'Attaching to session $first...'" ||
+eventually sh -c "tmux -L '$sock' capture-pane -p -S - -t t | grep -qF 'Attaching to session $first...'" ||
   fail "no attach: $(screen)"
 # The session's ticks show the attach runs; the detach key then reaches it.
 tick=$([ "$first" = "$id1" ] && echo tick-1 || echo tick-2)
-wait_for screen_has "$tick" || fail "no output of the attached session: $(screen)"
+eventually screen_has "$tick" || fail "no output of the attached session: $(screen)"
 tmx send-keys -t t -H 1c
 finish 0
 screen_has "Detached from session $first." || fail "no detach line: $(screen)"
@@ -96,7 +95,7 @@ has_sessions 1 || fail "the session did not survive the detach"
 
 # q leaves without a choice.
 run_in_pane sessions list -s box
-wait_for screen_has "enter attach" || fail "no selector: $(screen)"
+eventually screen_has "enter attach" || fail "no selector: $(screen)"
 tmx send-keys -t t q
 finish 0
 api -X POST "$PLOVET_URL/v1/plovets/box/exec/$first/kill?signal=KILL&timeout=1s" >/dev/null

@@ -60,12 +60,13 @@ wait_until has_sessions 0
 # A terminal session left with the detach key keeps running; attach shows what it wrote since.
 # (The quotes keep the awaited words out of the command line, which the window title shows.)
 run_pty --expect "first" --send '\x1c' -- "$PLOVET" exec -s box --tty -- \
-  sh -c 'echo fi""rst; sleep 1; echo later-out""put; exec sleep 300'
+  sh -c 'echo fi""rst; sleep 1; echo later-out""put; : >wrote; exec sleep 300'
 expect_status 0
 expect_out_contains "Detached."
-id=$(session_id 'sh -c echo fi""rst; sleep 1; echo later-out""put; exec sleep 300')
+id=$(session_id 'sh -c echo fi""rst; sleep 1; echo later-out""put; : >wrote; exec sleep 300')
 [ -n "$id" ] || fail "the detached session is not listed"
-sleep 1.5 # the session writes its second line while nobody is attached
+# The session writes its second line while nobody is attached.
+wait_until test -e "$(plovet_dir box)/home/plovet/wrote"
 run_pty --expect "later-output" --send '\x1c' -- "$PLOVET" attach -s box "$id"
 expect_status 0
 expect_out_contains "Attaching to session $id..."

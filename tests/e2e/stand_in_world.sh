@@ -24,9 +24,12 @@ fail() {
 expect_eq() { [ "$1" = "$2" ] || fail "$3: got [$1], want [$2]"; }
 expect_has() { [[ "$1" == *"$2"* ]] || fail "$3: [$1] lacks [$2]"; }
 expect_lacks() { [[ "$1" != *"$2"* ]] || fail "$3: [$1] has [$2]"; }
-wait_for() { # command... ; polls up to 10 s
-  for _ in $(seq 1 200); do "$@" && return 0; sleep 0.05; done
-  return 1
+wait_for() { # command... ; polls for up to E2E_WAIT (60) seconds, a bound that only catches hangs
+  local deadline=$((SECONDS + ${E2E_WAIT:-60}))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }
 
 token=e2e-token

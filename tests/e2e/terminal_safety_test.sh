@@ -36,7 +36,7 @@ in_pane() {
   tm -f /dev/null new-session -d -s w -x 160 -y 30 \
     "cd '$dir' && env HOME='$HOME' PATH='$PATH' PLOVET_URL='$PLOVET_URL' TERM=xterm-256color bash -c 'printf \"\\033]2;SAFE-TITLE\\033\\\\\"; echo BEFORE-MARK; \"$PLOVET\" $*; echo EXIT=\$?; sleep 120'"
   tm set-option -t w remain-on-exit on >/dev/null
-  local deadline=$((SECONDS + 20))
+  local deadline=$((SECONDS + E2E_WAIT))
   while ! screen | grep -q '^EXIT='; do
     [ $SECONDS -lt $deadline ] || fail "the command never ended:
 $(screen)"

@@ -150,11 +150,7 @@ for sig in INT TERM; do
   "$EXE" upgrade --force --version 4.0.0 >"$OUT_FILE" 2>"$ERR_FILE" </dev/null &
   pid=$!
   set +m
-  for _ in $(seq 1 200); do
-    compgen -G "$WORK/bin/.plovet-upgrade-*" >/dev/null && break
-    sleep 0.05
-  done
-  compgen -G "$WORK/bin/.plovet-upgrade-*" >/dev/null || fail "no staged download"
+  eventually compgen -G "$WORK/bin/.plovet-upgrade-*" >/dev/null || fail "no staged download"
   kill -"$sig" "$pid"
   set +e
   wait "$pid"

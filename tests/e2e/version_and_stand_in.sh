@@ -12,8 +12,8 @@ out=$("$plovet" --version)
 
 "$fake" >"$work/out" 2>"$work/err" &
 fake_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/out" ] && break
+deadline=$((SECONDS + ${E2E_WAIT:-60}))
+until [ -s "$work/out" ] || [ "$SECONDS" -ge "$deadline" ]; do
   sleep 0.05
 done
 url=$(head -n1 "$work/out")
