@@ -221,7 +221,8 @@ int main(int argc, char** argv) {
         {"plovet help exec" + suffix, {plovet, "--no-pager", "help", "exec"}, "exec", h});
   }
   const std::size_t history_index = programs.size();
-  programs.push_back({"plovet --version (16000 dirs)", {plovet, "--version"}, "plovet version ", 2});
+  programs.push_back(
+      {"plovet --version (16000 dirs)", {plovet, "--version"}, "plovet version ", 2});
   const auto kubectl = FindOnPath("kubectl");
   if (kubectl) {
     programs.push_back({"kubectl version --client", {*kubectl, "version", "--client"}, "Client"});

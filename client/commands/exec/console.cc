@@ -11,6 +11,7 @@
 #include "lib/base/term.h"
 #include "macaroon/base64.h"
 #include "sdk/filesystem.h"
+#include "sdk/path_segment.h"
 #include "sdk/plovet.h"
 
 namespace plovet::commands {
@@ -43,6 +44,10 @@ base::Error RunConsole(const base::Context& ctx, GlobalContext& gctx, ExecOption
   // The shell reads its keys from this terminal. Input of another kind gives it no end it would
   // see (a terminal session has no end-of-input message, and an end-of-file key sent ahead is
   // lost when the shell takes the terminal over), so such a console would wait for ever.
+  // A name no request may carry is refused as every other command refuses it, first.
+  if (auto segment = plovets::PathSegment("plovet name", opts.Plovet->Name()); !segment.ok()) {
+    return segment.error();
+  }
   if (!base::IsTerminal(gctx.io.in_fd)) return kConsoleNeedsTerminal;
   const std::shared_ptr<plovets::Plovet> plovet = opts.Plovet;
   opts.EnvVars =

@@ -175,12 +175,21 @@ base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
     cell.Restore();
     return {};
   }
+  const std::string session_id = a.notes->SessionID();
   if (base::Is(wait_err, plovets::kOutputClosed)) {
-    // Nobody reads the output: a session taken up again would end the same way.
+    // Nobody reads the output: a session taken up again would end the same way. The service
+    // keeps a session whose connection ended, so the command is ended as a local one would be
+    // when its reader goes away.
     cell.Restore();
+    if (!session_id.empty()) {
+      if (base::Error err = opts.Plovet->Client()->SignalSession(cmd_ctx, opts.Plovet->Name(),
+                                                                 session_id, "TERM")) {
+        base::LogDebug("Failed to end the session whose output has no reader",
+                       {{"sessionID", session_id}, {"error", err.Message()}});
+      }
+    }
     return NewOutputClosedExit();
   }
-  const std::string session_id = a.notes->SessionID();
   bool lost = false;
   if (const auto* exit = base::As<plovets::ExitError>(wait_err)) {
     base::LogDebug("ExitError received", {{"exitCode", static_cast<long long>(exit->Code)},
