@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -27,15 +28,14 @@ Error WriteAll(int fd, std::string_view data, const std::string& path) {
   return {};
 }
 
-}  // namespace
+constexpr std::size_t kNoLimit = std::string::npos - 1;
 
-Result<std::string> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OpError("open", path, errno);
+// Reads `fd` to its end, or to `limit` + 1 bytes, and closes it.
+Result<std::string> ReadAndClose(int fd, const std::string& path, std::size_t limit) {
   std::string out;
   char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() <= limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit + 1 - out.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -47,6 +47,14 @@ Result<std::string> ReadFile(const std::string& path) {
   }
   ::close(fd);
   return out;
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpError("open", path, errno);
+  return ReadAndClose(fd, path, kNoLimit);
 }
 
 Result<std::string> ReadRegularFile(const std::string& path, std::size_t limit) {
@@ -66,22 +74,10 @@ Result<std::string> ReadRegularFile(const std::string& path, std::size_t limit) 
     return not_regular();
   }
   // One byte beyond the limit tells a file of exactly `limit` bytes from a longer one.
-  std::string out(limit + 1, '\0');
-  std::size_t got = 0;
-  while (got < out.size()) {
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return OpError("read", path, e);
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  auto out = ReadAndClose(fd, path, limit);
+  if (out.ok() && out->size() > limit) {
+    return Errorf("read {}: file is larger than {} bytes", path, limit);
   }
-  ::close(fd);
-  if (got > limit) return Errorf("read {}: file is larger than {} bytes", path, limit);
-  out.resize(got);
   return out;
 }
 

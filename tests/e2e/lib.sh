@@ -262,6 +262,37 @@ threads_and_sockets() {
   echo "$t $s"
 }
 
+# expect_lingers_given_back PID PORT SERVE_OUT LABEL: through the forward at 127.0.0.1:PORT to a
+# target that waits for its input's end (tests/e2e/half_close.py serve, logging to SERVE_OUT), a
+# warm-up connection and then six at once are each closed after the linger with no answer, the
+# target sees every end, and process PID gives back every thread and socket they took (no more
+# than before them; the warm-up's may still be ending then).
+expect_lingers_given_back() {
+  local pid=$1 port=$2 serve_out=$3 label=$4 half i before
+  half="$(dirname "${BASH_SOURCE[0]}")/half_close.py"
+  python3 "$half" client "$port" 100 20 >"$WORK/linger.got" || fail "warm-up lingering connection ($label)"
+  [ ! -s "$WORK/linger.got" ] || fail "an answer after the linger's close ($label)"
+  wait_until grep -q '^ended 100$' "$serve_out"
+  no_more_than() {
+    local now
+    now=$(threads_and_sockets "$pid")
+    [ "${now% *}" -le "${1% *}" ] && [ "${now#* }" -le "${1#* }" ]
+  }
+  ended_count_is() { [ "$(grep -c '^ended 100$' "$serve_out")" = "$1" ]; }
+  before=$(threads_and_sockets "$pid")
+  for i in 1 2 3 4 5 6; do
+    python3 "$half" client "$port" 100 20 >"$WORK/linger$i.got" &
+    eval "linger_client$i=\$!"
+  done
+  for i in 1 2 3 4 5 6; do
+    eval "wait \$linger_client$i" || fail "lingering connection $i ($label)"
+    [ ! -s "$WORK/linger$i.got" ] || fail "an answer after the linger's close ($label, $i)"
+  done
+  wait_until ended_count_is 7
+  wait_until no_more_than "$before"
+  echo "$label, threads and sockets: before $before, after six lingering connections $(threads_and_sockets "$pid")" >&2
+}
+
 # free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
 free_port() {
   python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' \
@@ -272,7 +303,11 @@ free_port() {
 # reply or echo) inside the plovet on its 127.0.0.1:PORT, with `plovet exec` in the background (its pid in
 # $!); OUT gets "up" once it listens. The script is copied into the plovet's home first.
 serve_half_close() {
-  cp "$(dirname "${BASH_SOURCE[0]}")/half_close.py" "$(plovet_dir "$1")/home/plovet/"
+  # Replaced whole, never rewritten in place: a target started just before may be reading it.
+  local home
+  home="$(plovet_dir "$1")/home/plovet"
+  cp "$(dirname "${BASH_SOURCE[0]}")/half_close.py" "$home/.half_close.py.new"
+  mv -f "$home/.half_close.py.new" "$home/half_close.py"
   "$PLOVET" exec --no-port-forward -s "$1" -- python3 half_close.py "$2" 127.0.0.1 "$3" >"$4" 2>&1 &
 }
 

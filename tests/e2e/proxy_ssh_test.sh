@@ -191,26 +191,7 @@ if [ "${E2E_TEST_HOOKS:-1}" = 1 ]; then
   # every thread and socket they took.
   proxy_pid=$(tunnel_proxy | head -n1)
   [ -n "$proxy_pid" ] || fail "no proxy process under the tunnel's ssh"
-  python3 "$half" client "$wlport" 100 20 >"$WORK/linger.got" || fail "warm-up lingering connection"
-  wait_until grep -q '^ended 100$' "$WORK/serve.out"
-  ready() {
-    local now
-    now=$(threads_and_sockets "$proxy_pid")
-    [ "${now% *}" -le "${1% *}" ] && [ "${now#* }" -le "${1#* }" ]
-  }
-  ended_count_is() { [ "$(grep -c '^ended 100$' "$WORK/serve.out")" = "$1" ]; }
-  before=$(threads_and_sockets "$proxy_pid")
-  for i in 1 2 3 4 5 6; do
-    python3 "$half" client "$wlport" 100 20 >"$WORK/linger$i.got" &
-    eval "client$i=\$!"
-  done
-  for i in 1 2 3 4 5 6; do
-    eval "wait \$client$i" || fail "lingering connection $i through -L"
-    [ ! -s "$WORK/linger$i.got" ] || fail "an answer after the linger's close ($i)"
-  done
-  wait_until ended_count_is 7
-  wait_until ready "$before"
-  echo "--ssh, threads and sockets: before $before, after six lingering connections $(threads_and_sockets "$proxy_pid")" >&2
+  expect_lingers_given_back "$proxy_pid" "$wlport" "$WORK/serve.out" "--ssh"
 fi
 stop_tunnel
 head -c 200000 /dev/urandom >"$WORK/w.in"

@@ -125,28 +125,7 @@ cmp -s "$WORK/answer.want" "$WORK/answer.got" ||
 if [ "${E2E_TEST_HOOKS:-1}" = 1 ]; then
   # After the linger each waiting connection is closed (the target sees its end, and its answer
   # reaches nobody), and every thread and socket it took is given back.
-  python3 "$half" client "$wlport" 100 20 >"$WORK/linger.got"
-  [ ! -s "$WORK/linger.got" ] || fail "an answer after the linger's close"
-  wait_until grep -q '^ended 100$' "$WORK/serve.out"
-  # No more threads or sockets than before them (the first connection may still be ending then).
-  ready() {
-    local now
-    now=$(threads_and_sockets "$proxy_pid")
-    [ "${now% *}" -le "${1% *}" ] && [ "${now#* }" -le "${1#* }" ]
-  }
-  ended_count_is() { [ "$(grep -c '^ended 100$' "$WORK/serve.out")" = "$1" ]; }
-  before=$(threads_and_sockets "$proxy_pid")
-  for i in 1 2 3 4 5 6; do
-    python3 "$half" client "$wlport" 100 20 >"$WORK/linger$i.got" &
-    eval "client$i=\$!"
-  done
-  for i in 1 2 3 4 5 6; do
-    eval "wait \$client$i" || fail "lingering connection $i"
-    [ ! -s "$WORK/linger$i.got" ] || fail "an answer after the linger's close ($i)"
-  done
-  wait_until ended_count_is 7
-  wait_until ready "$before"
-  echo "port mode, threads and sockets: before $before, after six lingering connections $(threads_and_sockets "$proxy_pid")" >&2
+  expect_lingers_given_back "$proxy_pid" "$wlport" "$WORK/serve.out" "port mode"
 fi
 kill -TERM "$proxy_pid"
 wait "$proxy_pid" || fail "proxy after SIGTERM: $(cat "$WORK/proxy.err")"
