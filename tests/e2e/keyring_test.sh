@@ -22,7 +22,7 @@ screen() { tmx capture-pane -p -t e2e; }
 wait_screen() { wait_until bash -c "tmux -L ${WORK##*/} capture-pane -p -t e2e | grep -qF -- \"\$1\"" _ "$1"; }
 trap 'tmx kill-server 2>/dev/null || true; e2e_cleanup' EXIT
 tmx new-session -d -s e2e -x 100 -y 30 "bash --norc --noprofile"
-tmx send-keys -t e2e "NO_COLOR=1 '$PLOVET' keyring; stty -a >'$WORK/stty'; echo BROWSER-DONE" Enter
+tmx send-keys -t e2e "NO_COLOR=1 '$PLOVET' keyring; stty -a >'$WORK/stty'; echo BROWSER-\"\"DONE" Enter
 wait_screen "Keyring Browser"
 out=$(screen)
 [[ "$out" == *"user@example.test"*"1 token"* ]] || fail "no user source: $out"
@@ -39,6 +39,7 @@ wait_screen "Removed acme token from local keyring (token not deactivated on ser
 tmx send-keys -t e2e Escape
 wait_screen "1 token"
 tmx send-keys -t e2e q
+# The typed line holds the quotes, so only the command's own output matches.
 wait_screen "BROWSER-DONE"
 grep -q -- ' icanon' "$WORK/stty" || fail "the terminal was left in raw mode: $(cat "$WORK/stty")"
 grep -q -- ' echo ' "$WORK/stty" || fail "echo was left off"
