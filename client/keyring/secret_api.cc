@@ -1,12 +1,9 @@
 // Loading the Secret Service client library on first use.
 #include "client/keyring/secret_api.h"
 
-#include <atomic>
-#include <mutex>
 #include <string>
 
 #include "lib/base/dynlib.h"
-#include "lib/base/log.h"
 
 namespace plovet::keyring::secret {
 namespace {
@@ -14,7 +11,6 @@ namespace {
 // The library's run-time name (its soname), as packaged by the distribution.
 constexpr const char* kLibrary = "libsecret-1.so.0";
 
-std::atomic<bool> loaded{false};
 Api api;
 
 // A symbol may come from a library it depends on (GLib, GIO), which dlsym also searches.
@@ -25,27 +21,20 @@ bool ResolveAll(void* handle, std::string& why) {
 #undef PLOVET_SECRET_RESOLVE
 }
 
+// Never closed: worker threads of abandoned calls may still run inside it.
+constinit base::LazyLibrary library({.what = "system keyring library",
+                                     .name = [] { return std::string(kLibrary); },
+                                     .resolve = ResolveAll});
+
 }  // namespace
 
 base::Result<const Api*> Load() {
-  static std::once_flag once;
-  static base::Error error;
-  std::call_once(once, [] {
-    // Never closed: worker threads of abandoned calls may still run inside it.
-    auto table = base::LoadLibraryTable(kLibrary, "system keyring library", ResolveAll);
-    if (!table.ok()) {
-      error = table.error();
-      return;
-    }
-    loaded.store(true);
-    base::LogDebug("Loaded system keyring library", {{"library", kLibrary}});
-  });
-  if (error) return error;
+  if (base::Error err = library.Load()) return err;
   return &api;
 }
 
 bool Loaded() {
-  return loaded.load();
+  return library.Loaded();
 }
 
 }  // namespace plovet::keyring::secret

@@ -4,6 +4,10 @@
 
 #include <mutex>
 
+#include <fmt/format.h>
+
+#include "lib/base/log.h"
+
 namespace plovet::base {
 namespace {
 
@@ -41,6 +45,26 @@ Result<void*> LoadLibraryTable(const std::string& name, std::string_view what,
   std::string why;
   if (!resolve(*opened, why)) return Errorf("{} not available: {}", what, why);
   return *opened;
+}
+
+Error LazyLibrary::Load() {
+  std::call_once(once_, [this] {
+    const std::string name = spec_.name();
+    auto table = LoadLibraryTable(name, spec_.what, spec_.resolve);
+    if (!table.ok()) {
+      error_ = table.error();
+      return;
+    }
+    if (spec_.start != nullptr) {
+      if (Error err = spec_.start(name)) {
+        error_ = err;
+        return;
+      }
+    }
+    loaded_.store(true);
+    LogDebug(fmt::format("Loaded {}", spec_.what), {{"library", name}});
+  });
+  return error_;
 }
 
 }  // namespace plovet::base

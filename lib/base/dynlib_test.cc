@@ -1,7 +1,10 @@
 #include "lib/base/dynlib.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,75 @@ TEST(DynLib, ALoadedTableNamesWhatIsMissingEitherWay) {
             std::string::npos);
 
   EXPECT_TRUE(LoadLibraryTable("libc.so.6", "Test library", none).ok());
+}
+
+// What a lazily loaded test library was asked for, and what its start-up gives.
+std::atomic<int> names_asked{0};
+std::atomic<int> starts{0};
+Error start_result;
+
+std::string Libc() {
+  ++names_asked;
+  return "libc.so.6";
+}
+std::string Missing() {
+  ++names_asked;
+  return "libplovet-no-such-library.so.1";
+}
+bool ResolveStrlen(void* handle, std::string& why) {
+  decltype(&std::strlen) fn = nullptr;
+  return ResolveInto(handle, "strlen", fn, why);
+}
+Error Start(const std::string& name) {
+  ++starts;
+  EXPECT_EQ(name, "libc.so.6");
+  return start_result;
+}
+
+TEST(LazyLibrary, LoadsOnceAndKeepsTheOutcome) {
+  struct Case {
+    const char* label;
+    std::string (*name)();
+    Error start;
+    // Empty when the load succeeds.
+    std::string error;
+    int starts;
+  };
+  const Case cases[] = {
+      {"loads", Libc, {}, "", 1},
+      {"missing",
+       Missing,
+       {},
+       "Test library not available: libplovet-no-such-library.so.1: cannot open shared object "
+       "file: No such file or directory",
+       0},
+      {"start fails", Libc, Errorf("did not start"), "did not start", 1},
+  };
+  for (const Case& c : cases) {
+    names_asked = 0;
+    starts = 0;
+    start_result = c.start;
+    LazyLibrary library(
+        {.what = "Test library", .name = c.name, .resolve = ResolveStrlen, .start = Start});
+    EXPECT_FALSE(library.Loaded()) << c.label;
+    std::vector<std::thread> callers;
+    std::vector<std::string> seen(4);
+    for (std::string& got : seen) {
+      callers.emplace_back([&library, &got] {
+        const Error err = library.Load();
+        got = err ? err.Message() : "";
+      });
+    }
+    for (std::thread& t : callers)
+      t.join();
+    for (const std::string& got : seen)
+      EXPECT_EQ(got, c.error) << c.label;
+    const Error again = library.Load();
+    EXPECT_EQ(again ? again.Message() : "", c.error) << c.label;
+    EXPECT_EQ(library.Loaded(), c.error.empty()) << c.label;
+    EXPECT_EQ(names_asked.load(), 1) << c.label;
+    EXPECT_EQ(starts.load(), c.starts) << c.label;
+  }
 }
 
 }  // namespace

@@ -220,4 +220,27 @@ void CallOnSignal(int sig, std::function<void()> fn) {
   hub.callbacks.emplace_back(sig, std::make_shared<const std::function<void()>>(std::move(fn)));
 }
 
+StepTask::StepTask(std::string name, std::function<Error()> step) {
+  std::thread([name = std::move(name), step = std::move(step), done = done_] {
+    const ScopedTask task(name);
+    (void)done->TrySend(Outcome{.err = step()});
+  }).detach();
+}
+
+std::variant<Error, int> StepTask::Await(Chan<int>& signals) const {
+  for (;;) {
+    auto ready = Select(Context::Background(), {done_.get(), &signals});
+    if (ready.ok() && *ready == 1) {
+      if (auto sig = signals.TryRecv()) return *sig;
+      continue;
+    }
+    if (auto r = done_->TryRecv()) return std::move(r->err);
+  }
+}
+
+Error StepTask::Result() const {
+  auto r = done_->Recv(Context::Background());
+  return r.ok() ? r->err : r.error();
+}
+
 }  // namespace plovet::base

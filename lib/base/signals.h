@@ -7,8 +7,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <variant>
 
 #include "lib/base/chan.h"
+#include "lib/base/error.h"
 
 namespace plovet::base {
 
@@ -65,5 +68,26 @@ std::unique_ptr<SignalSubscription> NotifySignals(std::initializer_list<int> sig
 /// may never come. `fn` must return at once (it may start a thread for longer work) and is never
 /// removed. Thread-safe.
 void CallOnSignal(int sig, std::function<void()> fn);
+
+/// A blocking step run on a task of its own (a detached thread registered under `name`), so
+/// that its caller can wait for the step's end and for signals together. A step given up for a
+/// signal ends on its own later: it owns what it uses, or its caller waits for Result before
+/// what the step borrows goes away.
+class StepTask {
+ public:
+  StepTask(std::string name, std::function<Error()> step);
+  /// Waits for the step's result, or for a signal from `signals` while the step runs: the
+  /// step's error (none on success), or the signal's number when one came first. Once the
+  /// result was given, nothing is left to wait for.
+  [[nodiscard]] std::variant<Error, int> Await(Chan<int>& signals) const;
+  /// Waits for the step's result alone (after a cancel, for a step that watches its context).
+  [[nodiscard]] Error Result() const;
+
+ private:
+  struct Outcome {
+    Error err;
+  };
+  std::shared_ptr<Chan<Outcome>> done_ = std::make_shared<Chan<Outcome>>(1);
+};
 
 }  // namespace plovet::base

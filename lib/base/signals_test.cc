@@ -8,8 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <variant>
 
 #include <gtest/gtest.h>
+
+#include "lib/base/tasks.h"
 
 namespace plovet::base {
 namespace {
@@ -92,6 +95,56 @@ TEST(SignalHub, DropsADiagnosticsSignalNobodyWaitsFor) {
   }
   std::this_thread::sleep_for(kGuard);
   ::_exit(0);
+}
+
+// A step that blocks until released, or until the bound passes (so a wait that misses a signal
+// ends with the step's result instead of hanging).
+Error BlockedStep(const Event& release) {
+  if (!release.WaitFor(kGuard)) return Errorf("never released");
+  return Errorf("step failed");
+}
+
+TEST(StepTask, GivesTheResultOfAStepRunOnANamedTask) {
+  for (const bool fails : {false, true}) {
+    Chan<int> signals(1);
+    Event release;
+    const StepTask step("blocking step", [&release, fails] {
+      (void)release.WaitFor(kGuard);
+      return fails ? Errorf("step failed") : Error();
+    });
+    const auto named = [] {
+      for (const TaskInfo& t : TaskSnapshot()) {
+        if (t.name == "blocking step") return true;
+      }
+      return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + kGuard;
+    while (!named() && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    EXPECT_TRUE(named());
+    release.Fire();
+    auto got = step.Await(signals);
+    ASSERT_TRUE(std::holds_alternative<Error>(got));
+    const Error& err = std::get<Error>(got);
+    EXPECT_EQ(static_cast<bool>(err), fails);
+    if (fails) {
+      EXPECT_EQ(err.Message(), "step failed");
+    }
+  }
+}
+
+TEST(StepTask, ASignalEndsEachWaitWhileTheStepBlocks) {
+  Chan<int> signals(1);
+  Event release;
+  const StepTask step("blocking step", [&release] { return BlockedStep(release); });
+  for (const int sig : {SIGTERM, SIGINT}) {
+    ASSERT_TRUE(signals.TrySend(sig));
+    auto got = step.Await(signals);
+    ASSERT_TRUE(std::holds_alternative<int>(got));
+    EXPECT_EQ(std::get<int>(got), sig);
+  }
+  release.Fire();
+  EXPECT_EQ(step.Result().Message(), "step failed");
 }
 
 TEST(SignalHubDeathTest, EndsTheProcessAsTheDefaultActionWhenNobodyListens) {

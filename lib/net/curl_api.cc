@@ -1,13 +1,10 @@
 // Loading libcurl on first use.
 #include "lib/net/curl_api.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "lib/base/dynlib.h"
-#include "lib/base/log.h"
 
 namespace plovet::net::curl {
 namespace {
@@ -15,7 +12,6 @@ namespace {
 // The library's run-time name (its soname), as packaged by the distribution.
 constexpr const char* kLibrary = "libcurl.so.4";
 
-std::atomic<bool> loaded{false};
 Api api;
 
 std::string LibraryName() {
@@ -31,34 +27,28 @@ bool ResolveAll(void* handle, std::string& why) {
 #undef PLOVET_CURL_RESOLVE
 }
 
+// Before any other call of the library, and once: it is not safe to run beside other threads.
+base::Error Start(const std::string& name) {
+  if (const CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+    return base::Errorf("HTTP library not available: {} failed to start: {}", name,
+                        api.easy_strerror(rc));
+  }
+  return {};
+}
+
+// Never closed: handles and connections of other threads may live until the process exits.
+constinit base::LazyLibrary library(
+    {.what = "HTTP library", .name = LibraryName, .resolve = ResolveAll, .start = Start});
+
 }  // namespace
 
 base::Result<const Api*> Load() {
-  static std::once_flag once;
-  static base::Error error;
-  std::call_once(once, [] {
-    const std::string name = LibraryName();
-    // Never closed: handles and connections of other threads may live until the process exits.
-    auto table = base::LoadLibraryTable(name, "HTTP library", ResolveAll);
-    if (!table.ok()) {
-      error = table.error();
-      return;
-    }
-    // Before any other call of the library, and once: it is not safe to run beside other threads.
-    if (const CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-      error = base::Errorf("HTTP library not available: {} failed to start: {}", name,
-                           api.easy_strerror(rc));
-      return;
-    }
-    loaded.store(true);
-    base::LogDebug("Loaded HTTP library", {{"library", name}});
-  });
-  if (error) return error;
+  if (base::Error err = library.Load()) return err;
   return &api;
 }
 
 bool Loaded() {
-  return loaded.load();
+  return library.Loaded();
 }
 
 }  // namespace plovet::net::curl

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -114,26 +114,18 @@ std::optional<base::Error> UploadUnderSignals(const base::Context& exec_ctx,
                                               const ExecOptions& opts, const GlobalContext& gctx,
                                               base::SignalSubscription& sigs) {
   auto [ctx, cancel] = base::WithCancel(exec_ctx);
-  base::Chan<base::Error> done(1);
-  std::thread upload([&, ctx = ctx] {
-    const base::ScopedTask task("exec upload");
-    (void)done.TrySend(UploadFiles(ctx, opts, gctx.io.err_fd));
-  });
-  std::optional<base::Error> result;
-  std::optional<int> sig;
-  while (!result && !sig) {
-    auto ready = base::Select(base::Context::Background(), {&done, &sigs.Signals()});
-    if (ready.ok() && *ready == 1) {
-      sig = sigs.Signals().TryRecv();
-    } else {
-      result = done.TryRecv();
-    }
+  const int err_fd = gctx.io.err_fd;
+  const base::StepTask upload(
+      "exec upload", [&opts, err_fd, ctx = ctx] { return UploadFiles(ctx, opts, err_fd); });
+  auto result = upload.Await(sigs.Signals());
+  if (const int* sig = std::get_if<int>(&result)) {
+    // Cancelled uploads end promptly: each transfer watches its context. The step borrows the
+    // options, so it is waited for.
+    cancel.Cancel();
+    (void)upload.Result();
+    return EndBeforeStart(*sig, gctx.io.out_fd);
   }
-  // Cancelled uploads end promptly: each transfer watches its context.
-  cancel.Cancel();
-  upload.join();
-  if (sig) return EndBeforeStart(*sig, gctx.io.out_fd);
-  if (*result) return *result;
+  if (base::Error& err = std::get<base::Error>(result)) return std::move(err);
   return std::nullopt;
 }
 

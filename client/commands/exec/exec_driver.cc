@@ -2,7 +2,7 @@
 #include "client/commands/exec/exec_driver.h"
 
 #include <csignal>
-#include <thread>
+#include <variant>
 
 #include "client/commands/exec/exec_reconnect.h"
 #include "client/commands/exec/exec_terminal.h"
@@ -13,20 +13,11 @@
 #include "client/terminal/title.h"
 #include "lib/base/chan.h"
 #include "lib/base/log.h"
-#include "lib/base/tasks.h"
 #include "lib/base/term.h"
 #include "sdk/api_error.h"
 #include "sdk/plovet.h"
 
 namespace plovet::commands {
-namespace {
-
-// The result of a start or a wait, reported by the task that ran it.
-struct TaskResult {
-  base::Error err{};
-};
-
-}  // namespace
 
 base::Error EndBeforeStart(int sig, int out_fd) {
   if (sig == SIGQUIT) {
@@ -86,24 +77,13 @@ base::Error ExecDriver::OnStartSignal(int sig) const {
 std::optional<base::Error> ExecDriver::Start(ExecAttempt& a) {
   for (int j = 1;; ++j) {
     a = Build();
-    auto started = std::make_shared<base::Chan<TaskResult>>(1);
-    std::thread([cmd = a.cmd, started] {
-      const base::ScopedTask task("exec start");
-      (void)started->TrySend(TaskResult{.err = cmd->Start()});
-    }).detach();
-    std::optional<TaskResult> result;
-    while (!result) {
-      auto ready = base::Select(base::Context::Background(), {started.get(), &sigs.Signals()});
-      if (ready.ok() && *ready == 1) {
-        if (auto sig = sigs.Signals().TryRecv()) {
-          a.End();
-          return OnStartSignal(*sig);
-        }
-        continue;
-      }
-      result = started->TryRecv();
+    const base::StepTask started("exec start", [cmd = a.cmd] { return cmd->Start(); });
+    auto result = started.Await(sigs.Signals());
+    if (const int* sig = std::get_if<int>(&result)) {
+      a.End();
+      return OnStartSignal(*sig);
     }
-    base::Error start_err = result->err;
+    base::Error start_err = std::get<base::Error>(std::move(result));
     if (!start_err) return std::nullopt;
     a.End();
     if (IsRetryableError(start_err) && j < attempts) {
@@ -136,37 +116,29 @@ std::optional<base::Error> ExecDriver::Start(ExecAttempt& a) {
 }
 
 std::optional<base::Error> ExecDriver::Wait(ExecAttempt& a, base::Error& wait_err) {
-  auto waited = std::make_shared<base::Chan<TaskResult>>(1);
-  std::thread([cmd = a.cmd, waited] {
-    const base::ScopedTask task("exec wait");
-    (void)waited->TrySend(TaskResult{.err = cmd->Wait()});
-  }).detach();
+  const base::StepTask waited("exec wait", [cmd = a.cmd] { return cmd->Wait(); });
   for (;;) {
-    auto ready = base::Select(base::Context::Background(), {waited.get(), &sigs.Signals()});
-    if (ready.ok() && *ready == 1) {
-      auto sig = sigs.Signals().TryRecv();
-      if (!sig) continue;
-      if (*sig == SIGQUIT) {
-        a.End();
-        cell.Restore();
-        return Detached();
-      }
-      if (opts.TTY) {
-        a.End();
-        cell.Restore();
-        return NewExitError(130);
-      }
-      const char* name = *sig == SIGINT ? "INT" : "TERM";
-      if (base::Error err = a.cmd->Signal(name)) {
-        base::LogDebug("Failed to send signal via websocket",
-                       {{"signal", name}, {"error", err.Message()}});
-      }
-      continue;
+    auto result = waited.Await(sigs.Signals());
+    if (auto* err = std::get_if<base::Error>(&result)) {
+      wait_err = std::move(*err);
+      return std::nullopt;
     }
-    auto r = waited->TryRecv();
-    if (!r) continue;
-    wait_err = r->err;
-    return std::nullopt;
+    const int sig = std::get<int>(result);
+    if (sig == SIGQUIT) {
+      a.End();
+      cell.Restore();
+      return Detached();
+    }
+    if (opts.TTY) {
+      a.End();
+      cell.Restore();
+      return NewExitError(130);
+    }
+    const char* name = sig == SIGINT ? "INT" : "TERM";
+    if (base::Error err = a.cmd->Signal(name)) {
+      base::LogDebug("Failed to send signal via websocket",
+                     {{"signal", name}, {"error", err.Message()}});
+    }
   }
 }
 

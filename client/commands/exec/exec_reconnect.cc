@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <variant>
 
 #include "client/commands/exec/exec_retry.h"
 #include "client/commands/exec/exec_terminal.h"
@@ -15,6 +16,7 @@
 #include "client/terminal/title.h"
 #include "lib/base/json.h"
 #include "lib/base/log.h"
+#include "lib/base/signals.h"
 #include "lib/base/term.h"
 #include "sdk/cmd.h"
 #include "sdk/plovet.h"
@@ -34,11 +36,6 @@ void WriteFd(int fd, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(n));
   }
 }
-
-// The result of a start or a wait, reported by the task that ran it.
-struct Outcome {
-  base::Error err{};
-};
 
 // Copies the pending bytes and then the keyboard's chunks into the attached session's input
 // pipe until it is told to stop, the keyboard ends or the pipe is closed. What it took but could
@@ -91,17 +88,6 @@ class Forwarder {
   std::string leftover_;
   std::thread thread_;
 };
-
-// Runs `f` on a task of its own and reports its result through a one-slot queue, so that the
-// caller can wait for it and for signals together.
-template <class F>
-std::shared_ptr<base::Chan<Outcome>> Report(std::shared_ptr<plovets::Cmd> cmd, F f) {
-  auto out = std::make_shared<base::Chan<Outcome>>(1);
-  std::thread([cmd = std::move(cmd), f, out] {
-    (void)out->TrySend(Outcome{.err = f(*cmd)});
-  }).detach();
-  return out;
-}
 
 class Reconnection {
  public:
@@ -181,27 +167,20 @@ class Reconnection {
       ~Untarget() { terminal::ResizeWatcher::Instance().Untarget(cmd); }
     } untarget{cmd};
 
-    auto started = Report(cmd, [](plovets::Cmd& c) { return c.Start(); });
-    std::optional<Outcome> start;
-    while (!start) {
-      auto ready = base::Select(base::Context::Background(), {started.get(), opts_.signals});
-      if (ready.ok() && *ready == 1) {
-        if (auto sig = opts_.signals->TryRecv()) {
-          cancel.Cancel();
-          pipe->CloseRead();
-          return OnSignal(*sig);
-        }
-        continue;
-      }
-      start = started->TryRecv();
+    const base::StepTask started("exec reconnect start", [cmd] { return cmd->Start(); });
+    auto start = started.Await(*opts_.signals);
+    if (const int* sig = std::get_if<int>(&start)) {
+      cancel.Cancel();
+      pipe->CloseRead();
+      return OnSignal(*sig);
     }
-    if (start->err) {
+    if (const base::Error& err = std::get<base::Error>(start)) {
       cancel.Cancel();
       pipe->CloseRead();
       pipe->CloseWrite();
       base::LogDebug("Reconnect failed",
-                     {{"sessionID", opts_.session_id}, {"error", start->err.Message()}});
-      if (!IsRetryableError(start->err)) {
+                     {{"sessionID", opts_.session_id}, {"error", err.Message()}});
+      if (!IsRetryableError(err)) {
         WriteFd(opts_.err_fd, kSessionEnded);
         return End(NewExitError(1));
       }
@@ -211,7 +190,7 @@ class Reconnection {
     WriteFd(opts_.out_fd, kClearScreen);
     Forwarder forwarder(pipe, opts_.chunks, std::move(pending_));
     pending_.clear();
-    auto waited = Report(cmd, [](plovets::Cmd& c) { return c.Wait(); });
+    const base::StepTask waited("exec reconnect wait", [cmd] { return cmd->Wait(); });
     // Ends the attempt: no more keys are taken for it, and what it took but could not deliver
     // goes back to the pending bytes before the next key is waited for: first what the session
     // read from the pipe and never sent, then what never entered the pipe.
@@ -221,28 +200,18 @@ class Reconnection {
       attempt_cancel.Cancel();
       pending_ = cmd->UnsentInput() + leftover;
     };
-    for (;;) {
-      auto ready = base::Select(base::Context::Background(), {waited.get(), opts_.signals});
-      if (ready.ok() && *ready == 1) {
-        auto sig = opts_.signals->TryRecv();
-        if (!sig) continue;
-        finish();
-        return OnSignal(*sig);
-      }
-      auto r = waited->TryRecv();
-      if (!r) continue;
-      finish();
-      const base::Error& err = r->err;
-      if (!err) return End({});
-      if (base::Is(err, plovets::kOutputClosed)) return End(NewOutputClosedExit());
-      if (const auto* exit = base::As<plovets::ExitError>(err)) {
-        if (exit_seen->load())
-          return End(exit->Code == 0 ? base::Error() : NewExitError(exit->Code));
-        return std::nullopt;
-      }
-      if (IsConnectionLostError(err)) return std::nullopt;
-      return End(err);
+    auto result = waited.Await(*opts_.signals);
+    finish();
+    if (const int* sig = std::get_if<int>(&result)) return OnSignal(*sig);
+    const base::Error& err = std::get<base::Error>(result);
+    if (!err) return End({});
+    if (base::Is(err, plovets::kOutputClosed)) return End(NewOutputClosedExit());
+    if (const auto* exit = base::As<plovets::ExitError>(err)) {
+      if (exit_seen->load()) return End(exit->Code == 0 ? base::Error() : NewExitError(exit->Code));
+      return std::nullopt;
     }
+    if (IsConnectionLostError(err)) return std::nullopt;
+    return End(err);
   }
 
   const base::Context& ctx_;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -91,10 +92,6 @@ class AttachPump {
   std::thread thread_;
 };
 
-struct CallOutcome {
-  base::Error err{};
-};
-
 }  // namespace
 
 base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
@@ -174,27 +171,17 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     }
   } cleanup{cancel, notes, cmd, pump, input, cell};
 
-  auto started = std::make_shared<base::Chan<CallOutcome>>(1);
-  std::thread([cmd, started] {
-    (void)started->TrySend(CallOutcome{.err = cmd->Start()});
-  }).detach();
-  for (;;) {
-    auto ready = base::Select(base::Context::Background(), {started.get(), &sigs->Signals()});
-    if (ready.ok() && *ready == 1) {
-      auto sig = sigs->Signals().TryRecv();
-      if (!sig) continue;
-      cancel.Cancel();
-      if (*sig == SIGQUIT) {
-        base::WriteAllOrGiveUp(out, detached);
-        return {};
-      }
-      return NewExitError(130);
+  const base::StepTask started("sessions attach start", [cmd] { return cmd->Start(); });
+  auto start = started.Await(sigs->Signals());
+  if (const int* sig = std::get_if<int>(&start)) {
+    cancel.Cancel();
+    if (*sig == SIGQUIT) {
+      base::WriteAllOrGiveUp(out, detached);
+      return {};
     }
-    auto r = started->TryRecv();
-    if (!r) continue;
-    if (r->err) return r->err;
-    break;
+    return NewExitError(130);
   }
+  if (base::Error& err = std::get<base::Error>(start)) return std::move(err);
 
   TrackPlovetUsage(opts.Tracker, *opts.Org, name);
   if (tty && base::IsTerminal(in)) {
@@ -203,36 +190,31 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     cell.Set(*state);
   }
 
-  auto waited = std::make_shared<base::Chan<CallOutcome>>(1);
-  std::thread([cmd, waited] { (void)waited->TrySend(CallOutcome{.err = cmd->Wait()}); }).detach();
+  const base::StepTask waited("sessions attach wait", [cmd] { return cmd->Wait(); });
   for (;;) {
-    auto ready = base::Select(base::Context::Background(), {waited.get(), &sigs->Signals()});
-    if (ready.ok() && *ready == 1) {
-      auto sig = sigs->Signals().TryRecv();
-      if (!sig) continue;
-      if (*sig == SIGQUIT) {
-        cell.Restore();
-        base::WriteAllOrGiveUp(out, detached);
-        return {};
-      }
-      if (tty) {
-        cell.Restore();
-        return NewExitError(130);
-      }
-      const char* sname = *sig == SIGINT ? "INT" : "TERM";
-      if (base::Error err = cmd->Signal(sname)) {
-        base::LogDebug("Failed to send signal via websocket",
-                       {{"signal", sname}, {"error", err.Message()}});
-      }
-      continue;
+    auto result = waited.Await(sigs->Signals());
+    if (auto* err = std::get_if<base::Error>(&result)) {
+      cell.Restore();
+      if (!*err) return {};
+      if (base::Is(*err, plovets::kOutputClosed)) return NewOutputClosedExit();
+      if (const auto* exit = base::As<plovets::ExitError>(*err)) return NewExitError(exit->Code);
+      return std::move(*err);
     }
-    auto r = waited->TryRecv();
-    if (!r) continue;
-    cell.Restore();
-    if (!r->err) return {};
-    if (base::Is(r->err, plovets::kOutputClosed)) return NewOutputClosedExit();
-    if (const auto* exit = base::As<plovets::ExitError>(r->err)) return NewExitError(exit->Code);
-    return r->err;
+    const int sig = std::get<int>(result);
+    if (sig == SIGQUIT) {
+      cell.Restore();
+      base::WriteAllOrGiveUp(out, detached);
+      return {};
+    }
+    if (tty) {
+      cell.Restore();
+      return NewExitError(130);
+    }
+    const char* sname = sig == SIGINT ? "INT" : "TERM";
+    if (base::Error err = cmd->Signal(sname)) {
+      base::LogDebug("Failed to send signal via websocket",
+                     {{"signal", sname}, {"error", err.Message()}});
+    }
   }
 }
 

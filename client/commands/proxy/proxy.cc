@@ -7,7 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <ostream>
-#include <thread>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -129,42 +129,24 @@ base::Error RunProxy(const base::Context& ctx, ProxyOptions& opts) {
   base::SignalSubscription& signals = ProxySignals();
   const base::CancelScope scope(ctx);
   const bool stdio = !opts.ForwardStdio.empty();
-  // The result queue holds the task's one result; the loop always takes it before returning.
-  struct TaskResult {
-    base::Error err{};
-  };
-  auto result = std::make_shared<base::Chan<TaskResult>>(1);
-  std::thread task([&opts, result, tctx = scope.ctx(), stdio] {
-    base::Error err = stdio ? HandleProxyStdio(tctx, opts) : HandleProxyPorts(tctx, opts);
-    (void)result->Send(base::Context(), TaskResult{.err = std::move(err)});
+  // The forwarding borrows the options: every way out waits for its result.
+  const base::StepTask task("proxy", [&opts, tctx = scope.ctx(), stdio] {
+    return stdio ? HandleProxyStdio(tctx, opts) : HandleProxyPorts(tctx, opts);
   });
-  struct Joiner {
-    std::thread& t;
-    ~Joiner() { t.join(); }
-  } joiner{task};
 
   // In -W mode standard output is the forwarded byte stream: the shutdown lines must not enter
   // it.
   std::ostream& notes = stdio ? opts.io->Err() : opts.io->Out();
-  for (;;) {
-    auto ready = base::Select(base::Context(), {result.get(), &signals.Signals()});
-    if (!ready.ok()) return ready.error();
-    if (*ready == 0) {
-      auto done = result->TryRecv();
-      if (!done) continue;
-      return done->err;
-    }
-    if (!signals.Signals().TryRecv()) continue;
-    notes << "\nShutting down proxy...\n";
-    notes.flush();
-    scope.Cancel();
-    auto done = result->Recv(base::Context());
-    notes << "Proxy stopped.\n";
-    notes.flush();
-    if (!done.ok()) return done.error();
-    if (!done->err || base::Is(done->err, base::kCanceled)) return {};
-    return done->err;
-  }
+  auto result = task.Await(signals.Signals());
+  if (auto* err = std::get_if<base::Error>(&result)) return std::move(*err);
+  notes << "\nShutting down proxy...\n";
+  notes.flush();
+  scope.Cancel();
+  base::Error err = task.Result();
+  notes << "Proxy stopped.\n";
+  notes.flush();
+  if (!err || base::Is(err, base::kCanceled)) return {};
+  return err;
 }
 
 std::unique_ptr<cli::Command> NewCmdProxy(GlobalContext& gctx) {

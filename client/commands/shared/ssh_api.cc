@@ -2,11 +2,9 @@
 #include "client/commands/shared/ssh_api.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "lib/base/dynlib.h"
-#include "lib/base/log.h"
 
 namespace plovet::commands::ssh {
 namespace {
@@ -29,22 +27,15 @@ bool ResolveAll(void* handle, std::string& why) {
 #undef PLOVET_SSH_RESOLVE
 }
 
+// Never closed: the library is in use until the process ends.
+constinit base::LazyLibrary library({.what = "SSH library",
+                                     .name = LibraryName,
+                                     .resolve = ResolveAll});
+
 }  // namespace
 
 base::Result<const Api*> Load() {
-  static std::once_flag once;
-  static base::Error error;
-  std::call_once(once, [] {
-    const std::string name = LibraryName();
-    // Never closed: the library is in use until the process ends.
-    auto table = base::LoadLibraryTable(name, "SSH library", ResolveAll);
-    if (!table.ok()) {
-      error = table.error();
-      return;
-    }
-    base::LogDebug("Loaded SSH library", {{"library", name}});
-  });
-  if (error) return error;
+  if (base::Error err = library.Load()) return err;
   return &api;
 }
 
