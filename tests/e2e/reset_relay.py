@@ -14,8 +14,9 @@ gone on.
 
 With CUT_PORT, any HTTP request to 127.0.0.1:CUT_PORT cuts every relayed upgrade that is still
 open and answers {"dropped": N}. A cut ends the relay's side towards the client (FIN), passes on
-what the client sent before that end, and drops everything the client sends after it; the
-stand-in's side is ended after what was passed on, so its session stays for a re-attach.
+what the client sent until it falls quiet (what was on its way when the end reached it), and
+drops everything the client sends after that; the stand-in's side is ended after what was
+passed on, so its session stays for a re-attach.
 """
 import json
 import os
@@ -25,6 +26,9 @@ import struct
 import sys
 import threading
 import time
+
+# How long the client must have been quiet after a cut's end before what it sends is dropped.
+QUIET = 0.25
 
 
 def pipe(src, dst, rate=0):
@@ -66,18 +70,19 @@ class Upgrade:
                 if self.wake_r in ready and not self.cut.is_set():
                     os.read(self.wake_r, 1)
                     c.shutdown(socket.SHUT_WR)
-                    # Over loopback, what the client sent before it could see the end is here
-                    # once the end is sent: that goes on, whatever comes later is dropped.
-                    c.setblocking(False)
-                    try:
-                        while True:
-                            b = c.recv(65536)
-                            if not b:
-                                break
-                            t.sendall(b)
-                    except BlockingIOError:
-                        pass
-                    c.setblocking(True)
+                    # What the client wrote before the end reached it may still be on its way
+                    # (a writer descheduled between its check and its write): that goes on until
+                    # the client has been quiet for QUIET seconds; whatever comes later is
+                    # dropped. A client that noticed the end writes nothing more on this
+                    # connection, so it falls quiet at once.
+                    while True:
+                        ready, _, _ = select.select([c], [], [], QUIET)
+                        if not ready:
+                            break
+                        b = c.recv(65536)
+                        if not b:
+                            break
+                        t.sendall(b)
                     t.shutdown(socket.SHUT_WR)
                     self.cut.set()
                     continue
