@@ -355,14 +355,20 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   void RecordPeerClose() {
     {
       const std::lock_guard lock(mu_);
-      if (close_received_) return;
-      close_received_ = true;
-      peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
-      events_.push_back({WsEvent::Kind::kCloseReceived,
-                         std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
-                         peer_close_code_});
+      NotePeerCloseLocked();
     }
     cv_.notify_all();
+  }
+
+  // io thread, mu_ held: records the peer's close reason the first time it is seen, whichever
+  // of the control callback, the read loop or our own close saw it.
+  void NotePeerCloseLocked() {
+    if (close_received_) return;
+    close_received_ = true;
+    peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+    events_.push_back({WsEvent::Kind::kCloseReceived,
+                       std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                       peer_close_code_});
   }
 
   void OnRead(const beast::error_code& ec) {
@@ -392,22 +398,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
       const std::lock_guard lock(mu_);
       if (close_started_) {
         // Our close and the peer's crossed: the handshake is done both ways.
-        if (!close_received_) {
-          close_received_ = true;
-          peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
-          events_.push_back({WsEvent::Kind::kCloseReceived,
-                             std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
-                             peer_close_code_});
-        }
+        NotePeerCloseLocked();
         end_error = base::Wrap(base::kClosed, "websocket closed");
       } else if (close_received_ || ec == websocket::error::closed) {
-        if (!close_received_) {
-          close_received_ = true;
-          peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
-          events_.push_back({WsEvent::Kind::kCloseReceived,
-                             std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
-                             peer_close_code_});
-        }
+        NotePeerCloseLocked();
         end_error = base::Wrap(base::kClosed,
                                fmt::format("websocket closed by peer ({})", peer_close_code_));
       } else {
@@ -985,40 +979,43 @@ struct FakeService::Impl {
     }
   }
 
-  // Accepts with the close-on-exec flag set from the start: the commands the exec routes run
+  // Accepts connections until the service stops, each served on its own thread. Sockets are
+  // accepted with the close-on-exec flag set from the start: the commands the exec routes run
   // must not inherit the service's connections, or closing one would not end it.
-  template <class Acceptor, class Socket>
-  static void AcceptCloseOnExec(Acceptor& acceptor, Socket& sock, beast::error_code& ec) {
-    int fd = -1;
-    do {
-      fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      ec.assign(errno, boost::system::system_category());
-      return;
-    }
-    sock.assign(acceptor.local_endpoint().protocol(), fd, ec);
-    if (ec) ::close(fd);
-  }
-
-  void AcceptTCP() {
+  template <class Protocol>
+  void Accept(typename Protocol::acceptor& acceptor) {
+    using Socket = typename Protocol::socket;
     while (true) {
-      tcp::socket sock(ioc);
+      int fd = -1;
+      do {
+        fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+      } while (fd < 0 && errno == EINTR);
+      if (conns.Stopping()) {
+        if (fd >= 0) ::close(fd);
+        return;
+      }
       beast::error_code ec;
-      AcceptCloseOnExec(*tcp_acceptor, sock, ec);
-      if (conns.Stopping()) return;
+      Socket sock(ioc);
+      if (fd < 0) {
+        ec.assign(errno, boost::system::system_category());
+      } else {
+        sock.assign(acceptor.local_endpoint().protocol(), fd, ec);
+        if (ec) ::close(fd);
+      }
       if (ec) {
         if (conns.WaitStop(Millis{10})) return;
         continue;
       }
-      // Small frames (a typed key, its echo) go out at once instead of waiting for an ACK.
-      sock.set_option(tcp::no_delay(true), ec);
-      auto shared = std::make_shared<tcp::socket>(std::move(sock));
-      conns.Spawn([this, shared] { RunTCP(std::move(*shared)); });
+      if constexpr (std::is_same_v<Protocol, tcp>) {
+        // Small frames (a typed key, its echo) go out at once instead of waiting for an ACK.
+        sock.set_option(tcp::no_delay(true), ec);
+      }
+      auto shared = std::make_shared<Socket>(std::move(sock));
+      conns.Spawn([this, shared] { Run(std::move(*shared)); });
     }
   }
 
-  void RunTCP(tcp::socket sock) {
+  void Run(tcp::socket sock) {
     if (tls_mode) {
       ssl::stream<tcp::socket> stream(std::move(sock), *tls);
       internal::Tracked tracked(conns, conns.Track(stream.next_layer().native_handle()));
@@ -1034,24 +1031,10 @@ struct FakeService::Impl {
     }
   }
 
-  void AcceptUnix() {
-    while (true) {
-      unix_socket::socket sock(ioc);
-      beast::error_code ec;
-      AcceptCloseOnExec(*unix_acceptor, sock, ec);
-      if (conns.Stopping()) return;
-      if (ec) {
-        if (conns.WaitStop(Millis{10})) return;
-        continue;
-      }
-      auto shared = std::make_shared<unix_socket::socket>(std::move(sock));
-      conns.Spawn([this, shared] {
-        unix_socket::socket s(std::move(*shared));
-        internal::Tracked tracked(conns, conns.Track(s.native_handle()));
-        if (!tracked.ok()) return;
-        ServeGuarded(s, "unix", tracked);
-      });
-    }
+  void Run(unix_socket::socket sock) {
+    internal::Tracked tracked(conns, conns.Track(sock.native_handle()));
+    if (!tracked.ok()) return;
+    ServeGuarded(sock, "unix", tracked);
   }
 
   void Stop() {
@@ -1168,7 +1151,7 @@ base::Error FakeService::Start(const StartOptions& options) {
     return base::New("fake service: stopping");
   }
   im.started_tcp = true;
-  im.conns.Spawn([&im] { im.AcceptTCP(); });
+  im.conns.Spawn([&im] { im.Accept<tcp>(*im.tcp_acceptor); });
   return {};
 }
 
@@ -1193,7 +1176,7 @@ base::Error FakeService::StartUnix(const std::string& path) {
   if (!im.conns.Track(im.unix_acceptor->native_handle())) {
     return base::New("fake service: stopping");
   }
-  im.conns.Spawn([&im] { im.AcceptUnix(); });
+  im.conns.Spawn([&im] { im.Accept<unix_socket>(*im.unix_acceptor); });
   return {};
 }
 
