@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
@@ -70,43 +71,55 @@ bool HasPrefix(std::string_view s, std::string_view p) {
   return s.substr(0, p.size()) == p;
 }
 
-// Common face of the WebSocket sessions of both transport kinds.
-class WsSessionBase : public WsConnection {
- public:
-  /// Starts the read loop unless `silent`.
-  virtual void Start(bool silent) = 0;
-  /// Ends the connection at once, without a drop's grace for the peer: the server is stopping.
-  virtual void DropNow() = 0;
-  virtual bool Ended() const = 0;
-  virtual bool WaitEnded(Millis timeout) = 0;
-};
+// A WebSocket over either of the TCP transports.
+using WsStream =
+    std::variant<websocket::stream<tcp::socket>, websocket::stream<ssl::stream<tcp::socket>>>;
 
-template <class Next>
-class WsSession final : public WsSessionBase, public std::enable_shared_from_this<WsSession<Next>> {
+// The server side of one accepted WebSocket, whatever its transport: the stream is driven on the
+// io thread, and the route's handler sees it through the blocking WsConnection calls.
+class WsSession final : public WsConnection, public std::enable_shared_from_this<WsSession> {
+  // The transport-specific parts of the stream, reached alike for both kinds.
+  template <class F>
+  decltype(auto) Visit(F&& f) {
+    return std::visit(std::forward<F>(f), ws_);
+  }
+  tcp::socket& Socket() {
+    return Visit([](auto& ws) -> tcp::socket& { return beast::get_lowest_layer(ws); });
+  }
+  const websocket::close_reason& Reason() {
+    return Visit([](auto& ws) -> const websocket::close_reason& { return ws.reason(); });
+  }
+
  public:
-  WsSession(websocket::stream<Next> ws, Request upgrade, std::shared_ptr<std::atomic<int>> live)
-      : ws_(std::move(ws)), upgrade_(std::move(upgrade)), live_(std::move(live)) {
+  WsSession(WsStream ws, Request upgrade, std::shared_ptr<std::atomic<int>> live)
+      : ws_(std::move(ws)),
+        ex_(std::visit([](auto& w) { return asio::any_io_executor(w.get_executor()); }, ws_)),
+        upgrade_(std::move(upgrade)),
+        live_(std::move(live)) {
     ++*live_;
   }
   ~WsSession() override { --*live_; }
   WsSession(const WsSession&) = delete;
   WsSession& operator=(const WsSession&) = delete;
 
-  void Start(bool silent) override {
-    ws_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
-      if (kind == websocket::frame_type::ping) {
-        Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
-      } else if (kind == websocket::frame_type::pong) {
-        Record({WsEvent::Kind::kPongReceived, std::string(payload), 0});
-      } else if (kind == websocket::frame_type::close) {
-        // Recorded as it arrives: the read that saw it completes only after the closing
-        // handshake, and a Stop or Drop meanwhile would make it look like a failure.
-        RecordPeerClose();
-      }
+  /// Starts the read loop unless `silent`.
+  void Start(bool silent) {
+    Visit([this](auto& ws) {
+      ws.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
+        if (kind == websocket::frame_type::ping) {
+          Record({WsEvent::Kind::kPingReceived, std::string(payload), 0});
+        } else if (kind == websocket::frame_type::pong) {
+          Record({WsEvent::Kind::kPongReceived, std::string(payload), 0});
+        } else if (kind == websocket::frame_type::close) {
+          // Recorded as it arrives: the read that saw it completes only after the closing
+          // handshake, and a Stop or Drop meanwhile would make it look like a failure.
+          RecordPeerClose();
+        }
+      });
     });
     reading_ = !silent;
     if (silent) return;
-    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->ReadNext(); });
+    asio::post(ex_, [self = shared_from_this()] { self->ReadNext(); });
   }
 
   base::Result<WsMessage> ReadMessage(Millis timeout) override {
@@ -149,21 +162,22 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     // and what it sent before it noticed still reaches the reader, as what reached a service
     // before its connection broke does. The socket closes once the peer has closed too, or
     // after kDropGrace.
-    asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+    asio::post(ex_, [self = shared_from_this()] {
       if (self->reading_ && !self->read_done_ && !self->close_started_) {
         beast::error_code ignored;
-        beast::get_lowest_layer(self->ws_).shutdown(asio::socket_base::shutdown_send, ignored);
+        self->Socket().shutdown(asio::socket_base::shutdown_send, ignored);
         return;
       }
       self->CloseNow();
     });
     if (WaitEnded(kDropGrace)) return;
-    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(); });
+    asio::post(ex_, [self = shared_from_this()] { self->CloseNow(); });
     WaitEnded(kIoWait);
   }
 
-  void DropNow() override {
-    asio::post(ws_.get_executor(), [self = this->shared_from_this()] { self->CloseNow(); });
+  /// Ends the connection at once, without a drop's grace for the peer: the server is stopping.
+  void DropNow() {
+    asio::post(ex_, [self = shared_from_this()] { self->CloseNow(); });
     WaitEnded(kIoWait);
   }
 
@@ -189,12 +203,12 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     return found;
   }
 
-  bool Ended() const override {
+  bool Ended() const {
     const std::lock_guard lock(mu_);
     return ended_;
   }
 
-  bool WaitEnded(Millis timeout) override {
+  bool WaitEnded(Millis timeout) {
     std::unique_lock lock(mu_);
     return cv_.wait_for(lock, timeout, [&] { return ended_; });
   }
@@ -224,7 +238,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     op->kind = kind;
     op->data = std::move(data);
     op->code = code;
-    asio::post(ws_.get_executor(), [self = this->shared_from_this(), op] {
+    asio::post(ex_, [self = shared_from_this(), op] {
       self->out_.push_back(op);
       if (self->out_.size() == 1) self->WriteNext();
     });
@@ -249,7 +263,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   void WriteNext() {
     if (out_.empty()) return;
     auto op = out_.front();
-    auto on_done = [self = this->shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
+    auto on_done = [self = shared_from_this(), op](beast::error_code ec, std::size_t = 0) {
       if (op->kind == Op::kClose) self->OnCloseDone(ec);
       {
         const std::lock_guard lock(self->mu_);
@@ -269,27 +283,35 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     switch (op->kind) {
       case Op::kText:
       case Op::kBinary:
-        ws_.text(op->kind == Op::kText);
-        ws_.async_write(asio::buffer(op->data),
-                        asio::bind_cancellation_slot(write_cancel_.slot(), std::move(on_done)));
+        Visit([&](auto& ws) {
+          ws.text(op->kind == Op::kText);
+          ws.async_write(asio::buffer(op->data),
+                         asio::bind_cancellation_slot(write_cancel_.slot(), std::move(on_done)));
+        });
         break;
       case Op::kPing: {
         websocket::ping_data payload;
         payload.assign(op->data.data(), std::min(op->data.size(), payload.max_size()));
-        ws_.async_ping(
-            payload, asio::bind_cancellation_slot(
-                         write_cancel_.slot(), [on_done = std::move(on_done)](
-                                                   beast::error_code ec) mutable { on_done(ec); }));
+        Visit([&](auto& ws) {
+          ws.async_ping(payload, asio::bind_cancellation_slot(
+                                     write_cancel_.slot(),
+                                     [on_done = std::move(on_done)](beast::error_code ec) mutable {
+                                       on_done(ec);
+                                     }));
+        });
         break;
       }
       case Op::kClose: {
         websocket::close_reason reason;
         reason.code = static_cast<std::uint16_t>(op->code);
         reason.reason.assign(op->data.data(), std::min(op->data.size(), reason.reason.max_size()));
-        ws_.async_close(
-            reason, asio::bind_cancellation_slot(
-                        write_cancel_.slot(), [on_done = std::move(on_done)](
-                                                  beast::error_code ec) mutable { on_done(ec); }));
+        Visit([&](auto& ws) {
+          ws.async_close(reason, asio::bind_cancellation_slot(
+                                     write_cancel_.slot(),
+                                     [on_done = std::move(on_done)](beast::error_code ec) mutable {
+                                       on_done(ec);
+                                     }));
+        });
         break;
       }
     }
@@ -297,21 +319,24 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
 
   // io thread: the read loop, which also answers pings and sees the peer's close.
   void ReadNext() {
-    ws_.async_read(read_buf_, asio::bind_cancellation_slot(
-                                  read_cancel_.slot(),
-                                  [self = this->shared_from_this()](
-                                      beast::error_code ec, std::size_t) { self->OnRead(ec); }));
+    Visit([this](auto& ws) {
+      ws.async_read(read_buf_, asio::bind_cancellation_slot(
+                                   read_cancel_.slot(),
+                                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                     self->OnRead(ec);
+                                   }));
+    });
   }
 
   // io thread: the end of a drop.
   void CloseNow() {
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).close(ignored);
+    Socket().close(ignored);
     // The session ends after what closing the socket completed (a read that had just seen the
     // peer's close keeps its reason), whatever is still pending: a read that crossed a close of
     // ours can be left suspended on that close inside the WebSocket stream, waiting on no
     // socket, and would never report the end.
-    asio::post(ws_.get_executor(), [self = this->shared_from_this()] {
+    asio::post(ex_, [self = shared_from_this()] {
       self->MarkEnded("websocket dropped");
       // Such a read and close wait on each other inside the stream, which stores their handlers
       // and with them this session: cancelling both completes them, so nothing is left holding
@@ -337,7 +362,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   void OnCloseDone(const beast::error_code& ec) {
     // The peer's close may have been read by the pending read, which then tears the socket
     // down under this close: its reason is stored either way.
-    if (!ec || ws_.reason().code != 0) {
+    if (!ec || Reason().code != 0) {
       RecordPeerClose();
     } else {
       {
@@ -348,7 +373,7 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     }
     MarkEnded("websocket closed");
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).close(ignored);
+    Socket().close(ignored);
   }
 
   // io thread: the peer's close frame, once.
@@ -365,9 +390,9 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
   void NotePeerCloseLocked() {
     if (close_received_) return;
     close_received_ = true;
-    peer_close_code_ = ws_.reason().code == 0 ? 1005 : ws_.reason().code;
+    peer_close_code_ = Reason().code == 0 ? 1005 : Reason().code;
     events_.push_back({WsEvent::Kind::kCloseReceived,
-                       std::string(ws_.reason().reason.data(), ws_.reason().reason.size()),
+                       std::string(Reason().reason.data(), Reason().reason.size()),
                        peer_close_code_});
   }
 
@@ -375,9 +400,10 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     if (!ec) {
       {
         const std::lock_guard lock(mu_);
-        inbox_.push_back(
-            {.kind = ws_.got_text() ? WsMessage::Kind::kText : WsMessage::Kind::kBinary,
-             .body = std::move(read_buf_)});
+        inbox_.push_back({.kind = Visit([](auto& ws) { return ws.got_text(); })
+                                      ? WsMessage::Kind::kText
+                                      : WsMessage::Kind::kBinary,
+                          .body = std::move(read_buf_)});
         read_buf_ = beast::flat_buffer();
         if (!spare_.empty()) {
           read_buf_ = std::move(spare_.back());
@@ -414,14 +440,15 @@ class WsSession final : public WsSessionBase, public std::enable_shared_from_thi
     }
     cv_.notify_all();
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).close(ignored);
+    Socket().close(ignored);
   }
 
   // io thread only. The read loop's operations and the outgoing frame's (one at a time) can each
   // be cancelled through their signal; both outlive the stream, which clears their slots.
   asio::cancellation_signal read_cancel_;
   asio::cancellation_signal write_cancel_;
-  websocket::stream<Next> ws_;
+  WsStream ws_;
+  const asio::any_io_executor ex_;
   beast::flat_buffer read_buf_;
   std::deque<std::shared_ptr<Op>> out_;
   bool read_done_ = false;
@@ -490,7 +517,7 @@ struct FakeService::Impl {
   int open_ws = 0;
   // WebSocket session objects not yet freed.
   const std::shared_ptr<std::atomic<int>> live_ws = std::make_shared<std::atomic<int>>(0);
-  std::vector<std::weak_ptr<WsSessionBase>> sessions;
+  std::vector<std::weak_ptr<WsSession>> sessions;
 
   // Set by Start and StartUnix, read-only afterwards.
   std::mutex start_mu;
@@ -953,7 +980,7 @@ struct FakeService::Impl {
       --open_ws;
       return;
     }
-    auto session = std::make_shared<WsSession<Stream>>(std::move(ws), req, live_ws);
+    auto session = std::make_shared<WsSession>(WsStream(std::move(ws)), req, live_ws);
     {
       // The session owns the socket now; stopping reaches it through `sessions`.
       tracked.Release();
@@ -1046,7 +1073,7 @@ struct FakeService::Impl {
     // Stopping is marked before the sessions are listed: a WebSocket that registers after the
     // list was taken then sees it and drops itself, so none is left out.
     conns.BeginStop();
-    std::vector<std::shared_ptr<WsSessionBase>> live;
+    std::vector<std::shared_ptr<WsSession>> live;
     {
       const std::lock_guard lock(mu);
       for (auto& w : sessions) {
