@@ -24,6 +24,23 @@ namespace plovet::fakeservice {
 
 using internal::CodeError;
 
+namespace {
+
+// Opens a listening socket with the close-on-exec flag set from the start, so that no command
+// the service runs inherits it.
+template <class Acceptor, class Protocol>
+void OpenCloseOnExec(Acceptor& acceptor, const Protocol& protocol, beast::error_code& ec) {
+  const int fd = ::socket(protocol.family(), protocol.type() | SOCK_CLOEXEC, protocol.protocol());
+  if (fd < 0) {
+    ec.assign(errno, boost::system::system_category());
+    return;
+  }
+  acceptor.assign(protocol, fd, ec);
+  if (ec) ::close(fd);
+}
+
+}  // namespace
+
 template <class Stream>
 Response FakeService::Impl::RunStream(const StreamHandler& h, Stream& stream,
                                       beast::flat_buffer& buf,
@@ -432,23 +449,6 @@ FakeService::~FakeService() {
 void FakeService::Stop() {
   impl_->Stop();
 }
-
-namespace {
-
-// Opens a listening socket with the close-on-exec flag set from the start, so that no command
-// the service runs inherits it.
-template <class Acceptor, class Protocol>
-void OpenCloseOnExec(Acceptor& acceptor, const Protocol& protocol, beast::error_code& ec) {
-  const int fd = ::socket(protocol.family(), protocol.type() | SOCK_CLOEXEC, protocol.protocol());
-  if (fd < 0) {
-    ec.assign(errno, boost::system::system_category());
-    return;
-  }
-  acceptor.assign(protocol, fd, ec);
-  if (ec) ::close(fd);
-}
-
-}  // namespace
 
 base::Error FakeService::Start(const StartOptions& options) {
   Impl& im = *impl_;
