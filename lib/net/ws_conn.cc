@@ -36,6 +36,8 @@
 #include <openssl/x509v3.h>
 
 #include "lib/base/chan.h"
+#include "lib/base/hostport.h"
+#include "lib/base/text.h"
 #include "lib/net/io_runtime.h"
 
 namespace plovet::net {
@@ -48,7 +50,9 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using base::Clock;
+using base::EqualFold;
 using base::Error;
+using base::JoinHostPort;
 using error_code = boost::system::error_code;
 using Socket = asio::generic::stream_protocol::socket;
 using Strand = asio::strand<asio::io_context::executor_type>;
@@ -119,21 +123,9 @@ std::string SockAddrText(const sockaddr_storage& ss) {
   return "?";
 }
 
-std::string JoinHostPort(const std::string& host, const std::string& port) {
-  if (host.find(':') != std::string::npos) return "[" + host + "]:" + port;
-  return host + ":" + port;
-}
-
 bool IsIpLiteral(const std::string& host) {
   unsigned char buf[sizeof(in6_addr)];
   return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
-}
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // ---------------------------------------------------------------------------------------------
