@@ -38,6 +38,7 @@
 #include "lib/base/chan.h"
 #include "lib/base/hostport.h"
 #include "lib/base/text.h"
+#include "lib/base/url.h"
 #include "lib/net/io_runtime.h"
 
 namespace plovet::net {
@@ -142,82 +143,40 @@ struct Url {
   std::string target{};     // path and query, "/" at least
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      const int hi = HexValue(s[i + 1]);
-      const int lo = HexValue(s[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-  }
-  return out;
-}
-
-base::Result<Url> ParseUrl(std::string_view text, const Error& malformed) {
+/// The parts of a ws, wss or proxy URL a dial needs, taken from the one URL parser. Fails with
+/// `malformed` when the text does not parse, has no host, a host with a bare colon or a port
+/// above 65535.
+base::Result<Url> SplitDialUrl(std::string_view text, const Error& malformed) {
+  auto parsed = base::ParseUrl(text);
+  if (!parsed.ok() || !parsed->opaque.empty()) return malformed;
   Url u;
-  const auto sep = text.find("://");
-  if (sep == std::string_view::npos) return malformed;
-  for (char c : text.substr(0, sep)) {
-    u.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  u.scheme = parsed->scheme;
+  u.authority = parsed->host;
+  u.host = parsed->Hostname();
+  if (u.host.empty() || (u.authority.front() != '[' && u.host.find(':') != std::string::npos)) {
+    return malformed;
   }
-  std::string_view rest = text.substr(sep + 3);
-  if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
-  const auto end = rest.find_first_of("/?");
-  std::string_view authority = rest.substr(0, end);
-  u.target = end == std::string_view::npos ? "/" : std::string(rest.substr(end));
-  if (u.target.front() == '?') u.target.insert(0, "/");
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-    const std::string_view userinfo = authority.substr(0, at);
-    authority = authority.substr(at + 1);
-    u.has_user = true;
-    const auto colon = userinfo.find(':');
-    u.user = PercentDecode(userinfo.substr(0, colon));
-    if (colon != std::string_view::npos) u.password = PercentDecode(userinfo.substr(colon + 1));
-  }
-  u.authority = std::string(authority);
-  std::string_view port;
-  if (!authority.empty() && authority.front() == '[') {
-    const auto close = authority.find(']');
-    if (close == std::string_view::npos) return malformed;
-    u.host = std::string(authority.substr(1, close - 1));
-    const std::string_view after = authority.substr(close + 1);
-    if (!after.empty()) {
-      if (after.front() != ':') return malformed;
-      port = after.substr(1);
-    }
-  } else {
-    const auto colon = authority.find(':');
-    if (colon != std::string_view::npos &&
-        authority.find(':', colon + 1) != std::string_view::npos) {
-      return malformed;
-    }
-    u.host = std::string(authority.substr(0, colon));
-    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
-  }
-  if (u.host.empty()) return malformed;
-  for (char c : port) {
-    if (c < '0' || c > '9') return malformed;
-  }
-  if (port.size() > 5 || (!port.empty() && std::stoul(std::string(port)) > 65535)) return malformed;
+  const std::string port = parsed->Port();
+  if (port.size() > 5 || (!port.empty() && std::stoul(port) > 65535)) return malformed;
   if (!port.empty()) {
-    u.port = std::string(port);
+    u.port = port;
   } else if (u.scheme == "wss" || u.scheme == "https") {
     u.port = "443";
   } else {
     u.port = "80";
+  }
+  u.target = parsed->path.empty() ? "/" : parsed->path;
+  if (parsed->force_query || !parsed->raw_query.empty()) u.target += "?" + parsed->raw_query;
+  if (parsed->has_userinfo) {
+    const std::string_view userinfo = parsed->userinfo;
+    const auto colon = userinfo.find(':');
+    auto user = base::PathUnescape(userinfo.substr(0, colon));
+    auto password = base::PathUnescape(
+        colon == std::string_view::npos ? std::string_view() : userinfo.substr(colon + 1));
+    if (!user.ok() || !password.ok()) return malformed;
+    u.has_user = true;
+    u.user = *std::move(user);
+    u.password = *std::move(password);
   }
   return u;
 }
@@ -1325,10 +1284,6 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
                                                    const DialOptions& opts) {
   AssertNotOnIoThread("WsConn::Dial");
   const Error malformed = base::New("malformed ws or wss URL");
-  auto parsed = ParseUrl(url, malformed);
-  if (!parsed.ok()) return parsed.error();
-  const bool tls = parsed->scheme == "wss";
-  if (!tls && parsed->scheme != "ws") return malformed;
   // Host and target go into the request line and the Host header as they stand: a control byte
   // or a space there would end the line early or inject a header.
   auto unsafe = [](std::string_view s) {
@@ -1337,9 +1292,13 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
       return b <= 0x20 || b == 0x7f;
     });
   };
-  if (unsafe(parsed->authority) || unsafe(parsed->target)) {
-    return base::New("malformed ws or wss URL: control character or space in host or path");
-  }
+  const Error unsafe_err =
+      base::New("malformed ws or wss URL: control character or space in host or path");
+  auto parsed = SplitDialUrl(url, malformed);
+  if (!parsed.ok()) return unsafe(url) ? unsafe_err : parsed.error();
+  const bool tls = parsed->scheme == "wss";
+  if (!tls && parsed->scheme != "ws") return malformed;
+  if (unsafe(parsed->authority) || unsafe(parsed->target)) return unsafe_err;
   if (Error e = ValidateHeaders(opts.headers)) return e;
 
   DialPlan plan;
@@ -1348,7 +1307,7 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
   plan.connect_host = plan.url.host;
   plan.connect_port = plan.url.port;
   if (!opts.proxy.empty()) {
-    auto proxy = ParseUrl(opts.proxy, base::New("invalid proxy URL"));
+    auto proxy = SplitDialUrl(opts.proxy, base::New("invalid proxy URL"));
     if (!proxy.ok()) return proxy.error();
     if (proxy->scheme != "http") return base::Errorf("proxy: unknown scheme: {}", proxy->scheme);
     plan.proxy = true;
