@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "lib/base/json.h"
+#include "lib/base/text.h"
 
 namespace plovet::macaroon {
 
@@ -237,14 +238,7 @@ const std::string_view* FindJsonMember(
   const std::string_view* folded = nullptr;
   for (const auto& [k, v] : members) {
     if (k == key) return &v;
-    if (k.size() == key.size()) {
-      bool same = true;
-      for (std::size_t i = 0; i < k.size() && same; ++i) {
-        same = std::tolower(static_cast<unsigned char>(k[i])) ==
-               std::tolower(static_cast<unsigned char>(key[i]));
-      }
-      if (same) folded = &v;
-    }
+    if (base::EqualFold(k, key)) folded = &v;
   }
   return folded;
 }

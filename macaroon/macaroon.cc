@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "lib/base/text.h"
 #include "lib/base/trim.h"
 #include "macaroon/base64.h"
 #include "macaroon/caveats.h"
@@ -95,21 +96,6 @@ std::map<std::string, std::vector<std::string>> Macaroon::AllThirdPartyTickets(
   return out;
 }
 
-namespace {
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::pair<std::string, bool> StripAuthorizationScheme(std::string_view text) {
   // Iterative form of "strip one word, then apply the whole rule to the rest".
   std::string_view rest = base::TrimSpace(text);
@@ -118,7 +104,7 @@ std::pair<std::string, bool> StripAuthorizationScheme(std::string_view text) {
     const auto blank = rest.find(' ');
     if (blank == std::string_view::npos) break;
     const std::string_view word = base::TrimSpace(rest.substr(0, blank));
-    if (!EqualFold(word, "Bearer") && !EqualFold(word, "ZamV1")) break;
+    if (!base::EqualFold(word, "Bearer") && !base::EqualFold(word, "ZamV1")) break;
     rest = base::TrimSpace(rest.substr(blank + 1));
     stripped = true;
   }

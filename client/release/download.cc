@@ -17,6 +17,7 @@
 #include "lib/base/atomicfile.h"
 #include "lib/base/log.h"
 #include "lib/base/quote.h"
+#include "lib/base/text.h"
 #include "lib/base/url.h"
 #include "lib/net/http_client.h"
 
@@ -112,15 +113,6 @@ class Sha256 {
  private:
   EVP_MD_CTX* ctx_;
 };
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) {
-             return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-           };
-           return lower(x) == lower(y);
-         });
-}
 
 bool IsLoopbackHost(std::string_view host) {
   return host == "localhost" || host == "::1" || host.starts_with("127.");
@@ -226,7 +218,7 @@ base::Result<std::string> DownloadVerified(const base::Context& ctx, const std::
   if (build.providers.empty()) {
     return base::New("no download providers published for this platform");
   }
-  if (!EqualFold(build.hash, "sha256")) {
+  if (!base::EqualFold(build.hash, "sha256")) {
     return base::Errorf("unsupported hash algorithm {}", base::Quote(build.hash));
   }
   base::Error last;

@@ -51,7 +51,9 @@ TEST(SplitHostPort, SplitsAndReportsLikeGo) {
 
 TEST(JoinHostPort, BracketsHostsWithColons) {
   EXPECT_EQ(JoinHostPort("example.com", "443"), "example.com:443");
+  EXPECT_EQ(JoinHostPort("db", "5432"), "db:5432");
   EXPECT_EQ(JoinHostPort("::1", "80"), "[::1]:80");
+  EXPECT_EQ(JoinHostPort("::1", "22"), "[::1]:22");
   EXPECT_EQ(JoinHostPort("", "80"), ":80");
   auto back = SplitHostPort(JoinHostPort("fe80::1%lo", "9"));
   ASSERT_TRUE(back.ok());

@@ -8,6 +8,7 @@
 
 #include "lib/base/floatfmt.h"
 #include "lib/base/quote.h"
+#include "lib/base/text.h"
 #include "lib/base/utf8.h"
 
 namespace plovet::base {
@@ -542,18 +543,6 @@ class Parser {
   Error error_;
 };
 
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string JsonDump(const Json& v, JsonStyle style) {
@@ -591,7 +580,7 @@ const Json* JsonReader::Find(std::string_view key) const {
   if (object_ == nullptr) return nullptr;
   const Json* found = nullptr;
   for (auto it = object_->begin(); it != object_->end(); ++it) {
-    if (it.key() == key || EqualFoldAscii(it.key(), key)) found = &it.value();
+    if (it.key() == key || EqualFold(it.key(), key)) found = &it.value();
   }
   return found;
 }

@@ -1,5 +1,6 @@
-// WsConn on Beast: an async state machine per connection on a strand of the io thread, with
-// blocking calls that post to the strand and wait for the outcome.
+// WsConn on Beast: an async state machine per connection on a strand of the io thread (dial,
+// read pump and read deadline here; the write queue in ws_write_queue.cc), with blocking calls
+// that post to the strand and wait for the outcome.
 #include "lib/net/ws_conn.h"
 
 #include <arpa/inet.h>
@@ -11,11 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -31,59 +30,29 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include "lib/base/chan.h"
+#include "lib/base/hostport.h"
+#include "lib/base/text.h"
 #include "lib/net/io_runtime.h"
+#include "lib/net/ws_conn_impl.h"
 
-namespace plovet::net {
+namespace plovet::net::ws_detail {
 
-namespace {
-
-namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
-using base::Clock;
-using base::Error;
-using error_code = boost::system::error_code;
-using Socket = asio::generic::stream_protocol::socket;
-using Strand = asio::strand<asio::io_context::executor_type>;
-
-// ---------------------------------------------------------------------------------------------
-// Errors, worded the way callers (and their retry rules) expect transport errors to read.
-
-/// A node with its own full text, network flags, and at most one cause kept for Is/As.
-class NetNode final : public base::ErrorNode {
- public:
-  NetNode(std::string text, Error cause, bool timeout, bool temporary)
-      : text_(std::move(text)),
-        cause_(std::move(cause)),
-        timeout_(timeout),
-        temporary_(temporary) {}
-  [[nodiscard]] std::string Message() const override { return text_; }
-  [[nodiscard]] std::span<const Error> Causes() const override {
-    if (!cause_) return {};
-    return {&cause_, 1};
-  }
-  [[nodiscard]] bool Timeout() const override { return timeout_; }
-  [[nodiscard]] bool Temporary() const override { return temporary_; }
-
- private:
-  std::string text_;
-  Error cause_;
-  bool timeout_ = false;
-  bool temporary_ = false;
-};
+using base::EqualFold;
+using base::JoinHostPort;
 
 /// "prefix: cause".
 Error Op(const std::string& prefix, const Error& cause) {
   return base::Make<NetNode>(prefix + ": " + cause.Message(), cause, false, false);
 }
-Error IoTimeout(Error cause = {}) {
+Error IoTimeout(Error cause) {
   return base::Make<NetNode>("i/o timeout", std::move(cause), true, true);
 }
 Error Canceled(Error cause) {
@@ -119,776 +88,244 @@ std::string SockAddrText(const sockaddr_storage& ss) {
   return "?";
 }
 
-std::string JoinHostPort(const std::string& host, const std::string& port) {
-  if (host.find(':') != std::string::npos) return "[" + host + "]:" + port;
-  return host + ":" + port;
-}
-
-bool IsIpLiteral(const std::string& host) {
-  unsigned char buf[sizeof(in6_addr)];
-  return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
-}
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// ---------------------------------------------------------------------------------------------
-// URLs and headers.
-
-struct Url {
-  std::string scheme{};
-  std::string user{};
-  std::string password{};
-  bool has_user = false;
-  std::string host{};       // without brackets
-  std::string port{};       // explicit or the scheme's default
-  std::string authority{};  // host[:port] as written, for the Host header
-  std::string target{};     // path and query, "/" at least
-};
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      const int hi = HexValue(s[i + 1]);
-      const int lo = HexValue(s[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
+Error Connection::RunDial(const base::Context& ctx, DialPlan plan) {
+  std::weak_ptr<Connection> weak = weak_from_this();
+  deliver_ = plan.opts.deliver;
+  on_read_end_ = plan.opts.on_read_end;
+  inbound_.SetOnSpace([weak] {
+    auto self = weak.lock();
+    if (self && self->resume_wanted_.exchange(false)) {
+      asio::post(self->strand_, [self] { self->Resume(); });
     }
-    out.push_back(s[i]);
-  }
-  return out;
-}
-
-base::Result<Url> ParseUrl(std::string_view text, const Error& malformed) {
-  Url u;
-  const auto sep = text.find("://");
-  if (sep == std::string_view::npos) return malformed;
-  for (char c : text.substr(0, sep)) {
-    u.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  }
-  std::string_view rest = text.substr(sep + 3);
-  if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
-  const auto end = rest.find_first_of("/?");
-  std::string_view authority = rest.substr(0, end);
-  u.target = end == std::string_view::npos ? "/" : std::string(rest.substr(end));
-  if (u.target.front() == '?') u.target.insert(0, "/");
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-    const std::string_view userinfo = authority.substr(0, at);
-    authority = authority.substr(at + 1);
-    u.has_user = true;
-    const auto colon = userinfo.find(':');
-    u.user = PercentDecode(userinfo.substr(0, colon));
-    if (colon != std::string_view::npos) u.password = PercentDecode(userinfo.substr(colon + 1));
-  }
-  u.authority = std::string(authority);
-  std::string_view port;
-  if (!authority.empty() && authority.front() == '[') {
-    const auto close = authority.find(']');
-    if (close == std::string_view::npos) return malformed;
-    u.host = std::string(authority.substr(1, close - 1));
-    const std::string_view after = authority.substr(close + 1);
-    if (!after.empty()) {
-      if (after.front() != ':') return malformed;
-      port = after.substr(1);
-    }
-  } else {
-    const auto colon = authority.find(':');
-    if (colon != std::string_view::npos &&
-        authority.find(':', colon + 1) != std::string_view::npos) {
-      return malformed;
-    }
-    u.host = std::string(authority.substr(0, colon));
-    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
-  }
-  if (u.host.empty()) return malformed;
-  for (char c : port) {
-    if (c < '0' || c > '9') return malformed;
-  }
-  if (port.size() > 5 || (!port.empty() && std::stoul(std::string(port)) > 65535)) return malformed;
-  if (!port.empty()) {
-    u.port = std::string(port);
-  } else if (u.scheme == "wss" || u.scheme == "https") {
-    u.port = "443";
-  } else {
-    u.port = "80";
-  }
-  return u;
-}
-
-bool IsTokenChar(unsigned char c) {
-  if (std::isalnum(c)) return true;
-  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-Error ValidateHeaders(const WsHeaders& headers) {
-  static constexpr std::string_view kReserved[] = {"Upgrade", "Connection", "Sec-WebSocket-Key",
-                                                   "Sec-WebSocket-Version",
-                                                   "Sec-WebSocket-Extensions"};
-  for (const auto& h : headers) {
-    if (h.name.empty() || !std::all_of(h.name.begin(), h.name.end(), [](char c) {
-          return IsTokenChar(static_cast<unsigned char>(c));
-        })) {
-      return base::Errorf("net/http: invalid header field name \"{}\"", h.name);
-    }
-    for (char ch : h.value) {
-      const auto c = static_cast<unsigned char>(ch);
-      // The value is never repeated in the error: it may be a credential.
-      if ((c < 0x20 && c != '\t') || c == 0x7f) {
-        return base::Errorf("net/http: invalid header field value for \"{}\"", h.name);
-      }
-    }
-    for (std::string_view r : kReserved) {
-      if (EqualFold(h.name, r)) {
-        return base::Errorf("websocket: duplicate header not allowed: {}", h.name);
-      }
-    }
-  }
-  return {};
-}
-
-std::string Base64(std::string_view in) {
-  std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(in.data()),
-                                static_cast<int>(in.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// TLS verification texts.
-
-/// The certificate's subject-alternative DNS names or IP addresses, joined with ", ".
-std::string CertNames(X509* cert, bool want_ip) {
-  auto* names =
-      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
-  if (names == nullptr) return {};
-  std::string out;
-  for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
-    const GENERAL_NAME* gn = sk_GENERAL_NAME_value(names, i);
-    std::string name;
-    if (!want_ip && gn->type == GEN_DNS) {
-      name.assign(reinterpret_cast<const char*>(ASN1_STRING_get0_data(gn->d.dNSName)),
-                  static_cast<std::size_t>(ASN1_STRING_length(gn->d.dNSName)));
-    } else if (want_ip && gn->type == GEN_IPADD) {
-      char buf[INET6_ADDRSTRLEN] = {};
-      const int len = ASN1_STRING_length(gn->d.iPAddress);
-      const unsigned char* data = ASN1_STRING_get0_data(gn->d.iPAddress);
-      if (len == 4 || len == 16) inet_ntop(len == 4 ? AF_INET : AF_INET6, data, buf, sizeof buf);
-      name = buf;
-    }
-    if (name.empty()) continue;
-    if (!out.empty()) out += ", ";
-    out += name;
-  }
-  GENERAL_NAMES_free(names);
-  return out;
-}
-
-/// What verification found wrong. `dns` and `ips` are the leaf certificate's names.
-std::string VerifyText(std::int64_t result, const std::string& dns, const std::string& ips,
-                       const std::string& host) {
-  switch (result) {
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-      return "x509: certificate signed by unknown authority";
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-      return "x509: certificate has expired or is not yet valid";
-    case X509_V_ERR_HOSTNAME_MISMATCH: {
-      const std::string& names = dns;
-      if (names.empty()) {
-        return "x509: certificate is not valid for any names, but wanted to match " + host;
-      }
-      return "x509: certificate is valid for " + names + ", not " + host;
-    }
-    case X509_V_ERR_IP_ADDRESS_MISMATCH: {
-      const std::string& names = ips;
-      if (names.empty()) {
-        return "x509: cannot validate certificate for " + host +
-               " because it doesn't contain any IP SANs";
-      }
-      return "x509: certificate is valid for " + names + ", not " + host;
-    }
-    default:
-      return std::string("x509: ") + X509_verify_cert_error_string(result);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Blocking waits.
-
-/// The outcome of one posted operation, waited for by the calling thread.
-struct Completion {
-  base::Event done;
-  std::mutex mu;
-  Error err;
-  void Finish(Error e) {
-    {
-      const std::lock_guard lock(mu);
-      err = std::move(e);
-    }
-    done.Fire();
-  }
-  Error Wait() {
-    (void)done.Wait(base::Context::Background());
-    const std::lock_guard lock(mu);
-    return err;
-  }
-};
-
-enum class OpKind { kText, kBinary, kPing, kPong, kClose };
-
-struct WriteOp {
-  OpKind kind = OpKind::kText;
-  // The caller's bytes: a blocking caller waits until the op has finished; a posted message
-  // gives them to `owned`.
-  std::string_view data{};
-  std::shared_ptr<const void> owned{};
-  int code = 0;
-  std::optional<Clock::time_point> deadline{};
-  // A blocking caller waits on `done`; a posted message is told through `on_done`.
-  std::shared_ptr<Completion> done{};
-  std::function<void(Error)> on_done{};
-  // A posted message is dropped unwritten when this has ended by its turn.
-  std::optional<base::Context> drop_if_done{};
-  std::optional<asio::steady_timer> timer{};
-  bool started = false;
-  bool finished = false;
-  bool timed_out = false;
-  Error cancel_err{};
-  [[nodiscard]] bool IsControl() const {
-    return kind == OpKind::kPing || kind == OpKind::kPong || kind == OpKind::kClose;
-  }
-};
-
-/// What the dialling thread worked out before handing over to the io thread.
-struct DialPlan {
-  Url url{};
-  bool proxy = false;
-  std::string connect_host{};  // the proxy's when there is one
-  std::string connect_port{};
-  std::string proxy_auth{};  // "Basic ..." or empty
-  DialOptions opts{};
-  int fd = -1;  // from the dial function, or -1
-};
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The connection state shared by the plain and TLS forms; everything here but the members
-// marked otherwise is touched only on the strand.
-
-namespace {
-template <bool kTls>
-class ImplT;
-}  // namespace
-
-class WsConn::Impl : public std::enable_shared_from_this<WsConn::Impl> {
- public:
-  explicit Impl(std::size_t inbound)
-      : strand_(asio::make_strand(IoRuntime::Get().Context())),
-        inbound_(inbound),
-        deadline_timer_(strand_),
-        hs_timer_(strand_) {}
-  Impl(const Impl&) = delete;
-  Impl& operator=(const Impl&) = delete;
-  Impl(Impl&&) = delete;
-  Impl& operator=(Impl&&) = delete;
-  virtual ~Impl() = default;
-
-  Error RunDial(const base::Context& ctx, DialPlan plan) {
-    std::weak_ptr<Impl> weak = weak_from_this();
-    deliver_ = plan.opts.deliver;
-    on_read_end_ = plan.opts.on_read_end;
-    inbound_.SetOnSpace([weak] {
-      auto self = weak.lock();
-      if (self && self->resume_wanted_.exchange(false)) {
-        asio::post(self->strand_, [self] { self->Resume(); });
-      }
-    });
-    auto done = std::make_shared<Completion>();
-    asio::post(strand_, [self = shared_from_this(), plan = std::move(plan), done]() mutable {
-      self->dial_done_ = done;
-      if (plan.opts.handshake_timeout > Clock::duration::zero()) {
-        self->hs_timer_.expires_after(plan.opts.handshake_timeout);
-        self->hs_timer_.async_wait([weak = self->weak_from_this()](const error_code& ec) {
-          if (auto s = weak.lock(); s && !ec) s->AbortDial(base::kDeadlineExceeded);
-        });
-      }
-      self->StartDial(std::move(plan));
-    });
-    const auto reg = ctx.OnDone([weak, ctx] {
-      if (auto self = weak.lock()) {
-        asio::post(self->strand_, [self, ctx] { self->AbortDial(ctx.Err()); });
-      }
-    });
-    return done->Wait();
-  }
-
-  base::Result<Message> Read(const base::Context& ctx) {
-    AssertNotOnIoThread("WsConn::ReadMessage");
-    auto r = inbound_.Recv(ctx);
-    if (r.ok()) return r;
-    if (r.error().node() != nullptr && r.error().node()->sentinel() == &base::kClosed) {
-      const std::lock_guard lock(read_mu_);
-      return read_err_;
-    }
-    return r;
-  }
-
-  Error Write(const base::Context* ctx, OpKind kind, std::string_view data, int code,
-              std::optional<Clock::duration> deadline) {
-    AssertNotOnIoThread("WsConn write");
-    if (ctx != nullptr) {
-      if (Error e = ctx->Err()) return e;
-    }
-    auto op = std::make_shared<WriteOp>();
-    op->kind = kind;
-    op->data = data;
-    op->code = code;
-    op->done = std::make_shared<Completion>();
-    if (deadline) op->deadline = Clock::now() + *deadline;
-    asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
-    // Posted after the op, so a cancellation always finds it queued or finished.
-    base::Registration reg;
-    if (ctx != nullptr) {
-      reg = ctx->OnDone([weak = weak_from_this(), op, c = *ctx] {
-        if (auto self = weak.lock()) {
-          asio::post(self->strand_, [self, op, c] { self->CancelOp(op, c.Err()); });
-        }
+  });
+  auto done = std::make_shared<Completion>();
+  asio::post(strand_, [self = shared_from_this(), plan = std::move(plan), done]() mutable {
+    self->dial_done_ = done;
+    if (plan.opts.handshake_timeout > Clock::duration::zero()) {
+      self->hs_timer_.expires_after(plan.opts.handshake_timeout);
+      self->hs_timer_.async_wait([weak = self->weak_from_this()](const error_code& ec) {
+        if (auto s = weak.lock(); s && !ec) s->AbortDial(base::kDeadlineExceeded);
       });
     }
-    return op->done->Wait();
-  }
-
-  void Post(OpKind kind, std::string_view data, std::shared_ptr<const void> keep,
-            const base::Context& drop_if_done, std::function<void(Error)> done) {
-    auto op = std::make_shared<WriteOp>();
-    op->kind = kind;
-    op->data = data;
-    op->owned = std::move(keep);
-    op->on_done = std::move(done);
-    op->drop_if_done = drop_if_done;
-    asio::post(strand_, [self = shared_from_this(), op] { self->Enqueue(op); });
-  }
-
-  void Close() {
-    SetReadErr(ClosedErr("read"));
-    inbound_.Drain();
-    inbound_.Close();
-    asio::post(strand_, [self = shared_from_this()] {
-      self->local_closed_ = true;
-      self->CloseSocket();
-      self->AbortDial(base::kCanceled);
-      self->FailQueued([&] { return self->ClosedErr("write"); });
-      self->FinishRead(self->ClosedErr("read"));
-    });
-  }
-
-  void SetReadDeadline(std::optional<Clock::time_point> deadline) {
-    {
-      const std::lock_guard lock(deadline_mu_);
-      deadline_ = deadline;
-      // A timer that fires before the new deadline finds it there and waits on, and one that
-      // finds none stops: only an earlier deadline needs the io thread now. Readers renew the
-      // deadline after every message, so this keeps the renewal off the io thread.
-      if (!deadline || (armed_ && *armed_ <= *deadline)) return;
+    self->StartDial(std::move(plan));
+  });
+  const auto reg = ctx.OnDone([weak, ctx] {
+    if (auto self = weak.lock()) {
+      asio::post(self->strand_, [self, ctx] { self->AbortDial(ctx.Err()); });
     }
-    asio::post(strand_, [self = shared_from_this()] { self->ArmDeadline(); });
-  }
+  });
+  return done->Wait();
+}
 
-  void ResumeDelivery() {
-    asio::post(strand_, [self = shared_from_this()] { self->Resume(); });
-  }
-
-  void StartDelivery(std::function<bool(Message&)> deliver,
-                     std::function<void(const Error&)> on_read_end) {
-    asio::post(strand_, [self = shared_from_this(), deliver = std::move(deliver),
-                         on_read_end = std::move(on_read_end)]() mutable {
-      self->SwitchToDelivery(std::move(deliver), std::move(on_read_end));
-    });
-  }
-
-  void SetHandler(bool ping, ControlHandler h) {
-    const std::lock_guard lock(handler_mu_);
-    (ping ? ping_handler_ : pong_handler_) = std::move(h);
-  }
-
-  // Immutable once the dial has completed.
-  [[nodiscard]] const HandshakeResponse& response() const { return response_; }
-  [[nodiscard]] const std::string& local_addr() const { return local_addr_; }
-  [[nodiscard]] const std::string& remote_addr() const { return remote_addr_; }
-
- private:
-  friend class ImplT<true>;
-  friend class ImplT<false>;
-
-  virtual void StartDial(DialPlan plan) = 0;
-  virtual void CancelDialIo() = 0;
-  virtual void CloseSocket() = 0;
-  virtual void StartReadIo() = 0;
-  virtual void StartWriteIo(const std::shared_ptr<WriteOp>& op) = 0;
-  // True when the peer's end of its side (or a reset) has reached the socket, read or not.
-  virtual bool PeerEndArrived() = 0;
-
-  std::string Conn() const { return " tcp " + local_addr_ + "->" + remote_addr_; }
-  Error ClosedErr(const char* op) const { return Op(op + Conn(), base::kNetClosed); }
-
-  // Calls the handler under the lock that SetHandler takes, so that once a new handler is set
-  // the old one is neither running nor called again (a pooled connection's next user must not
-  // have its deadline renewed by the last user's handler).
-  void CallControlHandler(bool ping, std::string_view payload) {
-    const std::lock_guard lock(handler_mu_);
-    const ControlHandler& h = ping ? ping_handler_ : pong_handler_;
-    if (h) h(payload);
-  }
-
-  // --- dial
-  void AbortDial(Error why) {
-    if (!dial_done_ || dial_finished_ || abort_) return;
-    abort_ = std::move(why);
-    CancelDialIo();
-    CloseSocket();
-  }
-  Error AbortErr() const {
-    const std::string prefix =
-        dial_addr_.empty() ? "dial tcp: lookup " + lookup_host_ : "dial tcp " + dial_addr_;
-    if (base::IsTimeout(abort_)) return Op(prefix, IoTimeout(abort_));
-    return Op(prefix, Canceled(abort_));
-  }
-  void FinishDial(Error err) {
-    if (dial_finished_) return;
-    dial_finished_ = true;
-    hs_timer_.cancel();
-    if (err) {
-      CloseSocket();
-    } else {
-      open_ = true;
-      StartRead();
-    }
-    dial_done_->Finish(std::move(err));
-  }
-
-  // --- read pump
-  void StartRead() {
-    if (read_done_ || reading_ || !open_) return;
-    // Back-pressure: while the queue is full nothing more is read, so the peer's sends block.
-    if (!deliver_ && inbound_.Size() >= inbound_.Capacity()) {
-      // The reader wakes us when it takes a message, and only then: ask first, then look again,
-      // as it may have taken one in between.
-      resume_wanted_.store(true);
-      if (inbound_.Size() >= inbound_.Capacity()) {
-        paused_ = true;
-        return;
-      }
-      resume_wanted_.store(false);
-    }
-    reading_ = true;
-    StartReadIo();
-  }
-  void Resume() {
-    if (!paused_) return;
-    while (!held_.empty()) {
-      if (!deliver_(held_.front())) return;
-      held_.pop_front();
-    }
-    paused_ = false;
-    // Reading ended behind messages that were still held: the end is told after them.
-    if (read_done_) return NotifyReadEnd();
-    StartRead();
-  }
-  void Delivered(Message m) {
-    reading_ = false;
-    if (deliver_) {
-      // Behind messages still held, a new one waits its turn.
-      if (!held_.empty() || !deliver_(m)) {
-        held_.push_back(std::move(m));
-        paused_ = true;
-        return;
-      }
-    } else if (!inbound_.TrySend(std::move(m))) {
-      return;  // closed locally
-    }
-    StartRead();
-  }
-  void SwitchToDelivery(std::function<bool(Message&)> deliver,
-                        std::function<void(const Error&)> on_read_end) {
-    deliver_ = std::move(deliver);
-    on_read_end_ = std::move(on_read_end);
-    // What was read ahead for ReadMessage goes first, in order. A queue that was full had
-    // paused reading, which Resume takes up again once these are taken.
-    while (auto m = inbound_.TryRecv())
-      held_.push_back(std::move(*m));
-    resume_wanted_.store(false);
-    if (!held_.empty()) paused_ = true;
-    if (paused_) return Resume();
-    if (read_done_) return NotifyReadEnd();
-    StartRead();
-  }
-  void FinishRead(Error err) {
-    reading_ = false;
-    // An end of our own drops what was held back; one the peer sent comes after it.
-    if (local_closed_ || timed_out_) held_.clear();
-    if (!read_done_) {
-      read_done_ = true;
-      read_end_err_ = err;
-      SetReadErr(err);
-      inbound_.Close();
-      deadline_timer_.cancel();
-    }
-    if (held_.empty()) NotifyReadEnd();
-  }
-  void NotifyReadEnd() {
-    if (!on_read_end_) return;
-    // Called once; released afterwards so that whatever it holds is not kept alive by us.
-    auto end = std::move(on_read_end_);
-    on_read_end_ = nullptr;
-    end(read_end_err_);
-  }
-  void SetReadErr(Error e) {
+base::Result<Message> Connection::Read(const base::Context& ctx) {
+  AssertNotOnIoThread("WsConn::ReadMessage");
+  auto r = inbound_.Recv(ctx);
+  if (r.ok()) return r;
+  if (r.error().node() != nullptr && r.error().node()->sentinel() == &base::kClosed) {
     const std::lock_guard lock(read_mu_);
-    if (!read_err_) read_err_ = std::move(e);
+    return read_err_;
   }
+  return r;
+}
 
-  // --- read deadline
-  void ArmDeadline() {
-    if (read_done_) return;
-    std::optional<Clock::time_point> d;
-    {
-      const std::lock_guard lock(deadline_mu_);
-      d = deadline_;
-      armed_ = d;
-    }
-    if (!d) {
-      deadline_timer_.cancel();
-      return;
-    }
-    deadline_timer_.expires_at(*d);
-    deadline_timer_.async_wait([weak = weak_from_this()](const error_code& ec) {
-      if (auto self = weak.lock(); self && !ec) self->OnDeadline();
-    });
+void Connection::Close() {
+  SetReadErr(ClosedErr("read"));
+  inbound_.Drain();
+  inbound_.Close();
+  asio::post(strand_, [self = shared_from_this()] {
+    self->local_closed_ = true;
+    self->CloseSocket();
+    self->AbortDial(base::kCanceled);
+    self->FailQueued([&] { return self->ClosedErr("write"); });
+    self->FinishRead(self->ClosedErr("read"));
+  });
+}
+
+void Connection::SetReadDeadline(std::optional<Clock::time_point> deadline) {
+  {
+    const std::lock_guard lock(deadline_mu_);
+    deadline_ = deadline;
+    // A timer that fires before the new deadline finds it there and waits on, and one that
+    // finds none stops: only an earlier deadline needs the io thread now. Readers renew the
+    // deadline after every message, so this keeps the renewal off the io thread.
+    if (!deadline || (armed_ && *armed_ <= *deadline)) return;
   }
-  void OnDeadline() {
-    std::optional<Clock::time_point> d;
-    {
-      const std::lock_guard lock(deadline_mu_);
-      d = deadline_;
-      if (!d || read_done_) {
-        armed_.reset();
-        return;
-      }
-    }
-    if (Clock::now() < *d) {
-      ArmDeadline();
-      return;
-    }
-    timed_out_ = true;
-    const bool was_reading = reading_;
+  asio::post(strand_, [self = shared_from_this()] { self->ArmDeadline(); });
+}
+
+void Connection::ResumeDelivery() {
+  asio::post(strand_, [self = shared_from_this()] { self->Resume(); });
+}
+
+void Connection::StartDelivery(std::function<bool(Message&)> deliver,
+                               std::function<void(const Error&)> on_read_end) {
+  asio::post(strand_, [self = shared_from_this(), deliver = std::move(deliver),
+                       on_read_end = std::move(on_read_end)]() mutable {
+    self->SwitchToDelivery(std::move(deliver), std::move(on_read_end));
+  });
+}
+
+void Connection::SetHandler(bool ping, ControlHandler h) {
+  const std::lock_guard lock(handler_mu_);
+  (ping ? ping_handler_ : pong_handler_) = std::move(h);
+}
+
+void Connection::CallControlHandler(bool ping, std::string_view payload) {
+  const std::lock_guard lock(handler_mu_);
+  const ControlHandler& h = ping ? ping_handler_ : pong_handler_;
+  if (h) h(payload);
+}
+
+void Connection::AbortDial(Error why) {
+  if (!dial_done_ || dial_finished_ || abort_) return;
+  abort_ = std::move(why);
+  CancelDialIo();
+  CloseSocket();
+}
+
+Error Connection::AbortErr() const {
+  const std::string prefix =
+      dial_addr_.empty() ? "dial tcp: lookup " + lookup_host_ : "dial tcp " + dial_addr_;
+  if (base::IsTimeout(abort_)) return Op(prefix, IoTimeout(abort_));
+  return Op(prefix, Canceled(abort_));
+}
+
+void Connection::FinishDial(Error err) {
+  if (dial_finished_) return;
+  dial_finished_ = true;
+  hs_timer_.cancel();
+  if (err) {
     CloseSocket();
-    if (!was_reading) FinishRead(Op("read" + Conn(), IoTimeout()));
+  } else {
+    open_ = true;
+    StartRead();
   }
+  dial_done_->Finish(std::move(err));
+}
 
-  // --- write queue: one frame going out at a time; control frames go ahead of waiting data.
-  void Enqueue(const std::shared_ptr<WriteOp>& op) {
-    if (op->finished) return;
-    if (local_closed_ || !open_) return FinishOp(op, ClosedErr("write"));
-    if (close_queued_) return FinishOp(op, kCloseSent);
-    if (op->kind == OpKind::kClose) {
-      close_queued_ = true;
-      FailQueued([] { return Error(kCloseSent); }, /*data_only=*/true);
-    }
-    if (op->IsControl()) {
-      auto it =
-          std::find_if(queue_.begin(), queue_.end(), [](const auto& o) { return !o->IsControl(); });
-      queue_.insert(it, op);
-    } else {
-      queue_.push_back(op);
-    }
-    if (op->deadline) {
-      op->timer.emplace(strand_, *op->deadline);
-      op->timer->async_wait([weak = weak_from_this(), op](const error_code& ec) {
-        if (auto self = weak.lock(); self && !ec) self->OnOpDeadline(op);
-      });
-    }
-    PumpWrite();
-  }
-  void PumpWrite() {
-    while (!writing_ && !queue_.empty()) {
-      auto op = queue_.front();
-      queue_.pop_front();
-      if (op->drop_if_done && op->drop_if_done->Done()) {
-        FinishOp(op, op->drop_if_done->Err());
-        continue;
-      }
-      // Once the peer has ended the connection nothing more reaches it: a message fails, so
-      // that its sender keeps it for another connection instead of counting it as sent. The
-      // end may have reached the socket while reading has not taken it yet.
-      if (!op->IsControl() && PeerGone()) {
-        FinishOp(op, ClosedErr("write"));
-        continue;
-      }
-      op->started = true;
-      writing_ = true;
-      StartWriteIo(op);
-    }
-  }
-  // The peer closed the connection or ended its side: reading has ended with its close, or the
-  // socket has its end waiting to be read.
-  bool PeerGone() {
-    if (read_done_) return !timed_out_ && base::As<CloseError>(read_end_err_) != nullptr;
-    return PeerEndArrived();
-  }
-  void Written(const std::shared_ptr<WriteOp>& op, const error_code& ec) {
-    writing_ = false;
-    Error err;
-    if (op->cancel_err) {
-      err = op->cancel_err;
-    } else if (op->timed_out) {
-      // A close already on its way counts as sent: the socket is closed either way.
-      if (op->kind != OpKind::kClose) err = Op("write" + Conn(), IoTimeout());
-    } else if (ec) {
-      err = WriteErr(ec);
-    }
-    if (op->kind == OpKind::kClose) {
-      local_closed_ = true;
-      CloseSocket();
-    }
-    FinishOp(op, err);
-    PumpWrite();
-  }
-  Error WriteErr(const error_code& ec) const {
-    if (local_closed_ || ec == asio::error::operation_aborted ||
-        ec == asio::error::bad_descriptor) {
-      return ClosedErr("write");
-    }
-    if (ec == websocket::error::closed) return kCloseSent;
-    if (ec.category() == boost::system::system_category()) {
-      return Op("write" + Conn(), Op("write", SysErr(ec)));
-    }
-    return Op("write" + Conn(), base::New(ec.message()));
-  }
-  void OnOpDeadline(const std::shared_ptr<WriteOp>& op) {
-    if (op->finished) return;
-    op->timed_out = true;
-    if (!op->started) {
-      std::erase(queue_, op);
-      if (op->kind == OpKind::kClose) {
-        local_closed_ = true;
-        CloseSocket();
-      }
-      FinishOp(op, WriteTimeout());
+void Connection::StartRead() {
+  if (read_done_ || reading_ || !open_) return;
+  // Back-pressure: while the queue is full nothing more is read, so the peer's sends block.
+  if (!deliver_ && inbound_.Size() >= inbound_.Capacity()) {
+    // The reader wakes us when it takes a message, and only then: ask first, then look again,
+    // as it may have taken one in between.
+    resume_wanted_.store(true);
+    if (inbound_.Size() >= inbound_.Capacity()) {
+      paused_ = true;
       return;
     }
-    // A frame half written cannot be taken back: end the connection.
-    local_closed_ = true;
-    CloseSocket();
+    resume_wanted_.store(false);
   }
-  void CancelOp(const std::shared_ptr<WriteOp>& op, Error why) {
-    if (op->finished) return;
-    if (!op->started) {
-      std::erase(queue_, op);
-      FinishOp(op, std::move(why));
+  reading_ = true;
+  StartReadIo();
+}
+
+void Connection::Resume() {
+  if (!paused_) return;
+  while (!held_.empty()) {
+    if (!deliver_(held_.front())) return;
+    held_.pop_front();
+  }
+  paused_ = false;
+  // Reading ended behind messages that were still held: the end is told after them.
+  if (read_done_) return NotifyReadEnd();
+  StartRead();
+}
+
+void Connection::Delivered(Message m) {
+  reading_ = false;
+  if (deliver_) {
+    // Behind messages still held, a new one waits its turn.
+    if (!held_.empty() || !deliver_(m)) {
+      held_.push_back(std::move(m));
+      paused_ = true;
       return;
     }
-    op->cancel_err = std::move(why);
-    local_closed_ = true;
-    CloseSocket();
+  } else if (!inbound_.TrySend(std::move(m))) {
+    return;  // closed locally
   }
-  void FinishOp(const std::shared_ptr<WriteOp>& op, Error err) {
-    op->finished = true;
-    if (op->timer) op->timer->cancel();
-    if (op->on_done) {
-      // Released once called, so that what it holds goes with the call.
-      auto done = std::move(op->on_done);
-      op->on_done = nullptr;
-      op->owned.reset();
-      done(std::move(err));
-    } else {
-      op->done->Finish(std::move(err));
+  StartRead();
+}
+
+void Connection::SwitchToDelivery(std::function<bool(Message&)> deliver,
+                                  std::function<void(const Error&)> on_read_end) {
+  deliver_ = std::move(deliver);
+  on_read_end_ = std::move(on_read_end);
+  // What was read ahead for ReadMessage goes first, in order. A queue that was full had
+  // paused reading, which Resume takes up again once these are taken.
+  while (auto m = inbound_.TryRecv())
+    held_.push_back(std::move(*m));
+  resume_wanted_.store(false);
+  if (!held_.empty()) paused_ = true;
+  if (paused_) return Resume();
+  if (read_done_) return NotifyReadEnd();
+  StartRead();
+}
+
+void Connection::FinishRead(Error err) {
+  reading_ = false;
+  // An end of our own drops what was held back; one the peer sent comes after it.
+  if (local_closed_ || timed_out_) held_.clear();
+  if (!read_done_) {
+    read_done_ = true;
+    read_end_err_ = err;
+    SetReadErr(err);
+    inbound_.Close();
+    deadline_timer_.cancel();
+  }
+  if (held_.empty()) NotifyReadEnd();
+}
+
+void Connection::NotifyReadEnd() {
+  if (!on_read_end_) return;
+  // Called once; released afterwards so that whatever it holds is not kept alive by us.
+  auto end = std::move(on_read_end_);
+  on_read_end_ = nullptr;
+  end(read_end_err_);
+}
+
+void Connection::SetReadErr(Error e) {
+  const std::lock_guard lock(read_mu_);
+  if (!read_err_) read_err_ = std::move(e);
+}
+
+void Connection::ArmDeadline() {
+  if (read_done_) return;
+  std::optional<Clock::time_point> d;
+  {
+    const std::lock_guard lock(deadline_mu_);
+    d = deadline_;
+    armed_ = d;
+  }
+  if (!d) {
+    deadline_timer_.cancel();
+    return;
+  }
+  deadline_timer_.expires_at(*d);
+  deadline_timer_.async_wait([weak = weak_from_this()](const error_code& ec) {
+    if (auto self = weak.lock(); self && !ec) self->OnDeadline();
+  });
+}
+
+void Connection::OnDeadline() {
+  std::optional<Clock::time_point> d;
+  {
+    const std::lock_guard lock(deadline_mu_);
+    d = deadline_;
+    if (!d || read_done_) {
+      armed_.reset();
+      return;
     }
   }
-  template <class MakeErr>
-  void FailQueued(MakeErr make_err, bool data_only = false) {
-    std::deque<std::shared_ptr<WriteOp>> keep;
-    for (auto& op : queue_) {
-      if (data_only && op->IsControl()) {
-        keep.push_back(op);
-      } else {
-        FinishOp(op, make_err());
-      }
-    }
-    queue_.swap(keep);
+  if (Clock::now() < *d) {
+    ArmDeadline();
+    return;
   }
-
-  HandshakeResponse response_{};
-  std::string local_addr_{};
-  std::string remote_addr_{};
-
-  Strand strand_;
-  base::Chan<Message> inbound_;
-  // Set before the dial starts and then only used on the strand.
-  std::function<bool(Message&)> deliver_;
-  std::function<void(const Error&)> on_read_end_;
-  // Messages the deliverer has not taken yet, oldest first.
-  std::deque<Message> held_{};
-  Error read_end_err_{};
-  asio::steady_timer deadline_timer_;
-  asio::steady_timer hs_timer_;
-
-  // Dial state.
-  std::shared_ptr<Completion> dial_done_{};
-  bool dial_finished_ = false;
-  Error abort_{};
-  std::string lookup_host_{};
-  std::string dial_addr_{};
-
-  // Connection state.
-  bool open_ = false;
-  bool local_closed_ = false;
-  bool timed_out_ = false;
-  bool reading_ = false;
-  bool paused_ = false;
-  bool read_done_ = false;
-  bool writing_ = false;
-  bool close_queued_ = false;
-  std::deque<std::shared_ptr<WriteOp>> queue_{};
-
-  // Set on the strand while reading waits for room in the inbound queue; the reader that makes
-  // room clears it and resumes the reading.
-  std::atomic<bool> resume_wanted_{false};
-
-  // Shared with other threads, each under its mutex.
-  std::mutex read_mu_;
-  Error read_err_;
-  std::mutex deadline_mu_;
-  std::optional<Clock::time_point> deadline_;
-  // When the deadline timer fires; empty while it is not waiting.
-  std::optional<Clock::time_point> armed_;
-  std::mutex handler_mu_;
-  ControlHandler ping_handler_;
-  ControlHandler pong_handler_;
-};
-
-namespace {
+  timed_out_ = true;
+  const bool was_reading = reading_;
+  CloseSocket();
+  if (!was_reading) FinishRead(Op("read" + Conn(), IoTimeout()));
+}
 
 template <bool kTls>
 struct StreamOf {
@@ -900,12 +337,12 @@ struct StreamOf<true> {
 };
 
 template <bool kTls>
-class ImplT final : public WsConn::Impl {
+class ImplT final : public Connection {
  public:
   using Ws = typename StreamOf<kTls>::type;
 
   ImplT(std::unique_ptr<ssl::context> ssl_ctx, std::size_t inbound)
-      : Impl(inbound), ssl_ctx_(std::move(ssl_ctx)), ws_(MakeWs()), resolver_(strand_) {}
+      : Connection(inbound), ssl_ctx_(std::move(ssl_ctx)), ws_(MakeWs()), resolver_(strand_) {}
 
  private:
   Ws MakeWs() {
@@ -1272,13 +709,29 @@ class ImplT final : public WsConn::Impl {
   std::string leaf_ips_{};
 };
 
-}  // namespace
+}  // namespace plovet::net::ws_detail
 
-// ---------------------------------------------------------------------------------------------
+namespace plovet::net {
+
+namespace {
+
+namespace ssl = boost::asio::ssl;
+using base::Clock;
+using base::Error;
+using base::JoinHostPort;
+using error_code = boost::system::error_code;
+using ws_detail::Base64;
+using ws_detail::DialPlan;
+using ws_detail::ImplT;
+using ws_detail::OpKind;
+using ws_detail::SplitDialUrl;
+using ws_detail::ValidateHeaders;
+
+}  // namespace
 
 std::string HandshakeResponse::Get(std::string_view name) const {
   for (const auto& h : headers) {
-    if (EqualFold(h.name, name)) return h.value;
+    if (base::EqualFold(h.name, name)) return h.value;
   }
   return {};
 }
@@ -1333,10 +786,6 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
                                                    const DialOptions& opts) {
   AssertNotOnIoThread("WsConn::Dial");
   const Error malformed = base::New("malformed ws or wss URL");
-  auto parsed = ParseUrl(url, malformed);
-  if (!parsed.ok()) return parsed.error();
-  const bool tls = parsed->scheme == "wss";
-  if (!tls && parsed->scheme != "ws") return malformed;
   // Host and target go into the request line and the Host header as they stand: a control byte
   // or a space there would end the line early or inject a header.
   auto unsafe = [](std::string_view s) {
@@ -1345,9 +794,13 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
       return b <= 0x20 || b == 0x7f;
     });
   };
-  if (unsafe(parsed->authority) || unsafe(parsed->target)) {
-    return base::New("malformed ws or wss URL: control character or space in host or path");
-  }
+  const Error unsafe_err =
+      base::New("malformed ws or wss URL: control character or space in host or path");
+  auto parsed = SplitDialUrl(url, malformed);
+  if (!parsed.ok()) return unsafe(url) ? unsafe_err : parsed.error();
+  const bool tls = parsed->scheme == "wss";
+  if (!tls && parsed->scheme != "ws") return malformed;
+  if (unsafe(parsed->authority) || unsafe(parsed->target)) return unsafe_err;
   if (Error e = ValidateHeaders(opts.headers)) return e;
 
   DialPlan plan;
@@ -1356,7 +809,7 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
   plan.connect_host = plan.url.host;
   plan.connect_port = plan.url.port;
   if (!opts.proxy.empty()) {
-    auto proxy = ParseUrl(opts.proxy, base::New("invalid proxy URL"));
+    auto proxy = SplitDialUrl(opts.proxy, base::New("invalid proxy URL"));
     if (!proxy.ok()) return proxy.error();
     if (proxy->scheme != "http") return base::Errorf("proxy: unknown scheme: {}", proxy->scheme);
     plan.proxy = true;

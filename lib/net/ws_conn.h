@@ -15,6 +15,10 @@
 
 namespace plovet::net {
 
+namespace ws_detail {
+class Connection;
+}  // namespace ws_detail
+
 enum class MessageType { kText = 1, kBinary = 2 };
 
 /// One complete data message.
@@ -119,7 +123,7 @@ struct DialOptions {
 /// Compression is never negotiated; messages go out as single frames.
 class WsConn {
  public:
-  class Impl;
+  using Impl = ws_detail::Connection;
 
   /// Dials `url` ("ws://..." or "wss://..."); a URL whose host or path holds a control byte or a
   /// space is refused before anything is sent. Blocks until the connection is open, the dial

@@ -411,8 +411,8 @@ TEST(WsConnDial, ReportsFailuresInTransportTerms) {
   }
   {
     SCOPED_TRACE("malformed");
-    for (const char* url :
-         {"http://127.0.0.1/", "ws//x", "ws://:80/", "ws://h:8x/", "ws://h:65536/"}) {
+    for (const char* url : {"http://127.0.0.1/", "ws//x", "ws:x", "ws://:80/", "ws://h:8x/",
+                            "ws://h:65536/", "ws://::1:80/", "ws://[::1/"}) {
       auto r = WsConn::Dial(Context::Background(), url);
       ASSERT_FALSE(r.ok());
       EXPECT_EQ(r.error().Message(), "malformed ws or wss URL") << url;

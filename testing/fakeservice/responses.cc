@@ -1,6 +1,4 @@
 // Request accessors, route pattern matching and the service's canned answers.
-#include <strings.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,15 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/base/json.h"
+#include "lib/base/text.h"
 #include "lib/base/url.h"
 #include "testing/fakeservice/fake_service.h"
 
 namespace plovet::fakeservice {
 namespace {
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 std::vector<std::string_view> Segments(std::string_view path) {
   std::vector<std::string_view> out;
@@ -37,7 +32,7 @@ std::vector<std::string_view> Segments(std::string_view path) {
 
 std::optional<std::string> FindHeader(const Headers& headers, std::string_view name) {
   for (const auto& h : headers) {
-    if (EqualFold(h.name, name)) return h.value;
+    if (base::EqualFold(h.name, name)) return h.value;
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "lib/base/quote.h"
+#include "lib/base/text.h"
 #include "lib/base/trim.h"
 
 namespace plovet::commands {
@@ -45,17 +46,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
     if (i > start) out.push_back(line.substr(start, i - start));
   }
   return out;
-}
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
@@ -143,7 +133,7 @@ std::optional<LocalPortHolder> ParseSSLocalPortHolder(std::string_view ss_output
   const std::string suffix = ":" + std::to_string(port);
   for (const auto line : Lines(ss_output)) {
     const auto f = Fields(line);
-    if (f.size() < 4 || !EqualFold(f[0], "LISTEN") || !EndsWith(f[3], suffix)) continue;
+    if (f.size() < 4 || !base::EqualFold(f[0], "LISTEN") || !EndsWith(f[3], suffix)) continue;
     if (auto holder = ParseLinuxProcessField(line)) return holder;
   }
   return std::nullopt;
@@ -154,11 +144,11 @@ std::optional<LocalPortHolder> ParseNetstatLocalPortHolder(std::string_view nets
   const std::string suffix = ":" + std::to_string(port);
   for (const auto line : Lines(netstat_output)) {
     const auto f = Fields(line);
-    if (f.size() < 5 || !EqualFold(f[0], "TCP")) continue;
-    if (EqualFold(f[3], "LISTENING") && EndsWith(f[1], suffix)) {
+    if (f.size() < 5 || !base::EqualFold(f[0], "TCP")) continue;
+    if (base::EqualFold(f[3], "LISTENING") && EndsWith(f[1], suffix)) {
       return LocalPortHolder{.PID = std::string(f[4])};
     }
-    if (f.size() >= 7 && EqualFold(f[5], "LISTEN") && EndsWith(f[3], suffix)) {
+    if (f.size() >= 7 && base::EqualFold(f[5], "LISTEN") && EndsWith(f[3], suffix)) {
       return ParseLinuxProcessField(f[6]);
     }
   }

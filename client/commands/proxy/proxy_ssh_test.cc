@@ -1,11 +1,10 @@
-// The pure parts of the SSH proxy: the remote command line, the forwarded address, and which
-// failures to start a command are tried again. The server itself runs end to end under the real
+// The pure parts of the SSH proxy: the remote command line and which failures to start a
+// command are tried again. The server itself runs end to end under the real
 // ssh client (tests/e2e/proxy_ssh_test.sh).
 #include "client/commands/proxy/proxy_ssh.h"
 
 #include <gtest/gtest.h>
 
-#include "client/commands/proxy/ssh_channel.h"
 #include "client/commands/proxy/ssh_session.h"
 
 namespace plovet::commands {
@@ -21,12 +20,6 @@ TEST(RemoteShellCommand, KeepsSingleQuotesInsideOneShellWord) {
   EXPECT_EQ(RemoteShellCommand("echo hi"), "${SHELL:-/bin/bash} -c 'echo hi'");
   EXPECT_EQ(RemoteShellCommand("echo 'a b'"), "${SHELL:-/bin/bash} -c 'echo '\\''a b'\\'''");
   EXPECT_EQ(RemoteShellCommand(""), "${SHELL:-/bin/bash} -c ''");
-}
-
-TEST(JoinHostPort, BracketsIPv6Hosts) {
-  EXPECT_EQ(JoinHostPort("db", 5432), "db:5432");
-  EXPECT_EQ(JoinHostPort("::1", 22), "[::1]:22");
-  EXPECT_EQ(JoinHostPort("", 80), ":80");
 }
 
 TEST(ShouldRetry, TimeOutsAndTransientNetworkTexts) {

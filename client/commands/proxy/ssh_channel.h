@@ -24,13 +24,6 @@
 #include "lib/base/error.h"
 #include "sdk/exec_io.h"
 
-namespace plovet::commands {
-
-/// "host:port", with the host in brackets when it holds ":".
-std::string JoinHostPort(std::string_view host, unsigned port);
-
-}  // namespace plovet::commands
-
 namespace plovet::commands::proxyssh {
 
 // What one channel's buffers hold at most in each direction.

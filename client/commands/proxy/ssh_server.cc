@@ -18,6 +18,7 @@
 #include "client/commands/proxy/ssh_direct_tcpip.h"
 #include "client/commands/proxy/ssh_session.h"
 #include "client/commands/shared/ssh_api.h"
+#include "lib/base/hostport.h"
 #include "lib/base/log.h"
 #include "sdk/cmd.h"
 #include "sdk/exec_io.h"
@@ -315,7 +316,7 @@ void Server::OpenDirectTCPIP(ssh_message msg) {
   const char* host = ssh::Fn().ssh_message_channel_request_open_destination(msg);
   const int port = ssh::Fn().ssh_message_channel_request_open_destination_port(msg);
   const std::string addr =
-      JoinHostPort(host != nullptr ? host : "", static_cast<unsigned>(std::max(port, 0)));
+      base::JoinHostPort(host != nullptr ? host : "", std::to_string(std::max(port, 0)));
   ssh_channel ch = ssh::Fn().ssh_message_channel_request_open_reply_accept(msg);
   if (ch == nullptr) {
     base::Log(base::LogLevel::kError, "Failed to accept direct-tcpip channel",
