@@ -293,6 +293,17 @@ expect_lingers_given_back() {
   echo "$label, threads and sockets: before $before, after six lingering connections $(threads_and_sockets "$pid")" >&2
 }
 
+# expect_only_standard_fds PLOVET: a command run in the plovet has standard input, output and
+# error open and nothing else (3 is the directory ls reads), so no descriptor of the stand-in
+# leaked into it.
+expect_only_standard_fds() {
+  local fds
+  run_plovet exec -s "$1" -- ls -l /proc/self/fd
+  expect_status 0
+  fds=$(awk 'NR > 1 { print $9 }' <<<"$OUT" | sort -n | tr '\n' ' ')
+  [ "$fds" = "0 1 2 3 " ] || fail "a command's open descriptors: $OUT"
+}
+
 # free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
 free_port() {
   python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' \

@@ -9,11 +9,7 @@ start_fake --run-commands --unix "$WORK/stand-in.sock"
 use_token
 create_plovet box
 
-# Standard input, output and error, and the directory ls reads.
-run_plovet exec -s box -- ls -l /proc/self/fd
-expect_status 0
-fds=$(awk 'NR > 1 { print $9 }' <<<"$OUT" | sort -n | tr '\n' ' ')
-[ "$fds" = "0 1 2 3 " ] || fail "a command's open descriptors: $OUT"
+expect_only_standard_fds box
 
 # A remote cat that never sees the end of its input (the test holds the pipe open).
 marker="$WORK/never-read"

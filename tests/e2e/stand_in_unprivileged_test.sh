@@ -25,10 +25,7 @@ warning='plovet-fake-service: warning: --no-sandbox: commands run on this machin
 [ "$(head -n1 "$WORK/fake.err")" = "$warning" ] || fail "stand-in errors: $(cat "$WORK/fake.err")"
 use_token
 create_plovet box
-run_plovet exec -s box -- ls -l /proc/self/fd
-expect_status 0
-fds=$(awk 'NR > 1 { print $9 }' <<<"$OUT" | sort -n | tr '\n' ' ')
-[ "$fds" = "0 1 2 3 " ] || fail "a command's open descriptors: $OUT"
+expect_only_standard_fds box
 
 # A file nobody may read, not even the service's user: the copy of the tree fails on it.
 curl -sS -H "Authorization: Bearer $PLOVET_TOKEN" -X PUT --data-binary 'locked away' \
