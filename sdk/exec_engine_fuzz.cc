@@ -8,6 +8,7 @@
 //
 // Input: byte 0 chooses the mode (bit 0 terminal, bit 1 attach); then records of a header byte
 // (bit 0: text, else binary) and a length byte followed by that many bytes.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -124,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)engine->Wait();
     (void)engine->SessionID();
     (void)engine->ExitCode();
+  }
+  // The engine's own tasks hold it until their last step, and go on after Start or Wait has
+  // answered. The input ends once they have let go, so that the leak check run after it does not
+  // catch one of them between taking an error and freeing it.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (engine.use_count() > 1 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return 0;
 }
