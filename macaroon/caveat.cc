@@ -8,8 +8,8 @@
 #include <shared_mutex>
 
 #include "lib/base/intparse.h"
+#include "lib/base/json_scan.h"
 #include "macaroon/base64.h"
-#include "macaroon/json_scan.h"
 
 namespace plovet::macaroon {
 
@@ -127,13 +127,13 @@ Error CaveatSet::WriteMsgpack(MsgpackWriter& w) const {
 }
 
 Error CaveatSet::ReadJson(std::string_view raw) {
-  auto value = ScanJsonValue(raw);
+  auto value = base::ScanJsonValue(raw);
   if (!value.ok()) return value.error();
   if (*value == "null") {
     caveats.clear();
     return {};
   }
-  auto entries = ScanJsonArray(*value);
+  auto entries = base::ScanJsonArray(*value);
   if (!entries.ok()) return entries.error();
   std::vector<std::unique_ptr<Caveat>> list;
   list.reserve(entries->size());
@@ -141,10 +141,10 @@ Error CaveatSet::ReadJson(std::string_view raw) {
     if (entry == "null") {
       return base::New("caveat: want an object, got null");
     }
-    auto members = ScanJsonObject(entry);
+    auto members = base::ScanJsonObject(entry);
     if (!members.ok()) return members.error();
     std::string type_name;
-    if (const auto* t = FindJsonMember(*members, "type"); t != nullptr && *t != "null") {
+    if (const auto* t = base::FindJsonMember(*members, "type"); t != nullptr && *t != "null") {
       auto parsed = base::JsonParse(*t);
       if (!parsed.ok()) return parsed.error();
       if (!parsed->is_string()) {
@@ -153,7 +153,7 @@ Error CaveatSet::ReadJson(std::string_view raw) {
       }
       type_name = parsed->get<std::string>();
     }
-    const auto* body = FindJsonMember(*members, "body");
+    const auto* body = base::FindJsonMember(*members, "body");
     auto c = TypeToCaveat(CaveatTypeFromString(type_name));
     if (Error err = c->ReadJson(body != nullptr ? *body : std::string_view())) return err;
     list.push_back(std::move(c));
@@ -197,7 +197,7 @@ Error UnregisteredCaveat::WriteMsgpack(MsgpackWriter& w) const {
 }
 
 Error UnregisteredCaveat::ReadJson(std::string_view raw) {
-  auto span = ScanJsonValue(raw);
+  auto span = base::ScanJsonValue(raw);
   if (!span.ok()) return span.error();
   auto v = base::JsonParse(*span);
   if (!v.ok()) return v.error();

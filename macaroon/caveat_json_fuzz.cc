@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "lib/base/json_scan.h"
 #include "macaroon/caveat.h"
-#include "macaroon/json_scan.h"
 #include "macaroon/macaroon.h"
 #include "macaroon/msgpack.h"
 #include "macaroon/zamrix/zamrix.h"
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace plovet::macaroon;  // NOLINT(google-build-using-namespace)
+using namespace plovet::base;      // NOLINT(google-build-using-namespace)
 
 void CheckScanner(std::string_view text) {
   auto value = ScanJsonValue(text);

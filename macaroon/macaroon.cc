@@ -7,7 +7,6 @@
 #include "lib/base/trim.h"
 #include "macaroon/base64.h"
 #include "macaroon/caveats.h"
-#include "macaroon/json_scan.h"
 
 namespace plovet::macaroon {
 

@@ -7,7 +7,7 @@
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 
-#include "macaroon/json_scan.h"
+#include "lib/base/json_scan.h"
 #include "macaroon/resset/resset.h"
 
 namespace plovet::macaroon::auth {
@@ -99,7 +99,7 @@ base::Error GoogleUserID::WriteMsgpack(MsgpackWriter& w) const {
 }
 
 base::Error GoogleUserID::ReadJson(std::string_view raw) {
-  auto v = ScanJsonValue(raw);
+  auto v = base::ScanJsonValue(raw);
   if (!v.ok() || !SetDecimal(*v)) return base::New("bad bigint");
   return {};
 }

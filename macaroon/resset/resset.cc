@@ -3,8 +3,8 @@
 
 #include <mutex>
 
+#include "lib/base/json_scan.h"
 #include "macaroon/caveats.h"
-#include "macaroon/json_scan.h"
 
 namespace plovet::macaroon::resset {
 
@@ -79,14 +79,14 @@ Error IfPresent::WriteMsgpack(MsgpackWriter& w) const {
 }
 
 Error IfPresent::ReadJson(std::string_view raw) {
-  auto members = ScanJsonObject(raw);
+  auto members = base::ScanJsonObject(raw);
   if (!members.ok()) return members.error();
-  if (const auto* v = FindJsonMember(*members, "ifs"); v != nullptr && *v != "null") {
+  if (const auto* v = base::FindJsonMember(*members, "ifs"); v != nullptr && *v != "null") {
     auto set = std::make_shared<CaveatSet>();
     if (Error err = set->ReadJson(*v)) return err;
     ifs = std::move(set);
   }
-  if (const auto* v = FindJsonMember(*members, "else"); v != nullptr && *v != "null") {
+  if (const auto* v = base::FindJsonMember(*members, "else"); v != nullptr && *v != "null") {
     if (Error err = else_action.ReadJson(*v)) return err;
   }
   return {};

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include "lib/base/json_scan.h"
 #include "lib/net/http_url.h"
 #include "macaroon/base64.h"
 #include "macaroon/bundle/bundle.h"
-#include "macaroon/json_scan.h"
 #include "macaroon/macaroon.h"
 #include "macaroon/tp/answer.h"
 
@@ -106,7 +106,7 @@ Result<DischargeAnswer> ParseDischargeAnswer(int status, std::string_view body) 
   const auto fail = [&](base::Error err) {
     return base::Wrapf(std::move(err), "bad response ({})", status);
   };
-  auto value = ScanFirstJsonValue(body);
+  auto value = base::ScanFirstJsonValue(body);
   if (!value.ok()) return fail(value.error());
   DischargeAnswer a;
   if (base::Error err = base::DecodeJson(*value, a)) return fail(err);

@@ -1,16 +1,26 @@
 // The raw-span JSON scanner.
-#include "macaroon/json_scan.h"
+#include "lib/base/json_scan.h"
 
+#include <array>
 #include <cctype>
 
 #include "lib/base/json.h"
 #include "lib/base/text.h"
 
-namespace plovet::macaroon {
+namespace plovet::base {
 
 namespace {
 
 constexpr int kMaxDepth = 512;
+
+// Bytes that stand for themselves inside a string: all but controls, '"' and '\\'.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0x20; c < 256; ++c) {
+    plain[c] = c != '"' && c != '\\';
+  }
+  return plain;
+}();
 
 class Scanner {
  public:
@@ -44,16 +54,23 @@ class Scanner {
       }
       for (;;) {
         Blanks();
+        std::string_view key;
         if (c == '{') {
           if (pos_ >= s_.size() || s_[pos_] != '"')
             return Fail("looking for beginning of object key string");
+          const std::size_t key_start = pos_;
           if (base::Error err = String()) return err;
+          key = s_.substr(key_start, pos_ - key_start);
           Blanks();
           if (pos_ >= s_.size() || s_[pos_] != ':') return Fail("after object key");
           ++pos_;
           Blanks();
         }
+        const std::size_t start = pos_;
         if (base::Error err = Value(depth + 1)) return err;
+        if (depth == 0 && elements_ != nullptr) {
+          elements_->push_back({key, s_.substr(start, pos_ - start)});
+        }
         Blanks();
         if (pos_ >= s_.size()) return Fail("");
         if (s_[pos_] == ',') {
@@ -80,6 +97,11 @@ class Scanner {
   base::Error String() {
     ++pos_;
     while (pos_ < s_.size()) {
+      // The common bytes of a string in one tight loop: long texts are mostly strings.
+      while (pos_ < s_.size() && kPlain[static_cast<unsigned char>(s_[pos_])]) {
+        ++pos_;
+      }
+      if (pos_ >= s_.size()) break;
       const auto c = static_cast<unsigned char>(s_[pos_]);
       if (c == '"') {
         ++pos_;
@@ -136,12 +158,16 @@ class Scanner {
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  // When set, the outermost value's elements are added as they are scanned: the key's source
+  // text (empty in an array) and the value's.
+  std::vector<std::pair<std::string_view, std::string_view>>* elements_ = nullptr;
 };
 
-}  // namespace
-
-base::Result<std::string_view> ScanJsonValue(std::string_view text) {
+// Scans `text` as one value, gathering its elements in the same pass when `elements` is set.
+base::Result<std::string_view> ScanWithElements(
+    std::string_view text, std::vector<std::pair<std::string_view, std::string_view>>* elements) {
   Scanner sc(text);
+  sc.elements_ = elements;
   sc.Blanks();
   const std::size_t start = sc.pos_;
   if (base::Error err = sc.Value(0)) return err;
@@ -149,6 +175,12 @@ base::Result<std::string_view> ScanJsonValue(std::string_view text) {
   sc.Blanks();
   if (sc.pos_ != text.size()) return sc.Fail("after top-level value");
   return text.substr(start, end - start);
+}
+
+}  // namespace
+
+base::Result<std::string_view> ScanJsonValue(std::string_view text) {
+  return ScanWithElements(text, nullptr);
 }
 
 base::Result<std::string_view> ScanFirstJsonValue(std::string_view text) {
@@ -184,51 +216,34 @@ std::string_view KindOf(std::string_view value) {
 }  // namespace
 
 base::Result<std::vector<std::string_view>> ScanJsonArray(std::string_view text) {
-  auto v = ScanJsonValue(text);
+  std::vector<std::pair<std::string_view, std::string_view>> elements;
+  auto v = ScanWithElements(text, &elements);
   if (!v.ok()) return v.error();
   if (v->empty() || v->front() != '[') {
     return base::Errorf("want a list, got {}", KindOf(*v));
   }
   std::vector<std::string_view> out;
-  Scanner sc(*v);
-  ++sc.pos_;
-  for (;;) {
-    sc.Blanks();
-    if (sc.s_[sc.pos_] == ']') break;
-    const std::size_t start = sc.pos_;
-    if (base::Error err = sc.Value(1)) return err;
-    out.push_back(sc.s_.substr(start, sc.pos_ - start));
-    sc.Blanks();
-    if (sc.s_[sc.pos_] == ',') ++sc.pos_;
+  out.reserve(elements.size());
+  for (const auto& [_, value] : elements) {
+    out.push_back(value);
   }
   return out;
 }
 
 base::Result<std::vector<std::pair<std::string, std::string_view>>> ScanJsonObject(
     std::string_view text) {
-  auto v = ScanJsonValue(text);
+  std::vector<std::pair<std::string_view, std::string_view>> elements;
+  auto v = ScanWithElements(text, &elements);
   if (!v.ok()) return v.error();
   if (v->empty() || v->front() != '{') {
     return base::Errorf("want an object, got {}", KindOf(*v));
   }
   std::vector<std::pair<std::string, std::string_view>> out;
-  Scanner sc(*v);
-  ++sc.pos_;
-  for (;;) {
-    sc.Blanks();
-    if (sc.s_[sc.pos_] == '}') break;
-    const std::size_t key_start = sc.pos_;
-    if (base::Error err = sc.String()) return err;
-    auto key = base::JsonParse(sc.s_.substr(key_start, sc.pos_ - key_start));
+  out.reserve(elements.size());
+  for (const auto& [key_text, value] : elements) {
+    auto key = base::JsonParse(key_text);
     if (!key.ok()) return key.error();
-    sc.Blanks();
-    ++sc.pos_;  // ':' (checked by ScanJsonValue)
-    sc.Blanks();
-    const std::size_t start = sc.pos_;
-    if (base::Error err = sc.Value(1)) return err;
-    out.emplace_back(key->get<std::string>(), sc.s_.substr(start, sc.pos_ - start));
-    sc.Blanks();
-    if (sc.s_[sc.pos_] == ',') ++sc.pos_;
+    out.emplace_back(key->get<std::string>(), value);
   }
   return out;
 }
@@ -243,4 +258,4 @@ const std::string_view* FindJsonMember(
   return folded;
 }
 
-}  // namespace plovet::macaroon
+}  // namespace plovet::base

@@ -3,7 +3,9 @@
 // again re-spells escapes, numbers and blanks) and integers beyond 64 bits become doubles. The
 // caveat codecs need those bytes: a caveat of a type this program does not know is written back
 // byte for byte as it was read, a user ID's digits are read as a big integer before any
-// conversion, and a response's first value is read with whatever follows it left alone.
+// conversion, and a response's first value is read with whatever follows it left alone. The
+// configuration reader finds the one member that grows with use by it and leaves that member's
+// text to be decoded when a command reads it.
 // It only checks syntax and finds the spans; decoding a value (an object's keys included) is
 // left to lib/base/json.
 #pragma once
@@ -15,7 +17,7 @@
 
 #include "lib/base/error.h"
 
-namespace plovet::macaroon {
+namespace plovet::base {
 
 /// The text of the one JSON value in `text`, without the blanks around it. Checks the syntax
 /// (nesting at most 512 deep); fails on anything after the value.
@@ -37,4 +39,4 @@ base::Result<std::vector<std::pair<std::string, std::string_view>>> ScanJsonObje
 const std::string_view* FindJsonMember(
     const std::vector<std::pair<std::string, std::string_view>>& members, std::string_view key);
 
-}  // namespace plovet::macaroon
+}  // namespace plovet::base
