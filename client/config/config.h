@@ -203,6 +203,9 @@ class Manager {
   std::vector<std::string> GetAllURLs();
   base::Error SetPathHistory(const std::string& dir, const std::string& url, const std::string& org,
                              const std::string& plovet);
+  /// The entry of `dir` or of its nearest ancestor that has one. A path history that the file
+  /// holds in a form that does not read counts as none (logged at debug level); a later save
+  /// reports it.
   std::optional<PathHistoryMatch> GetPathHistoryWalkParents(const std::string& dir);
   std::optional<std::string> GetURLForAlias(const std::string& alias);
   std::map<std::string, std::string> GetURLAliases();
@@ -227,7 +230,9 @@ class Manager {
                            const std::string& plovet);
 
   /// Runs `fn` under the mutex with the global configuration and the loaded per-user one (null
-  /// when none is loaded), to read them. Changes go through Update.
+  /// when none is loaded), to read them. Changes go through Update. The path history is not
+  /// read for it: `global.path_history` may be empty where the file holds one (see
+  /// GetPathHistoryWalkParents).
   void WithConfig(const std::function<void(const Config& global, const Config* user)>& fn);
 
   /// The keyring this configuration stores tokens in.
@@ -258,6 +263,9 @@ class Manager {
   base::Error WriteLocked();
   base::Error SaveUserConfigLocked(const std::string& user_id);
   base::Error LoadUserConfigLocked(const std::string& user_id);
+  /// Reads path_history_text_ into config_ when it is still there; an error when it holds what
+  /// is no path history (the text is dropped either way).
+  base::Error ReadPathHistoryLocked();
   base::Result<Config> ReadUserConfigLocked(const std::string& user_id);
   /// Adds the user in memory (only loads its file when listed); the caller commits.
   base::Error AddUserLocked(const std::string& user_id, const std::string& email);
@@ -283,6 +291,10 @@ class Manager {
   std::string dir_{};
   std::string config_path_{};
   Config config_{};
+  /// The source text of the global file's path history as the Manager was built, not yet read
+  /// into config_: the history grows with use and most commands never look at it. Empty once
+  /// read, and after every reload, which reads the whole file.
+  std::string path_history_text_{};
   std::optional<Config> user_config_{};
   std::string current_user_id_{};
   /// Memory-only changes not yet saved, applied again after every reload.

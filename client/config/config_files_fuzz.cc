@@ -1,7 +1,8 @@
 // Fuzz target for the configuration files: a plovets.json (or per-user file) of any schema
 // version and a directory's .plovet file, both of arbitrary bytes. Nothing may crash; a file that
-// reads writes back in a form that reads again to the same text, and the migrations of older
-// schemas give text the current reader accepts as a whole or refuses with an error.
+// reads writes back in a form that reads again to the same text, reads to the same record with
+// its path history read apart from the rest, and the migrations of older schemas give text the
+// current reader accepts as a whole or refuses with an error.
 #include <unistd.h>
 
 #include <cstddef>
@@ -34,7 +35,16 @@ const std::string& WorkDir() {
 void CheckConfigText(std::string_view text) {
   using plovet::config::Config;
   Config config;
+  auto parted = plovet::config::ParseConfigLeavingPathHistory(text);
   if (plovet::config::UnmarshalConfig(text, config)) return;
+  // What reads as a whole reads in parts, the path history after the rest, to the same record.
+  Config later;
+  if (!parted.ok() || plovet::config::UnmarshalParsedConfig(parted->rest, later) ||
+      (!parted->path_history.empty() &&
+       plovet::config::UnmarshalPathHistory(parted->path_history, later)) ||
+      plovet::config::MarshalConfig(later) != plovet::config::MarshalConfig(config)) {
+    std::abort();
+  }
   const std::string written = plovet::config::MarshalConfig(config);
   Config again;
   if (plovet::config::UnmarshalConfig(written, again)) std::abort();

@@ -121,9 +121,10 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
   }
   std::string text = std::move(*read);
 
-  // Parsed once for the version and the record alike: the path history makes the text long.
-  auto parsed = base::JsonParse(text);
-  std::string version = parsed.ok() ? DetectParsedConfigVersion(*parsed) : "0";
+  // Parsed once for the version and the record alike, the path history left as text: it makes
+  // the text long, and most commands never read it.
+  auto parsed = ParseConfigLeavingPathHistory(text);
+  std::string version = parsed.ok() ? DetectParsedConfigVersion(parsed->rest) : "0";
   if (version != kConfigVersion) {
     out << "Configuration version " << version << " detected. Migrating to version "
         << kConfigVersion << "...\n";
@@ -144,11 +145,13 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
       return base::Wrap(err, "failed to write migrated config");
     }
     out << "✓ Configuration migrated successfully\n";
-    parsed = base::JsonParse(*migrated);
+    parsed = ParseConfigLeavingPathHistory(*migrated);
   }
-  if (base::Error err = parsed.ok() ? UnmarshalParsedConfig(*parsed, m->config_) : parsed.error()) {
+  if (base::Error err =
+          parsed.ok() ? UnmarshalParsedConfig(parsed->rest, m->config_) : parsed.error()) {
     return base::Wrap(err, "failed to unmarshal plovets.json");
   }
+  m->path_history_text_ = std::move(parsed->path_history);
 
   if (!m->config_.current_user.empty()) {
     if (base::Error err = m->LoadUserConfigLocked(m->config_.current_user)) {
@@ -226,6 +229,7 @@ base::Error Manager::Load() {
     return base::Wrap(err, "failed to unmarshal config");
   }
   config_ = std::move(fresh);
+  path_history_text_.clear();
   for (const auto& change : pending_) {
     change(config_);
   }
@@ -257,10 +261,12 @@ base::Error Manager::CommitLocked(const std::function<base::Error()>& change) {
 
   committing_ = true;
   Config saved_config = config_;
+  std::string saved_history_text = path_history_text_;
   std::optional<Config> saved_user = user_config_;
   std::string saved_user_id = current_user_id_;
   auto restore = [&] {
     config_ = std::move(saved_config);
+    path_history_text_ = std::move(saved_history_text);
     user_config_ = std::move(saved_user);
     current_user_id_ = std::move(saved_user_id);
     committing_ = false;
@@ -301,6 +307,7 @@ base::Error Manager::ReloadLocked() {
     return base::Wrap(read.error(), "failed to read config file");
   }
   config_ = std::move(fresh);
+  path_history_text_.clear();
   for (const auto& change : pending_) {
     change(config_);
   }
@@ -556,6 +563,13 @@ base::Error Manager::RemoveUser(const std::string& user_id) {
     if (config_.current_user == user_id) config_.current_user.clear();
     return {};
   });
+}
+
+base::Error Manager::ReadPathHistoryLocked() {
+  if (path_history_text_.empty()) return {};
+  const std::string text = std::move(path_history_text_);
+  path_history_text_.clear();
+  return base::Wrap(UnmarshalPathHistory(text, config_), "failed to unmarshal plovets.json");
 }
 
 void Manager::WithConfig(const std::function<void(const Config& global, const Config* user)>& fn) {

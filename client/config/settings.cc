@@ -4,6 +4,7 @@
 
 #include "client/config/config.h"
 #include "lib/base/atomicfile.h"
+#include "lib/base/log.h"
 
 namespace plovet::config {
 
@@ -41,6 +42,9 @@ base::Error Manager::SetPathHistory(const std::string& dir, const std::string& u
 
 std::optional<PathHistoryMatch> Manager::GetPathHistoryWalkParents(const std::string& dir) {
   std::lock_guard lock(mu_);
+  if (base::Error err = ReadPathHistoryLocked()) {
+    base::LogDebug("Failed to read path history", {{"error", err.Message()}});
+  }
   if (config_.path_history.empty()) return std::nullopt;
   std::string path = dir;
   for (;;) {

@@ -79,6 +79,108 @@ TEST(PathHistoryForm, ALongHistoryIsStoredInKeyOrderWithTheLastOfARepeatedKey) {
             "{\n  \"version\": \"1\",\n  \"urls\": {},\n  \"path_history\": {\n" + want + "  }\n}");
 }
 
+// The history read on its own, after the rest, comes to what reading the whole text gives.
+TEST(PathHistoryForm, ReadLaterItReadsAsPartOfTheWholeText) {
+  constexpr std::string_view kEntry =
+      R"({"url": "u", "org": "o", "last_used": "2024-05-01T12:00:00Z"})";
+  struct Case {
+    std::string name, text;
+    bool left_as_text;  // the history is kept as text for later
+  };
+  const std::vector<Case> cases = {
+      {"none", R"({"version": "1", "urls": {}})", false},
+      {"one",
+       fmt::format(R"({{"version": "1", "path_history": {{"/a": {}}}, "urls": {{}}}})", kEntry),
+       true},
+      {"the last of two",
+       fmt::format(R"({{"path_history": {{"/a": {0}}}, "version": "1",
+         "path_history": {{"/b": {0}}}}})",
+                   kEntry),
+       true},
+      {"another spelling last",
+       fmt::format(R"({{"path_history": {{"/a": {0}}}, "PATH_History": {{"/b": {0}}}}})", kEntry),
+       true},
+      {"another spelling first",
+       fmt::format(R"({{"Path_History": {{"/a": {0}}}, "path_history": {{"/b": {0}}}}})", kEntry),
+       true},
+      {"escaped key beside",
+       fmt::format(R"({{"path_history": {{"/a": {0}}},
+         "path\u005fhistory": {{"/b": {0}}}}})",
+                   kEntry),
+       true},
+      {"null last",
+       fmt::format(R"({{"path_history": {{"/a": {}}}, "path_history": null}})", kEntry), false},
+      {"other members keep their values",
+       fmt::format(
+           R"({{"channel": "beta", "path_history": {{"/a": {}}}, "url_aliases": {{"x": "y"}},
+         "current_user": "u\"1"}})",
+           kEntry),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config whole;
+    ASSERT_FALSE(UnmarshalConfig(c.text, whole));
+    auto parted = ParseConfigLeavingPathHistory(c.text);
+    ASSERT_TRUE(parted.ok()) << parted.error().Message();
+    EXPECT_EQ(!parted->path_history.empty(), c.left_as_text);
+    Config later;
+    ASSERT_FALSE(UnmarshalParsedConfig(parted->rest, later));
+    if (c.left_as_text) {
+      EXPECT_TRUE(later.path_history.empty());
+    }
+    ASSERT_FALSE(
+        UnmarshalPathHistory(parted->path_history.empty() ? "null" : parted->path_history, later));
+    EXPECT_EQ(MarshalConfig(later), MarshalConfig(whole));
+  }
+}
+
+// A text that does not read as a whole does not read in parts either, with the same error; a
+// history whose entries do not read fails only when it is read.
+TEST(PathHistoryForm, ErrorsOfTheWholeTextComeAtOnceThoseOfTheHistoryWhenItIsRead) {
+  for (const std::string text :
+       {R"({"version": "1", "path_history": {"/a": {"url": tru}}})",
+        R"({"version": "1", "path_history": {"/a": {}})", R"({"path_history": {}} x)"}) {
+    SCOPED_TRACE(text);
+    Config whole;
+    const base::Error want = UnmarshalConfig(text, whole);
+    ASSERT_TRUE(want);
+    auto parted = ParseConfigLeavingPathHistory(text);
+    ASSERT_FALSE(parted.ok());
+    EXPECT_EQ(parted.error().Message(), want.Message());
+  }
+  const std::string text = R"({"version": "1", "path_history": {"/a": {"url": 5}}})";
+  Config whole;
+  EXPECT_EQ(UnmarshalConfig(text, whole).Message(),
+            "field path_history.url: want a string, got a number");
+  auto parted = ParseConfigLeavingPathHistory(text);
+  ASSERT_TRUE(parted.ok());
+  Config later;
+  EXPECT_EQ(UnmarshalPathHistory(parted->path_history, later).Message(),
+            "field path_history.url: want a string, got a number");
+}
+
+TEST_F(SettingsTest, AHistoryNotReadYetIsKeptBySavesAndABrokenOneCountsAsNone) {
+  WriteConfig("plovets.json", R"({"version": "1", "urls": {},
+    "path_history": {"/w": {"url": "https://h", "org": "acme", "last_used": "2024-05-01T12:00:00Z"}}})");
+  ASSERT_FALSE(MustNewManager()->SetURLAlias("a", "https://h"));
+  EXPECT_THAT(ReadText(GlobalPath()), HasSubstr("\"/w\": {"));
+  auto reread = MustNewManager();
+  ASSERT_TRUE(reread->GetPathHistoryWalkParents("/w/x"));
+  EXPECT_EQ(reread->GetPathHistoryWalkParents("/w/x")->entry.org, "acme");
+  // A save before the history is read reads it whole; the text read at the start is stale.
+  auto saving = MustNewManager();
+  ASSERT_FALSE(saving->SetPathHistory("/w", "https://h", "beta", ""));
+  EXPECT_EQ(saving->GetPathHistoryWalkParents("/w")->entry.org, "beta");
+
+  WriteConfig("plovets.json",
+              R"({"version": "1", "urls": {}, "path_history": {"/w": {"url": 5}}})");
+  auto broken = MustNewManager();
+  EXPECT_FALSE(broken->GetPathHistoryWalkParents("/w"));
+  EXPECT_EQ(broken->SetPathHistory("/v", "https://h", "acme", "").Message(),
+            "failed to unmarshal config: field path_history.url: want a string, got a number");
+}
+
 TEST_F(SettingsTest, AliasesSelectionAndFlagsAreSaved) {
   auto m = MustNewManager();
   ASSERT_FALSE(m->SetURLAlias("a", "https://same"));

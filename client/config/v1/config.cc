@@ -2,6 +2,8 @@
 #include "client/config/v1/config.h"
 
 #include "lib/base/json.h"
+#include "lib/base/json_scan.h"
+#include "lib/base/text.h"
 
 namespace plovet::config {
 
@@ -142,6 +144,62 @@ base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config) {
   Config c = config;
   if (base::Error err = base::DecodeParsedJson(parsed, c)) return err;
   config = std::move(c);
+  return {};
+}
+
+namespace {
+
+constexpr std::string_view kPathHistoryKey = "path_history";
+
+// Only the path history, read as the member of a configuration.
+struct PathHistoryOnly {
+  std::map<std::string, PathEntry>* entries = nullptr;
+};
+void ReadJson(base::JsonReader& r, PathHistoryOnly& h) {
+  r.Get(kPathHistoryKey, *h.entries);
+}
+
+}  // namespace
+
+base::Result<ConfigWithPathHistoryText> ParseConfigLeavingPathHistory(std::string_view text) {
+  const auto whole = [&]() -> base::Result<ConfigWithPathHistoryText> {
+    auto parsed = base::JsonParse(text);
+    if (!parsed.ok()) return parsed.error();
+    return ConfigWithPathHistoryText{.rest = std::move(*parsed)};
+  };
+  // A history spelt with other letters or escapes is read with the rest: slower, never wrong.
+  if (text.find(kPathHistoryKey) == std::string_view::npos) return whole();
+  auto members = base::ScanJsonObject(text);
+  if (!members.ok()) return whole();
+  const std::string_view* history = nullptr;
+  for (const auto& [key, value] : *members) {
+    if (base::EqualFold(key, kPathHistoryKey)) history = &value;
+  }
+  if (history == nullptr || !history->starts_with('{')) return whole();
+  std::string rest = "{";
+  for (const auto& [key, value] : *members) {
+    if (base::EqualFold(key, kPathHistoryKey)) continue;
+    if (rest.size() > 1) rest += ',';
+    rest += base::JsonDump(base::Json(key));
+    rest += ':';
+    rest += value;
+  }
+  rest += '}';
+  auto parsed = base::JsonParse(rest);
+  if (!parsed.ok()) return parsed.error();
+  return ConfigWithPathHistoryText{.rest = std::move(*parsed),
+                                   .path_history = std::string(*history)};
+}
+
+base::Error UnmarshalPathHistory(std::string_view text, Config& config) {
+  auto parsed = base::JsonParse(text);
+  if (!parsed.ok()) return parsed.error();
+  base::Json wrapper = base::Json::object();
+  base::JsonAppendMember(wrapper, std::string(kPathHistoryKey), std::move(*parsed));
+  std::map<std::string, PathEntry> entries = config.path_history;
+  PathHistoryOnly only{.entries = &entries};
+  if (base::Error err = base::DecodeParsedJson(wrapper, only)) return err;
+  config.path_history = std::move(entries);
   return {};
 }
 

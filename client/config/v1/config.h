@@ -95,4 +95,20 @@ base::Error UnmarshalConfig(std::string_view text, Config& config);
 /// The same for a text parsed already.
 base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config);
 
+/// A stored text parsed for a quick start: every member but the path history, and the source
+/// text of the path history, the one member that grows with use, for UnmarshalPathHistory once a
+/// command reads it. With several members of that name the last one counts, as for reading the
+/// whole text. `path_history` is empty when the text holds no such object; then `rest` is the
+/// whole text.
+struct ConfigWithPathHistoryText {
+  base::Json rest{};
+  std::string path_history{};
+};
+/// Checks the syntax of the whole text: a malformed text is the same error as for
+/// UnmarshalConfig.
+base::Result<ConfigWithPathHistoryText> ParseConfigLeavingPathHistory(std::string_view text);
+/// Reads the source text of a path history object into `config.path_history` as UnmarshalConfig
+/// reads the member (errors name the field `path_history`); on error `config` is left unchanged.
+base::Error UnmarshalPathHistory(std::string_view text, Config& config);
+
 }  // namespace plovet::config
