@@ -1,7 +1,8 @@
 // Fuzz target for the JSON forms of the token library: caveat lists of arbitrary bytes, nonces,
 // and the raw-span scanner both rest on. Nothing may crash; a list that reads writes out as text
 // that reads again to the same text, its registered caveats take the MessagePack form and come
-// back from it unchanged, and the scanner's spans are the value and nothing else.
+// back from it unchanged, and the scanner's spans are the value and nothing else, whether it
+// checks a member's value or only delimits it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,9 @@ void CheckScanner(std::string_view text) {
       if (FindJsonMember(*members, key) == nullptr) std::abort();
       if (!ScanJsonValue(raw).ok()) std::abort();
     }
+    // Members only delimited span what the full scan finds.
+    auto delimited = ScanJsonObject(text, [](std::string_view) { return true; });
+    if (!delimited.ok() || *delimited != *members) std::abort();
   }
   if (auto elements = ScanJsonArray(text); elements.ok()) {
     for (std::string_view raw : *elements) {

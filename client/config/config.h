@@ -263,8 +263,8 @@ class Manager {
   base::Error WriteLocked();
   base::Error SaveUserConfigLocked(const std::string& user_id);
   base::Error LoadUserConfigLocked(const std::string& user_id);
-  /// Reads path_history_text_ into config_ when it is still there; an error when it holds what
-  /// is no path history (the text is dropped either way).
+  /// Reads the path history still left in path_history_source_ into config_; an error when it
+  /// holds what is no path history (the text is dropped either way).
   base::Error ReadPathHistoryLocked();
   base::Result<Config> ReadUserConfigLocked(const std::string& user_id);
   /// Adds the user in memory (only loads its file when listed); the caller commits.
@@ -291,10 +291,13 @@ class Manager {
   std::string dir_{};
   std::string config_path_{};
   Config config_{};
-  /// The source text of the global file's path history as the Manager was built, not yet read
-  /// into config_: the history grows with use and most commands never look at it. Empty once
-  /// read, and after every reload, which reads the whole file.
-  std::string path_history_text_{};
+  /// The global file's text as the Manager was built, while its path history (the bytes from
+  /// path_history_begin_, path_history_size_ of them) is not yet read into config_: the history
+  /// grows with use and most commands never look at it. Empty once read, and after every reload,
+  /// which reads the whole file.
+  std::string path_history_source_{};
+  std::size_t path_history_begin_ = 0;
+  std::size_t path_history_size_ = 0;
   std::optional<Config> user_config_{};
   std::string current_user_id_{};
   /// Memory-only changes not yet saved, applied again after every reload.

@@ -145,13 +145,18 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
       return base::Wrap(err, "failed to write migrated config");
     }
     out << "✓ Configuration migrated successfully\n";
-    parsed = ParseConfigLeavingPathHistory(*migrated);
+    text = std::move(*migrated);
+    parsed = ParseConfigLeavingPathHistory(text);
   }
   if (base::Error err =
           parsed.ok() ? UnmarshalParsedConfig(parsed->rest, m->config_) : parsed.error()) {
     return base::Wrap(err, "failed to unmarshal plovets.json");
   }
-  m->path_history_text_ = std::move(parsed->path_history);
+  if (!parsed->path_history.empty()) {
+    m->path_history_begin_ = static_cast<std::size_t>(parsed->path_history.data() - text.data());
+    m->path_history_size_ = parsed->path_history.size();
+    m->path_history_source_ = std::move(text);
+  }
 
   if (!m->config_.current_user.empty()) {
     if (base::Error err = m->LoadUserConfigLocked(m->config_.current_user)) {
@@ -229,7 +234,7 @@ base::Error Manager::Load() {
     return base::Wrap(err, "failed to unmarshal config");
   }
   config_ = std::move(fresh);
-  path_history_text_.clear();
+  path_history_source_.clear();
   for (const auto& change : pending_) {
     change(config_);
   }
@@ -261,12 +266,12 @@ base::Error Manager::CommitLocked(const std::function<base::Error()>& change) {
 
   committing_ = true;
   Config saved_config = config_;
-  std::string saved_history_text = path_history_text_;
+  std::string saved_history_source = path_history_source_;
   std::optional<Config> saved_user = user_config_;
   std::string saved_user_id = current_user_id_;
   auto restore = [&] {
     config_ = std::move(saved_config);
-    path_history_text_ = std::move(saved_history_text);
+    path_history_source_ = std::move(saved_history_source);
     user_config_ = std::move(saved_user);
     current_user_id_ = std::move(saved_user_id);
     committing_ = false;
@@ -307,7 +312,7 @@ base::Error Manager::ReloadLocked() {
     return base::Wrap(read.error(), "failed to read config file");
   }
   config_ = std::move(fresh);
-  path_history_text_.clear();
+  path_history_source_.clear();
   for (const auto& change : pending_) {
     change(config_);
   }
@@ -566,9 +571,11 @@ base::Error Manager::RemoveUser(const std::string& user_id) {
 }
 
 base::Error Manager::ReadPathHistoryLocked() {
-  if (path_history_text_.empty()) return {};
-  const std::string text = std::move(path_history_text_);
-  path_history_text_.clear();
+  if (path_history_source_.empty()) return {};
+  const std::string source = std::move(path_history_source_);
+  path_history_source_.clear();
+  const std::string_view text =
+      std::string_view(source).substr(path_history_begin_, path_history_size_);
   return base::Wrap(UnmarshalPathHistory(text, config_), "failed to unmarshal plovets.json");
 }
 

@@ -135,29 +135,33 @@ TEST(PathHistoryForm, ReadLaterItReadsAsPartOfTheWholeText) {
   }
 }
 
-// A text that does not read as a whole does not read in parts either, with the same error; a
-// history whose entries do not read fails only when it is read.
-TEST(PathHistoryForm, ErrorsOfTheWholeTextComeAtOnceThoseOfTheHistoryWhenItIsRead) {
-  for (const std::string text :
-       {R"({"version": "1", "path_history": {"/a": {"url": tru}}})",
-        R"({"version": "1", "path_history": {"/a": {}})", R"({"path_history": {}} x)"}) {
-    SCOPED_TRACE(text);
+// A text that does not read as a whole does not read in parts either: what is wrong outside the
+// history, or with its brackets, fails at once, and what is wrong inside it when it is read, with
+// the same error.
+TEST(PathHistoryForm, ErrorsOfTheWholeTextComeAtOnceThoseInsideTheHistoryWhenItIsRead) {
+  struct Case {
+    std::string text;
+    bool at_once;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R"({"version": "1", "path_history": {"/a": {}})", true},
+           {R"({"path_history": {"/a": [}}})", true},
+           {R"({"path_history": {}} x)", true},
+           {R"({"version": 1, "path_history": {}})", true},
+           {R"({"version": "1", "path_history": {"/a": {"url": tru}}})", false},
+           {R"({"version": "1", "path_history": {"/a": {"url": 5}}})", false},
+       }) {
+    SCOPED_TRACE(c.text);
     Config whole;
-    const base::Error want = UnmarshalConfig(text, whole);
+    const base::Error want = UnmarshalConfig(c.text, whole);
     ASSERT_TRUE(want);
-    auto parted = ParseConfigLeavingPathHistory(text);
-    ASSERT_FALSE(parted.ok());
-    EXPECT_EQ(parted.error().Message(), want.Message());
+    auto parted = ParseConfigLeavingPathHistory(c.text);
+    Config later;
+    base::Error got = parted.ok() ? UnmarshalParsedConfig(parted->rest, later) : parted.error();
+    EXPECT_EQ(static_cast<bool>(got), c.at_once);
+    if (!got) got = UnmarshalPathHistory(parted->path_history, later);
+    EXPECT_EQ(got.Message(), want.Message());
   }
-  const std::string text = R"({"version": "1", "path_history": {"/a": {"url": 5}}})";
-  Config whole;
-  EXPECT_EQ(UnmarshalConfig(text, whole).Message(),
-            "field path_history.url: want a string, got a number");
-  auto parted = ParseConfigLeavingPathHistory(text);
-  ASSERT_TRUE(parted.ok());
-  Config later;
-  EXPECT_EQ(UnmarshalPathHistory(parted->path_history, later).Message(),
-            "field path_history.url: want a string, got a number");
 }
 
 TEST_F(SettingsTest, AHistoryNotReadYetIsKeptBySavesAndABrokenOneCountsAsNone) {

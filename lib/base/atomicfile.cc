@@ -32,10 +32,20 @@ constexpr std::size_t kNoLimit = std::string::npos - 1;
 
 // Reads `fd` to its end, or to `limit` + 1 bytes, and closes it.
 Result<std::string> ReadAndClose(int fd, const std::string& path, std::size_t limit) {
+  // A regular file is read in one call of its size, and a small one that sees its end; anything
+  // else in steps that double.
+  constexpr std::size_t kStep = 8192;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::size_t want_next = regular && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : kStep;
   std::string out;
-  char buf[8192];
+  out.reserve(std::min(want_next + kStep, limit + 1));
   while (out.size() <= limit) {
-    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit + 1 - out.size()));
+    const std::size_t have = out.size();
+    const std::size_t want = std::min(want_next, limit + 1 - have);
+    out.resize(have + want);
+    const ssize_t n = ::read(fd, out.data() + have, want);
+    out.resize(have + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -43,7 +53,7 @@ Result<std::string> ReadAndClose(int fd, const std::string& path, std::size_t li
       return OpError("read", path, e);
     }
     if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    want_next = regular ? kStep : std::max(kStep, out.size());
   }
   ::close(fd);
   return out;

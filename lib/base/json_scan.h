@@ -10,6 +10,7 @@
 // left to lib/base/json.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,9 +31,14 @@ base::Result<std::string_view> ScanFirstJsonValue(std::string_view text);
 /// The source texts of the elements of the array `text`.
 base::Result<std::vector<std::string_view>> ScanJsonArray(std::string_view text);
 
+/// Picks, from the source text of a key (quotes included), the members of an object whose value,
+/// when an object or a list, is only delimited: found from its strings and brackets, which must
+/// pair, with nothing between them checked. For a long value that its reader checks later.
+using DelimitOnly = std::function<bool(std::string_view key_text)>;
+
 /// The members of the object `text`: decoded key and source text of the value, in order.
 base::Result<std::vector<std::pair<std::string, std::string_view>>> ScanJsonObject(
-    std::string_view text);
+    std::string_view text, const DelimitOnly& delimit_only = {});
 
 /// The value of the member whose key equals `key`, else the last one that matches it without
 /// regard to ASCII case (the platform's decoders match keys so); nullptr when none matches.

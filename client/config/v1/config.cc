@@ -169,7 +169,11 @@ base::Result<ConfigWithPathHistoryText> ParseConfigLeavingPathHistory(std::strin
   };
   // A history spelt with other letters or escapes is read with the rest: slower, never wrong.
   if (text.find(kPathHistoryKey) == std::string_view::npos) return whole();
-  auto members = base::ScanJsonObject(text);
+  // The history is only delimited here; reading it later checks it.
+  auto members = base::ScanJsonObject(text, [](std::string_view key_text) {
+    return key_text.size() == kPathHistoryKey.size() + 2 &&
+           base::EqualFold(key_text.substr(1, kPathHistoryKey.size()), kPathHistoryKey);
+  });
   if (!members.ok()) return whole();
   const std::string_view* history = nullptr;
   for (const auto& [key, value] : *members) {
@@ -187,8 +191,7 @@ base::Result<ConfigWithPathHistoryText> ParseConfigLeavingPathHistory(std::strin
   rest += '}';
   auto parsed = base::JsonParse(rest);
   if (!parsed.ok()) return parsed.error();
-  return ConfigWithPathHistoryText{.rest = std::move(*parsed),
-                                   .path_history = std::string(*history)};
+  return ConfigWithPathHistoryText{.rest = std::move(*parsed), .path_history = *history};
 }
 
 base::Error UnmarshalPathHistory(std::string_view text, Config& config) {

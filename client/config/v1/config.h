@@ -96,16 +96,16 @@ base::Error UnmarshalConfig(std::string_view text, Config& config);
 base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config);
 
 /// A stored text parsed for a quick start: every member but the path history, and the source
-/// text of the path history, the one member that grows with use, for UnmarshalPathHistory once a
-/// command reads it. With several members of that name the last one counts, as for reading the
-/// whole text. `path_history` is empty when the text holds no such object; then `rest` is the
-/// whole text.
+/// text of the path history (a view into the text parsed), the one member that grows with use,
+/// for UnmarshalPathHistory once a command reads it. With several members of that name the last
+/// one counts, as for reading the whole text. `path_history` is empty when the text holds no
+/// such object; then `rest` is the whole text.
 struct ConfigWithPathHistoryText {
   base::Json rest{};
-  std::string path_history{};
+  std::string_view path_history{};
 };
-/// Checks the syntax of the whole text: a malformed text is the same error as for
-/// UnmarshalConfig.
+/// The path history is only delimited, by its strings and brackets; the rest is checked as
+/// UnmarshalConfig checks it, and a text it finds malformed gives the same error.
 base::Result<ConfigWithPathHistoryText> ParseConfigLeavingPathHistory(std::string_view text);
 /// Reads the source text of a path history object into `config.path_history` as UnmarshalConfig
 /// reads the member (errors name the field `path_history`); on error `config` is left unchanged.
