@@ -231,7 +231,11 @@ std::variant<Error, int> StepTask::Await(Chan<int>& signals) const {
   for (;;) {
     auto ready = Select(Context::Background(), {done_.get(), &signals});
     if (ready.ok() && *ready == 1) {
+      // Looked at before taking: a queue closed then and empty now gives no signal ever again,
+      // yet stays ready; only the step is left to wait for.
+      const bool closed = signals.Closed();
       if (auto sig = signals.TryRecv()) return *sig;
+      if (closed) return Result();
       continue;
     }
     if (auto r = done_->TryRecv()) return std::move(r->err);

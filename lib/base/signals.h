@@ -77,8 +77,9 @@ class StepTask {
  public:
   StepTask(std::string name, std::function<Error()> step);
   /// Waits for the step's result, or for a signal from `signals` while the step runs: the
-  /// step's error (none on success), or the signal's number when one came first. Once the
-  /// result was given, nothing is left to wait for.
+  /// step's error (none on success), or the signal's number when one came first. A closed
+  /// queue, once empty, leaves the step alone to wait for. Once the result was given, nothing
+  /// is left to wait for.
   [[nodiscard]] std::variant<Error, int> Await(Chan<int>& signals) const;
   /// Waits for the step's result alone (after a cancel, for a step that watches its context).
   [[nodiscard]] Error Result() const;

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <variant>
 
@@ -145,6 +148,38 @@ TEST(StepTask, ASignalEndsEachWaitWhileTheStepBlocks) {
   }
   release.Fire();
   EXPECT_EQ(step.Result().Message(), "step failed");
+}
+
+// The state letter of thread `tid` of this process: 'S' while it sleeps in a wait, 'R' while it
+// runs; '?' when unknown.
+char ThreadState(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // "tid (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return '?';
+  return stat[close + 2];
+}
+
+TEST(StepTask, AClosedSignalQueueLeavesOnlyTheStepToWaitFor) {
+  Chan<int> signals(1);
+  signals.Close();
+  const pid_t awaiting = ::gettid();
+  std::atomic<bool> awaited{false};
+  // The step ends once the awaiting thread sleeps in Await: one that kept looking at the closed
+  // queue would run until the bound.
+  const StepTask step("waits for a sleeping caller", [awaiting, &awaited] {
+    const auto until = std::chrono::steady_clock::now() + kGuard;
+    while (!awaited.load() || ThreadState(awaiting) != 'S') {
+      if (std::chrono::steady_clock::now() >= until) return Errorf("the caller never slept");
+      std::this_thread::yield();
+    }
+    return Error();
+  });
+  awaited.store(true);
+  auto got = step.Await(signals);
+  ASSERT_TRUE(std::holds_alternative<Error>(got));
+  EXPECT_FALSE(std::get<Error>(got)) << std::get<Error>(got).Message();
 }
 
 TEST(SignalHubDeathTest, EndsTheProcessAsTheDefaultActionWhenNobodyListens) {

@@ -101,14 +101,9 @@ Error Connection::RunDial(const base::Context& ctx, DialPlan plan) {
   auto done = std::make_shared<Completion>();
   asio::post(strand_, [self = shared_from_this(), plan = std::move(plan), done]() mutable {
     self->dial_done_ = done;
-    if (plan.opts.handshake_timeout > Clock::duration::zero()) {
-      self->hs_timer_.expires_after(plan.opts.handshake_timeout);
-      self->hs_timer_.async_wait([weak = self->weak_from_this()](const error_code& ec) {
-        if (auto s = weak.lock(); s && !ec) s->AbortDial(base::kDeadlineExceeded);
-      });
-    }
     self->StartDial(std::move(plan));
   });
+  // Posted after the start, so the cut finds a step under way or the dial finished.
   const auto reg = ctx.OnDone([weak, ctx] {
     if (auto self = weak.lock()) {
       asio::post(self->strand_, [self, ctx] { self->AbortDial(ctx.Err()); });
@@ -135,7 +130,6 @@ void Connection::Close() {
   asio::post(strand_, [self = shared_from_this()] {
     self->local_closed_ = true;
     self->CloseSocket();
-    self->AbortDial(base::kCanceled);
     self->FailQueued([&] { return self->ClosedErr("write"); });
     self->FinishRead(self->ClosedErr("read"));
   });
@@ -179,6 +173,10 @@ void Connection::CallControlHandler(bool ping, std::string_view payload) {
 void Connection::AbortDial(Error why) {
   if (!dial_done_ || dial_finished_ || abort_) return;
   abort_ = std::move(why);
+  // Closing the socket ends whichever step is under way; its handler then finds abort_. Beast's
+  // composed steps (the proxy's answer, the upgrade) pass a per-operation cancellation on to the
+  // read or write pending at that moment but keep no record of it, so one that arrives while an
+  // inner read's completion is queued is lost and the step reads on: only the close is sure.
   CancelDialIo();
   CloseSocket();
 }
@@ -193,7 +191,6 @@ Error Connection::AbortErr() const {
 void Connection::FinishDial(Error err) {
   if (dial_finished_) return;
   dial_finished_ = true;
-  hs_timer_.cancel();
   if (err) {
     CloseSocket();
   } else {
@@ -323,6 +320,8 @@ void Connection::OnDeadline() {
   }
   timed_out_ = true;
   const bool was_reading = reading_;
+  // As for the dial, the close rather than a cancellation of the read: Beast's read of a message
+  // is several socket reads and would lose a cancellation that fell between two of them.
   CloseSocket();
   if (!was_reading) FinishRead(Op("read" + Conn(), IoTimeout()));
 }
@@ -568,8 +567,8 @@ class ImplT final : public Connection {
     websocket::permessage_deflate pmd;
     pmd.client_enable = false;
     ws_.set_option(pmd);
-    ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
-                                                   websocket::stream_base::none(), false});
+    // The stream's own time-outs stay off, as they are by default: its handshake time-out would
+    // bound the upgrade alone, not the whole dial, and the read deadline is the caller's.
     ws_.set_option(
         websocket::stream_base::decorator([headers = o.headers](websocket::request_type& req) {
           req.erase(http::field::user_agent);
@@ -833,18 +832,19 @@ base::Result<std::shared_ptr<WsConn>> WsConn::Dial(const base::Context& ctx, std
   } else {
     impl = std::make_shared<ImplT<false>>(nullptr, opts.inbound_queue);
   }
+  // The handshake time-out bounds the whole dial, the caller's own connect included: a context
+  // that ends at it cuts the dial as the caller's does, with kDeadlineExceeded.
+  std::optional<base::CancelScope> bounded;
+  if (opts.handshake_timeout > Clock::duration::zero()) {
+    bounded.emplace(ctx, opts.handshake_timeout);
+  }
+  const base::Context& dial_ctx = bounded ? bounded->ctx() : ctx;
   if (opts.dial) {
-    // The handshake time-out bounds the whole dial, the caller's own connect included.
-    std::optional<base::CancelScope> bounded;
-    if (opts.handshake_timeout > Clock::duration::zero()) {
-      bounded.emplace(ctx, opts.handshake_timeout);
-    }
-    auto fd = opts.dial(bounded ? bounded->ctx() : ctx, "tcp",
-                        JoinHostPort(plan.connect_host, plan.connect_port));
+    auto fd = opts.dial(dial_ctx, "tcp", JoinHostPort(plan.connect_host, plan.connect_port));
     if (!fd.ok()) return fd.error();
     plan.fd = *fd;
   }
-  if (Error e = impl->RunDial(ctx, std::move(plan))) return e;
+  if (Error e = impl->RunDial(dial_ctx, std::move(plan))) return e;
   return std::make_shared<WsConn>(std::move(impl));
 }
 

@@ -150,6 +150,7 @@ struct WriteOp {
   std::function<void(Error)> on_done{};
   // A posted message is dropped unwritten when this has ended by its turn.
   std::optional<base::Context> drop_if_done{};
+  // The op's one timer: it drops the op while queued and ends the connection once it started.
   std::optional<asio::steady_timer> timer{};
   bool started = false;
   bool finished = false;
@@ -184,8 +185,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   explicit Connection(std::size_t inbound)
       : strand_(asio::make_strand(IoRuntime::Get().Context())),
         inbound_(inbound),
-        deadline_timer_(strand_),
-        hs_timer_(strand_) {}
+        deadline_timer_(strand_) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   Connection(Connection&&) = delete;
@@ -293,8 +293,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Messages the deliverer has not taken yet, oldest first.
   std::deque<Message> held_{};
   Error read_end_err_{};
+  // The read deadline's one timer. The deadline moves while a read is pending (renewed from any
+  // thread), so the timer follows it under deadline_mu_ and ends the read once it has passed.
   asio::steady_timer deadline_timer_;
-  asio::steady_timer hs_timer_;
 
   // Dial state.
   std::shared_ptr<Completion> dial_done_{};

@@ -443,6 +443,34 @@ TEST(WsConnDial, ReportsFailuresInTransportTerms) {
     EXPECT_TRUE(base::IsTimeout(r.error()));
   }
   {
+    SCOPED_TRACE("handshake time-out over the caller's dial");
+    // The bound covers the caller's dial function, and what follows it.
+    const struct {
+      const char* name;
+      DialFunc dial;
+      std::string want;
+    } cases[] = {
+        {"a dial that waits for its context",
+         [](const Context& c, const std::string&, const std::string&) -> base::Result<int> {
+           c.Wait();
+           return c.Err();
+         },
+         "context deadline exceeded"},
+        {"an upgrade nobody answers", DialLoopback(hole.port()),
+         "dial tcp svc.test:80: i/o timeout"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      DialOptions opts;
+      opts.handshake_timeout = 50ms;
+      opts.dial = c.dial;
+      auto r = WsConn::Dial(Context::Background(), "ws://svc.test/", opts);
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().Message(), c.want);
+      EXPECT_TRUE(base::Is(r.error(), base::kDeadlineExceeded));
+    }
+  }
+  {
     SCOPED_TRACE("context deadline");
     base::CancelScope scope(Context::Background(), 50ms);
     auto r = WsConn::Dial(scope.ctx(), hole.Url());

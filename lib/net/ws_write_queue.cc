@@ -142,7 +142,8 @@ void Connection::OnOpDeadline(const std::shared_ptr<WriteOp>& op) {
     FinishOp(op, WriteTimeout());
     return;
   }
-  // A frame half written cannot be taken back: end the connection.
+  // A frame half written cannot be taken back: end the connection. Closing, not cancelling the
+  // write: Beast writes a frame in many socket writes and loses a cancellation between two.
   local_closed_ = true;
   CloseSocket();
 }
