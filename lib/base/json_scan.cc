@@ -18,7 +18,7 @@ namespace plovet::base {
 
 namespace {
 
-constexpr int kMaxDepth = 512;
+constexpr int kMaxScanDepth = 512;
 
 // Bytes that stand for themselves inside a string: all but controls, '"' and '\\'.
 constexpr auto kPlain = [] {
@@ -47,7 +47,7 @@ class Scanner {
 
   // Skips one value starting at pos_ (no leading blanks).
   base::Error Value(int depth) {
-    if (depth > kMaxDepth) return base::New("exceeded max depth");
+    if (depth > kMaxScanDepth) return base::New("exceeded max depth");
     if (pos_ >= s_.size()) return Fail("");
     const char c = s_[pos_];
     if (c == '"') return String();
