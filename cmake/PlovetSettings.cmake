@@ -36,6 +36,12 @@ if(PLOVET_SANITIZE)
   if(PLOVET_SANITIZE_EXCLUDE)
     target_compile_options(plovet_settings INTERFACE -fno-sanitize=${PLOVET_SANITIZE_EXCLUDE})
   endif()
+  if(PLOVET_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang 14 cannot place the function check's prologue data on the parts a coroutine is split
+    # into ("Cannot represent a difference across sections"), and the relay of forwarded
+    # connections is written as coroutines.
+    target_compile_options(plovet_settings INTERFACE -fno-sanitize=function)
+  endif()
   if(PLOVET_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 warns that Asio's atomic_thread_fence is invisible to TSan.
     target_compile_options(plovet_settings INTERFACE -Wno-tsan)

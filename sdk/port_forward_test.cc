@@ -18,17 +18,21 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_future.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "lib/base/log.h"
 #include "lib/base/tuning.h"
+#include "lib/net/io_runtime.h"
 #include "lib/net/tcp_listener.h"
 #include "sdk/client.h"
 #include "sdk/cmd.h"
 #include "sdk/control_pool.h"
-#include "sdk/local_copy.h"
 #include "sdk/proxy_conn.h"
+#include "sdk/stream_relay.h"
 #include "testing/fakeservice/control_route.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/proxy_route.h"
@@ -545,11 +549,12 @@ TEST(CopyLocalToStream, EndsOnlyOnceEveryPieceHasGoneOutAndCountsOneThatFailsLat
     SCOPED_TRACE(fails ? "the last piece fails" : "the last piece goes out");
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    const net::OwnedFd mine(fds[0]);
+    const auto strand = boost::asio::make_strand(net::IoRuntime::Get().Context());
+    LocalSocket mine(strand, boost::asio::generic::stream_protocol(AF_UNIX, 0), fds[0]);
     const net::OwnedFd local(fds[1]);
     HeldStream stream;
     auto copy =
-        std::async(std::launch::async, [&] { return CopyLocalToStream(mine.Get(), stream); });
+        boost::asio::co_spawn(strand, CopyLocalToStream(mine, stream), boost::asio::use_future);
     ASSERT_TRUE(SendAll(local.Get(), "request"));
     EXPECT_EQ(stream.WaitForWrite(), "request");
     ASSERT_EQ(::shutdown(local.Get(), SHUT_WR), 0);

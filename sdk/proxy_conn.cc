@@ -7,9 +7,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <fmt/format.h>
 
 #include "lib/base/chan.h"
@@ -17,6 +21,7 @@
 #include "lib/base/json.h"
 #include "lib/base/quote.h"
 #include "lib/net/http_error.h"
+#include "lib/net/io_runtime.h"
 #include "lib/net/ws_conn.h"
 #include "sdk/api_error.h"
 #include "sdk/client.h"
@@ -29,6 +34,14 @@ namespace {
 constexpr std::size_t kProxyBuffer = std::size_t{1} << 20;
 // How long our close frame may take to go out before the socket is closed regardless.
 constexpr auto kCloseWriteWait = std::chrono::seconds(1);
+// Messages of a direct stream taken from the WebSocket and not yet read by PostRead. Past this,
+// the WebSocket holds its next message back, which stops reading from the service: a slow
+// reader slows the target down instead of growing memory.
+constexpr std::size_t kReadAhead = std::size_t{1} << 20;
+// What the default PostRead reads at once.
+constexpr std::size_t kPostReadBuffer = std::size_t{32} << 10;
+
+using MessageDone = std::function<void(base::Result<net::Message>)>;
 
 // The writes of one stream going out now, for the control form's Close to wait on. Shared with
 // the completions of posted writes, which may run after the stream is gone.
@@ -68,23 +81,112 @@ class MessageSource {
   virtual ~MessageSource() = default;
   // The next message, or why there is none. Only one caller at a time.
   virtual base::Result<net::Message> Next(const base::Context& ctx) = 0;
+  // As Next, without waiting: `done` gets the outcome within this call when it is at hand,
+  // otherwise later on the io thread. One at a time, and never mixed with Next.
+  virtual void PostNext(MessageDone done) = 0;
+  // The stream is closed: nothing more is taken.
+  virtual void EndStream() = 0;
 };
 
-// Reads the WebSocket itself (the direct form).
-class WsSource final : public MessageSource {
+// Reads the WebSocket itself (the direct form): with ReadMessage, or from the first PostNext on
+// by delivery on the io thread, into a read-ahead of at most about kReadAhead.
+class WsSource final : public MessageSource, public std::enable_shared_from_this<WsSource> {
  public:
   explicit WsSource(std::shared_ptr<net::WsConn> ws) : ws_(std::move(ws)) {}
   base::Result<net::Message> Next(const base::Context& ctx) override {
     return ws_->ReadMessage(ctx);
   }
 
+  void PostNext(MessageDone done) override {
+    std::unique_lock lock(mu_);
+    if (!delivering_) {
+      delivering_ = true;
+      lock.unlock();
+      std::weak_ptr<WsSource> weak = shared_from_this();
+      ws_->StartDelivery(
+          [weak](net::Message& m) {
+            auto s = weak.lock();
+            return s ? s->Deliver(m) : true;
+          },
+          [weak](const base::Error& err) {
+            if (auto s = weak.lock()) s->ReadEnded(err);
+          });
+      lock.lock();
+    }
+    if (ahead_.empty() && !end_) {
+      waiting_ = std::move(done);
+      return;
+    }
+    if (ahead_.empty()) {
+      const base::Error end = end_;
+      lock.unlock();
+      return done(end);
+    }
+    net::Message m = std::move(ahead_.front());
+    ahead_.pop_front();
+    ahead_bytes_ -= m.data.size();
+    const bool resume = held_ && ahead_bytes_ < kReadAhead;
+    if (resume) held_ = false;
+    lock.unlock();
+    if (resume) ws_->ResumeDelivery();
+    done(std::move(m));
+  }
+
+  // Whatever still comes is dropped, and a message held back is let go, so that the closing
+  // handshake is not stuck behind it.
+  void EndStream() override {
+    std::unique_lock lock(mu_);
+    discard_ = true;
+    ahead_.clear();
+    ahead_bytes_ = 0;
+    const bool resume = std::exchange(held_, false);
+    lock.unlock();
+    if (resume) ws_->ResumeDelivery();
+  }
+
  private:
+  // io thread: a message for a waiting read, or for the read-ahead while it has room.
+  bool Deliver(net::Message& m) {
+    std::unique_lock lock(mu_);
+    if (discard_) return true;
+    if (auto done = std::exchange(waiting_, nullptr)) {
+      lock.unlock();
+      done(std::move(m));
+      return true;
+    }
+    if (ahead_bytes_ >= kReadAhead) {
+      held_ = true;
+      return false;
+    }
+    ahead_bytes_ += m.data.size();
+    ahead_.push_back(std::move(m));
+    return true;
+  }
+  // io thread, after every message read before the end was delivered.
+  void ReadEnded(const base::Error& err) {
+    std::unique_lock lock(mu_);
+    end_ = err ? err : base::Error(base::kEOF);
+    auto done = std::exchange(waiting_, nullptr);
+    lock.unlock();
+    if (done) done(end_);
+  }
+
   std::shared_ptr<net::WsConn> ws_;
+  std::mutex mu_;
+  bool delivering_ = false;
+  std::deque<net::Message> ahead_;
+  std::size_t ahead_bytes_ = 0;
+  // A read waiting for the next message; only while ahead_ is empty.
+  MessageDone waiting_;
+  // Whether the WebSocket holds a message back until ResumeDelivery.
+  bool held_ = false;
+  bool discard_ = false;
+  base::Error end_;  // set once reading has ended
 };
 
 // Takes the messages the control connection's read loop queued while it is lent out; ends when
 // the connection closes (and the queue is empty) or when the stream is closed.
-class QueueSource final : public MessageSource {
+class QueueSource final : public MessageSource, public std::enable_shared_from_this<QueueSource> {
  public:
   explicit QueueSource(std::shared_ptr<ControlConnection> control) : control_(std::move(control)) {}
 
@@ -92,13 +194,7 @@ class QueueSource final : public MessageSource {
     base::Chan<net::Message>& queue = control_->ReadQueue();
     base::Event& conn_closed = control_->Closed();
     for (;;) {
-      if (stream_closed_.IsSet()) return base::kEOF;
-      if (auto m = queue.TryRecv()) return std::move(*m);
-      if (conn_closed.IsSet() || queue.Closed()) {
-        // The read loop queues everything it read before it closes the connection.
-        if (auto m = queue.TryRecv()) return std::move(*m);
-        return base::kEOF;
-      }
+      if (auto m = TryNext()) return std::move(*m);
       std::optional<base::Clock::duration> wait;
       if (const auto deadline = ReadDeadline()) {
         const auto now = base::Clock::now();
@@ -110,8 +206,27 @@ class QueueSource final : public MessageSource {
     }
   }
 
+  void PostNext(MessageDone done) override {
+    if (auto m = TryNext()) return done(std::move(*m));
+    // No task waits: the queue and both ends notify a waker, whose first notice tries again on
+    // the io thread.
+    auto tried = std::make_shared<std::atomic<bool>>(false);
+    auto waker = std::make_shared<base::Waker>([self = shared_from_this(), tried, done] {
+      if (tried->exchange(true)) return;
+      boost::asio::post(net::IoRuntime::Get().Context(), [self, done] {
+        self->Watch(nullptr);
+        self->PostNext(done);
+      });
+    });
+    Watch(waker);
+    // Something may have come before the waker was in place.
+    if (control_->ReadQueue().Ready() || control_->Closed().IsSet() || stream_closed_.IsSet()) {
+      waker->Notify();
+    }
+  }
+
   // Wakes a waiting Next, which then gives end of stream; so do all later calls.
-  void EndStream() { stream_closed_.Fire(); }
+  void EndStream() override { stream_closed_.Fire(); }
 
   void SetReadDeadline(std::optional<base::Clock::time_point> deadline) {
     const std::lock_guard lock(mu_);
@@ -124,11 +239,65 @@ class QueueSource final : public MessageSource {
     return read_deadline_;
   }
 
+  // The next message or the end when either is at hand.
+  std::optional<base::Result<net::Message>> TryNext() {
+    base::Chan<net::Message>& queue = control_->ReadQueue();
+    if (stream_closed_.IsSet()) return base::kEOF;
+    if (auto m = queue.TryRecv()) return std::move(*m);
+    if (control_->Closed().IsSet() || queue.Closed()) {
+      // The read loop queues everything it read before it closes the connection.
+      if (auto m = queue.TryRecv()) return std::move(*m);
+      return base::kEOF;
+    }
+    return std::nullopt;
+  }
+
+  // Puts the waker of a waiting PostNext on the queue and both ends; null takes it off.
+  void Watch(std::shared_ptr<base::Waker> waker) {
+    std::initializer_list<base::Selectable*> sources = {&control_->ReadQueue(), &control_->Closed(),
+                                                        &stream_closed_};
+    if (watching_) {
+      for (auto* s : sources)
+        s->RemoveWaker(watching_);
+    }
+    watching_ = std::move(waker);
+    if (watching_) {
+      for (auto* s : sources)
+        s->AddWaker(watching_);
+    }
+  }
+
   std::shared_ptr<ControlConnection> control_;
   base::Event stream_closed_;
   mutable std::mutex mu_;
   std::optional<base::Clock::time_point> read_deadline_;
+  // Only the one PostNext at a time touches it.
+  std::shared_ptr<base::Waker> watching_;
 };
+
+// The stream's end for a reader: a normal close is the end of the stream.
+base::Error StreamError(const base::Error& err) {
+  if (const auto* ce = base::As<net::CloseError>(err)) {
+    if (ce->code == net::kCloseNormalClosure || ce->code == net::kCloseGoingAway) {
+      return base::kEOF;
+    }
+  }
+  return err;
+}
+
+// The next bytes of the stream from `source`: text messages after the reply carry nothing of
+// the stream and are skipped, as are empty ones.
+void PostStreamBytes(std::shared_ptr<MessageSource> source,
+                     std::function<void(base::Result<std::string>)> done) {
+  MessageSource& s = *source;
+  s.PostNext([source = std::move(source), done = std::move(done)](base::Result<net::Message> m) {
+    if (!m.ok()) return done(StreamError(m.error()));
+    if (m->type != net::MessageType::kBinary || m->data.empty()) {
+      return PostStreamBytes(source, done);
+    }
+    done(std::move(m->data));
+  });
+}
 
 // The stream (direct form): reads hand out the current binary message chunk by chunk, writes send
 // one binary message each.
@@ -152,15 +321,7 @@ class ProxyConn : public NetConn {
       read_reader_.clear();
       read_off_ = 0;
       auto m = source_->Next(base::Context::Background());
-      if (!m.ok()) {
-        const base::Error err = m.error();
-        if (const auto* ce = base::As<net::CloseError>(err)) {
-          if (ce->code == net::kCloseNormalClosure || ce->code == net::kCloseGoingAway) {
-            return base::kEOF;
-          }
-        }
-        return err;
-      }
+      if (!m.ok()) return StreamError(m.error());
       // Text messages after the reply carry nothing of the stream.
       if (m->type == net::MessageType::kBinary) read_reader_ = std::move(m->data);
     }
@@ -197,6 +358,10 @@ class ProxyConn : public NetConn {
     done(base::kNetClosed);
   }
 
+  void PostRead(std::function<void(base::Result<std::string>)> done) override {
+    PostStreamBytes(source_, std::move(done));
+  }
+
   base::Error CloseWrite() override {
     const std::lock_guard lock(write_mu_);
     const std::lock_guard gate(gate_->mu);
@@ -208,6 +373,7 @@ class ProxyConn : public NetConn {
 
   base::Error Close() override {
     if (closed_.exchange(true)) return {};
+    source_->EndStream();
     (void)conn_->WriteClose(net::kCloseNormalClosure, "", kCloseWriteWait);
     conn_->Close();
     return {};
@@ -215,7 +381,6 @@ class ProxyConn : public NetConn {
 
   [[nodiscard]] std::optional<ProxyAddr> LocalAddr() const override { return std::nullopt; }
   [[nodiscard]] ProxyAddr RemoteAddr() const override { return remote_addr_; }
-  [[nodiscard]] const std::shared_ptr<net::WsConn>& WebSocket() const { return conn_; }
 
   base::Error SetDeadline(std::optional<base::Clock::time_point> deadline) override {
     if (base::Error err = SetReadDeadline(deadline)) return err;
@@ -423,6 +588,14 @@ void NetConn::PostWrite(std::string_view bytes, std::shared_ptr<const void> /*ke
   done(n.ok() ? base::Error{} : n.error());
 }
 
+void NetConn::PostRead(std::function<void(base::Result<std::string>)> done) {
+  std::string buf(kPostReadBuffer, '\0');
+  auto n = Read(buf.data(), buf.size());
+  if (!n.ok()) return done(n.error());
+  buf.resize(*n);
+  done(std::move(buf));
+}
+
 base::Result<ProxyTarget> ParseProxyAddr(std::string_view address) {
   auto hp = base::SplitHostPort(address);
   if (!hp.ok()) return base::Wrapf(hp.error(), "invalid address {}", base::Quote(address));
@@ -470,12 +643,6 @@ base::Result<std::shared_ptr<NetConn>> InitSocketTCP(const base::Context& ctx,
   if (!remote.ok()) return remote.error();
   return std::shared_ptr<NetConn>(
       std::make_shared<ProxyConn>(std::move(ws), std::move(*remote), std::move(source)));
-}
-
-std::shared_ptr<net::WsConn> DirectWebSocket(const NetConn& stream) {
-  if (dynamic_cast<const ControlProxyConn*>(&stream) != nullptr) return nullptr;
-  const auto* direct = dynamic_cast<const ProxyConn*>(&stream);
-  return direct != nullptr ? direct->WebSocket() : nullptr;
 }
 
 base::Result<std::shared_ptr<NetConn>> InitControlSocketTCP(

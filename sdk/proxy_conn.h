@@ -50,6 +50,12 @@ class NetConn {
   /// not block. `keep` holds `bytes` valid until then. This default writes at once.
   virtual void PostWrite(std::string_view bytes, std::shared_ptr<const void> keep,
                          std::function<void(base::Error)> done);
+  /// Starts a read and returns without waiting for bytes, so that a relay needs no task of its
+  /// own to wait on the stream. `done` gets the next bytes as they came (never none),
+  /// base::kEOF at a clean end of the stream, or the failure, exactly once, on another thread
+  /// or within this call; it must not block. One read at a time, and a stream is read either
+  /// this way or with Read; the read deadline bounds Read only. This default reads at once.
+  virtual void PostRead(std::function<void(base::Result<std::string>)> done);
   /// Ends the sending side here only: later writes fail with kNetClosed, reads go on. Nothing
   /// goes on the wire, since the protocol has no end of input: the target sees the end of its
   /// input when the stream is closed (see Linger). Only the first call acts, later ones give
@@ -97,12 +103,6 @@ base::Result<std::shared_ptr<net::WsConn>> DialProxyWebSocket(const base::Contex
 base::Result<std::shared_ptr<NetConn>> InitSocketTCP(const base::Context& ctx,
                                                      std::shared_ptr<net::WsConn> ws,
                                                      std::string_view address);
-
-/// The WebSocket of a stream that InitSocketTCP made, for a relay that moves its bytes on the io
-/// thread itself (WsConn::StartDelivery and PostMessage) in place of Read and PostWrite; null for
-/// a stream on a control connection, whose messages come from the connection's queue. Only
-/// before any Read of the stream; the stream still ends with CloseWrite and Close.
-std::shared_ptr<net::WsConn> DirectWebSocket(const NetConn& stream);
 
 /// Starts a stream on a control connection lent by `pool`: sends the proxy start message on its
 /// WebSocket and takes the reply (the first text message; binary ones before it are dropped),

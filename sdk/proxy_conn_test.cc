@@ -2,6 +2,7 @@
 #include "sdk/proxy_conn.h"
 
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -188,6 +189,50 @@ TEST(ProxySocket, EndsCleanlyOnlyForNormalAndGoingAwayCloses) {
       EXPECT_EQ(ce->code, 1011);
     }
     EXPECT_EQ(env.Inits(), std::vector<std::string>{R"({"host":"::1","port":22})"});
+  }
+}
+
+// Reads with PostRead until the stream ends, each read's bytes as they came.
+std::vector<std::string> PostReadAll(NetConn& c, base::Error* end) {
+  std::vector<std::string> reads;
+  for (;;) {
+    std::promise<base::Result<std::string>> got;
+    c.PostRead([&](base::Result<std::string> r) { got.set_value(std::move(r)); });
+    auto r = got.get_future().get();
+    if (!r.ok()) {
+      *end = r.error();
+      return reads;
+    }
+    reads.push_back(std::move(*r));
+  }
+}
+
+TEST(ProxySocket, PostReadGivesEachBinaryMessageWholeAndEndsAsReadDoes) {
+  struct Case {
+    int code = 0;
+    bool clean = false;
+  };
+  for (const Case c : {Case{1000, true}, Case{1001, true}, Case{1011, false}}) {
+    SCOPED_TRACE(c.code);
+    ProxyEnv env([&](fs::WsConnection& ws) {
+      if (!env.Answer(ws, kConnected)) return;
+      for (std::string_view m : {"hello", "", "world"})
+        (void)ws.WriteBinary(m);
+      (void)ws.WriteText(R"({"type":"keepalive"})");
+      (void)ws.WriteBinary("!");
+      (void)ws.Close(c.code, "bye");
+    });
+    auto conn = env.client->ProxySocket({}, "tcp", "p1", ":8080");
+    ASSERT_TRUE(conn.ok()) << conn.error().Message();
+    base::Error end;
+    EXPECT_EQ(PostReadAll(**conn, &end), (std::vector<std::string>{"hello", "world", "!"}));
+    EXPECT_EQ(base::Is(end, base::kEOF), c.clean) << end.Message();
+    if (!c.clean) {
+      const auto* ce = base::As<net::CloseError>(end);
+      ASSERT_NE(ce, nullptr) << end.Message();
+      EXPECT_EQ(ce->code, 1011);
+    }
+    EXPECT_FALSE((*conn)->Close());
   }
 }
 

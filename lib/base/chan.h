@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lib/base/context.h"
@@ -20,12 +21,19 @@ namespace plovet::base {
 /// Wakes a waiter of Select; sources call Notify whenever they may have become ready.
 class Waker {
  public:
+  Waker() = default;
+  /// A waker for a waiter that does not block: every Notify also calls `on_notify`, under the
+  /// notifying source's lock, so it must not touch the source (posting a retry is what it is
+  /// for).
+  explicit Waker(std::function<void()> on_notify) : on_notify_(std::move(on_notify)) {}
+
   void Notify() {
     {
       const std::lock_guard lock(mu_);
       signalled_ = true;
     }
     cv_.notify_all();
+    if (on_notify_) on_notify_();
   }
   /// Waits until notified or `until`; clears the flag. False on time-out.
   bool WaitUntil(std::optional<Clock::time_point> until) {
@@ -47,6 +55,7 @@ class Waker {
   std::mutex mu_;
   std::condition_variable cv_;
   bool signalled_ = false;
+  const std::function<void()> on_notify_;
 };
 
 /// Something Select can wait on.
