@@ -110,11 +110,6 @@ e2e_setup() {
   unset PLOVET_URL PLOVETS_API_URL PLOVET_TOKEN PLOVET_ORG PLOVET_MOCK_FLOW PAGER MANPAGER \
     UPGRADE_CHECK PLOVET_VERSION_DEBUG NO_COLOR FORCE_COLOR ACCESSIBLE FORCE_TTY XDG_CONFIG_HOME
   export TERM=xterm-256color
-  start_leak_guard
-  record_update_check
-  # Where a test asks for a check, builds with test endpoints send it to a closed loopback port
-  # until the test starts the stand-in.
-  export PLOVET_RELEASE_URL="http://127.0.0.1:9/client"
   local stub
   cat >"$WORK/stubs/xdg-open" <<STUB
 #!/bin/sh
@@ -128,9 +123,17 @@ cat >>"$WORK/pager.out"
 STUB
   done
   chmod +x "$WORK/stubs/"*
+  # The helper scripts run on the system's Python where there is one: a version manager's shim
+  # in front of it costs a tenth of a second or more per start, and a test starts many.
+  if [ -x /usr/bin/python3 ]; then ln -s /usr/bin/python3 "$WORK/stubs/python3"; fi
   export PATH="$WORK/stubs:$PATH"
   OUT_FILE="$WORK/out"
   ERR_FILE="$WORK/err"
+  start_leak_guard
+  record_update_check
+  # Where a test asks for a check, builds with test endpoints send it to a closed loopback port
+  # until the test starts the stand-in.
+  export PLOVET_RELEASE_URL="http://127.0.0.1:9/client"
 }
 
 # start_fake [plovet-fake-service flags...]: starts the stand-in with its data in $WORK/data
