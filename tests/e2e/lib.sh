@@ -307,10 +307,27 @@ expect_only_standard_fds() {
   [ "$fds" = "0 1 2 3 " ] || fail "a command's open descriptors: $OUT"
 }
 
-# free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default).
+# free_port [address]: a TCP port that is free on the loopback address (127.0.0.1 by default),
+# for a listener the test starts next. It is picked at random below the range the kernel hands
+# out to outgoing connections, since one of those (another test's, say) could otherwise take the
+# port before the listener binds it.
 free_port() {
-  python3 -c 'import socket,sys; s=socket.socket(); s.bind((sys.argv[1], 0)); print(s.getsockname()[1])' \
-    "${1:-127.0.0.1}"
+  python3 - "${1:-127.0.0.1}" <<'PY'
+import random, socket, sys
+with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+    low = int(f.read().split()[0])
+while True:
+    port = random.randrange(10000, max(low, 10001))
+    s = socket.socket(socket.AF_INET6 if ":" in sys.argv[1] else socket.AF_INET)
+    try:
+        s.bind((sys.argv[1], port))
+    except OSError:
+        continue
+    finally:
+        s.close()
+    print(port)
+    break
+PY
 }
 
 # serve_half_close PLOVET MODE PORT OUT: runs tests/e2e/half_close.py's target MODE (serve,
