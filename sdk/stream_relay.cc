@@ -9,25 +9,23 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <future>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <boost/asio/as_tuple.hpp>
-#include <boost/asio/associated_executor.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/channel.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/asio/write.hpp>
 
+#include "lib/net/async_callback.h"
 #include "lib/net/io_runtime.h"
 
 namespace plovet::plovets {
@@ -44,26 +42,12 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 // sending the earlier ones, instead of each read waiting until its piece has gone out.
 constexpr std::size_t kPiecesInFlight = 4;
 
-// A stream callback that hands its outcome to an Asio completion handler, through the executor
-// associated with the handler (a coroutine's strand) and never inside the initiating call,
-// whichever thread the stream finishes on. The handler may be move-only; std::function is not,
-// so the handler is held once and shared.
-template <class T, class Handler>
-std::function<void(T)> Completion(Handler handler) {
-  auto h = std::make_shared<Handler>(std::move(handler));
-  return [h](T outcome) {
-    const auto ex = asio::get_associated_executor(*h);
-    asio::post(ex,
-               [h, outcome = std::move(outcome)]() mutable { std::move (*h)(std::move(outcome)); });
-  };
-}
-
 // NetConn::PostRead as an Asio operation: the next bytes, kEOF at the end, or the failure.
 template <class Token>
 auto AsyncRead(NetConn& stream, Token&& token) {
   return asio::async_initiate<Token, void(base::Result<std::string>)>(
       [&stream](auto handler) {
-        stream.PostRead(Completion<base::Result<std::string>>(std::move(handler)));
+        stream.PostRead(net::PostedCompletion<base::Result<std::string>>(std::move(handler)));
       },
       token);
 }
@@ -74,7 +58,8 @@ auto AsyncWrite(NetConn& stream, std::string_view bytes, std::shared_ptr<const v
                 Token&& token) {
   return asio::async_initiate<Token, void(base::Error)>(
       [&stream, bytes](auto handler, std::shared_ptr<const void> k) {
-        stream.PostWrite(bytes, std::move(k), Completion<base::Error>(std::move(handler)));
+        stream.PostWrite(bytes, std::move(k),
+                         net::PostedCompletion<base::Error>(std::move(handler)));
       },
       token, std::move(keep));
 }

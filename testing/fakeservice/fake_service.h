@@ -15,6 +15,10 @@
 
 #include "lib/base/error.h"
 
+namespace boost::asio {
+class io_context;
+}  // namespace boost::asio
+
 namespace plovet::fakeservice {
 
 using Millis = std::chrono::milliseconds;
@@ -206,6 +210,18 @@ class WsConnection {
   [[nodiscard]] virtual std::vector<WsEvent> Events() const = 0;
   /// Waits until an event of `kind` was recorded; the first such event, or nullopt on time-out.
   virtual std::optional<WsEvent> WaitForEvent(WsEvent::Kind kind, Millis timeout) = 0;
+
+  // The same reads and writes for a relay driven on the service's io context: none of them
+  // blocks, and each `done` runs once on the io thread, never inside the call.
+
+  /// The io context the connection is driven on.
+  virtual boost::asio::io_context& IoContext() = 0;
+  /// ReadMessage without a time-out: `done` gets the next data message, or the error once the
+  /// connection ended. One at a time, and not beside a ReadMessage.
+  virtual void PostRead(std::function<void(base::Result<WsMessage>)> done) = 0;
+  /// WriteText or WriteBinary (as `message.kind` says): `done` gets what that would return,
+  /// once the frame is written or the connection ended.
+  virtual void PostWrite(WsMessage message, std::function<void(base::Error)> done) = 0;
 };
 
 /// Decides a WebSocket upgrade: nullopt `refuse` accepts (with `accept_headers` on the 101

@@ -322,7 +322,7 @@ void FakeService::Impl::RunWebSocket(Stream& stream, const http::request<http::s
     return;
   }
   auto session =
-      std::make_shared<internal::WsSession>(internal::WsStream(std::move(ws)), req, live_ws);
+      std::make_shared<internal::WsSession>(ioc, internal::WsStream(std::move(ws)), req, live_ws);
   {
     // The session owns the socket now; stopping reaches it through `sessions`.
     tracked.Release();

@@ -7,15 +7,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/use_future.hpp>
+#include <boost/asio/write.hpp>
+
+#include "lib/net/async_callback.h"
 
 namespace plovet::fakeservice {
 
@@ -144,69 +155,138 @@ void DrainUntilGone(WsConnection& ws) {
 
 namespace {
 
-bool SendAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
+using asio::awaitable;
+using asio::use_awaitable;
+constexpr auto kTuple = asio::as_tuple(use_awaitable);
+
+// The most one binary message to the client carries.
+constexpr std::size_t kChunk = std::size_t{32} << 10;
+
+// WsConnection::PostRead as an Asio operation: the next data message, or the end.
+template <class Token>
+auto AsyncRead(WsConnection& ws, Token&& token) {
+  return asio::async_initiate<Token, void(base::Result<WsMessage>)>(
+      [&ws](auto handler) {
+        ws.PostRead(net::PostedCompletion<base::Result<WsMessage>>(std::move(handler)));
+      },
+      token);
+}
+
+// WsConnection::PostWrite as an Asio operation.
+template <class Token>
+auto AsyncWrite(WsConnection& ws, WsMessage message, Token&& token) {
+  return asio::async_initiate<Token, void(base::Error)>(
+      [&ws](auto handler, WsMessage m) {
+        ws.PostWrite(std::move(m), net::PostedCompletion<base::Error>(std::move(handler)));
+      },
+      token, std::move(message));
+}
+
+// One relayed connection's two ways, both on the target socket's strand.
+class StreamRelay {
+ public:
+  StreamRelay(WsConnection& ws, asio::ip::tcp::socket target, const RelayOptions& options)
+      : ws_(ws), target_(std::move(target)), options_(options) {}
+
+  // The target's bytes to the client until either ends: true when the target ended first and
+  // the WebSocket is to be closed (the blocking close is the calling thread's).
+  awaitable<bool> TargetSide() {
+    std::string buf(kChunk, '\0');
+    bool first = true;
+    for (;;) {
+      auto [ec, n] = co_await target_.async_read_some(asio::buffer(buf), kTuple);
+      if (ec || n == 0) break;
+      // Each message is made before its co_await: GCC 12 mishandles a temporary of a class
+      // type in the awaited expression.
+      WsMessage chunk{.kind = WsMessage::Kind::kBinary, .data = buf.substr(0, n)};
+      const base::Error sent = co_await AsyncWrite(ws_, std::move(chunk), use_awaitable);
+      // The WebSocket is gone; the other way sees that too.
+      if (sent) co_return false;
+      if (first && options_.inject_text) {
+        WsMessage text{.kind = WsMessage::Kind::kText, .data = *options_.inject_text};
+        (void)co_await AsyncWrite(ws_, std::move(text), use_awaitable);
+      }
+      first = false;
+    }
+    // The other way shut the socket down at its end: that is no end of the target's.
+    if (client_side_ended_) co_return false;
+    target_ended_ = true;
+    co_return true;
   }
+
+  // The client's binary messages to the target until the WebSocket ends or `on_text` asks for
+  // the end; then the socket is shut down, which ends the target's reads.
+  awaitable<RelayEnd> ClientSide() {
+    RelayEnd end = RelayEnd::kClientGone;
+    for (;;) {
+      base::Result<WsMessage> m = co_await AsyncRead(ws_, use_awaitable);
+      if (!m.ok()) break;
+      if (m->kind == WsMessage::Kind::kBinary) {
+        // A failed write means the target is gone; the other way notices and ends the WebSocket.
+        if (!m->data.empty())
+          (void)co_await asio::async_write(target_, asio::buffer(m->data), kTuple);
+        continue;
+      }
+      if (options_.on_text && options_.on_text(m->data)) {
+        end = RelayEnd::kReleased;
+        break;
+      }
+    }
+    client_side_ended_ = true;
+    boost::system::error_code ignored;
+    (void)target_.shutdown(asio::socket_base::shutdown_both, ignored);
+    co_return end;
+  }
+
+  [[nodiscard]] bool TargetEnded() const { return target_ended_; }
+
+ private:
+  WsConnection& ws_;
+  asio::ip::tcp::socket target_;
+  const RelayOptions& options_;
+  bool client_side_ended_ = false;
+  bool target_ended_ = false;
+};
+
+// Moves `socket`'s descriptor into `target`; false (and `socket` kept) when it cannot be.
+bool Adopt(TcpSocket& socket, asio::ip::tcp::socket& target) {
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&ss), &len) != 0) return false;
+  boost::system::error_code ec;
+  (void)target.assign(ss.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
+                      socket.fd(), ec);
+  if (ec) return false;
+  (void)socket.Release();
   return true;
 }
 
 }  // namespace
 
 RelayEnd Relay(WsConnection& ws, TcpSocket& socket, const RelayOptions& options) {
-  // Set before this side shuts the socket down, so the reader does not take that for the
-  // target's end.
-  std::atomic<bool> stopping{false};
-  std::atomic<bool> target_ended{false};
-  const int fd = socket.fd();
-
-  std::thread from_target([&] {
-    std::string buf(32 * 1024, '\0');
-    bool first = true;
-    while (true) {
-      const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      if (ws.WriteBinary(std::string_view(buf.data(), static_cast<std::size_t>(n)))) {
-        // The WebSocket is gone; the other direction sees that too.
-        return;
-      }
-      if (first && options.inject_text) (void)ws.WriteText(*options.inject_text);
-      first = false;
-    }
-    if (stopping.load()) return;
-    target_ended = true;
-    // Ending the WebSocket also ends the client-side read below.
+  // Closing the WebSocket blocks (a closing handshake, a drop's grace), so this thread does it
+  // once the target ended; the relay's loops never block. Its end also ends the client side.
+  const auto end_ws = [&] {
     if (options.drop_at_end) {
       ws.Drop();
     } else {
       (void)ws.Close(options.close_code);
     }
-  });
-
-  RelayEnd end = RelayEnd::kClientGone;
-  while (true) {
-    auto m = NextMessage(ws);
-    if (!m.ok()) break;
-    if (m->kind == WsMessage::Kind::kBinary) {
-      // A failed write means the target is gone; its reader notices and ends the WebSocket.
-      if (!m->data.empty()) (void)SendAll(fd, m->data);
-      continue;
-    }
-    if (options.on_text && options.on_text(m->data)) {
-      end = RelayEnd::kReleased;
-      break;
-    }
+  };
+  const auto strand = asio::make_strand(ws.IoContext());
+  asio::ip::tcp::socket target(strand);
+  if (!Adopt(socket, target)) {
+    // A socket that cannot be relayed counts as a target that ended at once.
+    socket.Close();
+    end_ws();
+    return RelayEnd::kTargetClosed;
   }
-  stopping = true;
-  socket.Shutdown();
-  from_target.join();
-  socket.Close();
-  if (target_ended.load()) return RelayEnd::kTargetClosed;
-  return end;
+  StreamRelay relay(ws, std::move(target), options);
+  std::future<bool> target_ended = asio::co_spawn(strand, relay.TargetSide(), asio::use_future);
+  std::future<RelayEnd> client_side = asio::co_spawn(strand, relay.ClientSide(), asio::use_future);
+  if (target_ended.get()) end_ws();
+  const RelayEnd end = client_side.get();
+  return relay.TargetEnded() ? RelayEnd::kTargetClosed : end;
 }
 
 }  // namespace plovet::fakeservice

@@ -1,11 +1,12 @@
 // Moving a TCP stream over a WebSocket for the stand-in's proxy and control routes: a
-// loopback-only dial and a pump that copies bytes both ways until either side ends.
+// loopback-only dial and a relay that copies bytes both ways until either side ends.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "testing/fakeservice/fake_service.h"
 
@@ -28,6 +29,8 @@ class TcpSocket {
   /// from another thread than the one using the socket.
   void Shutdown() const;
   void Close();
+  /// Gives the descriptor up to the caller; the socket is empty afterwards.
+  [[nodiscard]] int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;
@@ -98,9 +101,11 @@ enum class RelayEnd {
 };
 
 /// Copies every binary message of `ws` to `socket` and everything read from `socket` back as
-/// binary messages (up to 32 KiB each) until one side ends, then shuts `socket` down. Blocks;
-/// runs one helper thread for the target-to-client direction. Neither direction polls: the
-/// reads block until data or an end arrives.
+/// binary messages (up to 32 KiB each) until one side ends, then shuts `socket` down and
+/// closes it. Each way is a loop on a strand of the connection's io context, where waiting
+/// for a write is the back-pressure; `on_text` runs there too. Blocks the calling thread
+/// (which must not be the io thread) until both ways have ended; the closing of the WebSocket
+/// when the target ended first happens on it.
 RelayEnd Relay(WsConnection& ws, TcpSocket& socket, const RelayOptions& options);
 
 /// Reads and discards the client's messages until the WebSocket ends.

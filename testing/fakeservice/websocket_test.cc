@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,6 +246,65 @@ TEST_F(WebSocketTest, ConcurrentWritersNeverInterleaveFrames) {
   }
   EXPECT_EQ(counts[0], kPerWriter);
   EXPECT_EQ(counts[2], kPerWriter);
+}
+
+// The callback forms, as a relay on the io context uses them: an echo driven by PostRead and
+// PostWrite sees messages read before and after it asked, and the end reaches a waiting read
+// and every call after it.
+TEST_F(WebSocketTest, CallbackReadsAndWritesSeeEachMessageAndTheEnd) {
+  base::Error end;
+  base::Error late_write;
+  base::Error late_read;
+  svc_.HandleWebSocket("/ws", [&](WsConnection& c) {
+    std::promise<base::Error> ended;
+    std::function<void()> next = [&] {
+      c.PostRead([&](base::Result<WsMessage> m) {
+        if (!m.ok()) {
+          ended.set_value(m.error());
+          return;
+        }
+        c.PostWrite({.kind = m->kind, .data = "echo:" + m->data}, [&](base::Error err) {
+          if (err) {
+            ended.set_value(err);
+          } else {
+            next();
+          }
+        });
+      });
+    };
+    next();
+    std::future<base::Error> got = ended.get_future();
+    ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    end = got.get();
+    std::promise<base::Error> write_done;
+    c.PostWrite({.data = "late"}, [&](base::Error err) { write_done.set_value(err); });
+    late_write = write_done.get_future().get();
+    std::promise<base::Error> read_done;
+    c.PostRead([&](base::Result<WsMessage> m) {
+      read_done.set_value(m.ok() ? base::Error{} : m.error());
+    });
+    late_read = read_done.get_future().get();
+  });
+  Client c;
+  ASSERT_FALSE(c.Dial(svc_.Port(), "/ws"));
+  beast::error_code ec;
+  c.ws.text(true);
+  c.ws.write(asio::buffer(std::string("a")), ec);
+  c.ws.write(asio::buffer(std::string("b")), ec);
+  EXPECT_EQ(c.Read(ec), "echo:a");
+  EXPECT_EQ(c.Read(ec), "echo:b");
+  EXPECT_TRUE(c.ws.got_text());
+  c.ws.binary(true);
+  c.ws.write(asio::buffer(std::string("c")), ec);
+  EXPECT_EQ(c.Read(ec), "echo:c");
+  EXPECT_TRUE(c.ws.got_binary());
+  c.ws.close(websocket::close_reason(static_cast<websocket::close_code>(4000), "bye"), ec);
+  ASSERT_FALSE(ec);
+  svc_.Stop();
+  EXPECT_TRUE(base::Is(end, base::kClosed)) << end.Message();
+  EXPECT_THAT(end.Message(), HasSubstr("4000"));
+  EXPECT_TRUE(base::Is(late_write, base::kClosed)) << late_write.Message();
+  EXPECT_TRUE(base::Is(late_read, base::kClosed)) << late_read.Message();
 }
 
 TEST_F(WebSocketTest, DropEndsTheTransportWithoutAClose) {

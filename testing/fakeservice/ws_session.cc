@@ -21,8 +21,10 @@ base::Error CodeError(std::string_view step, const beast::error_code& ec) {
   return base::Errorf("{}: {}", step, ec.message());
 }
 
-WsSession::WsSession(WsStream ws, Request upgrade, std::shared_ptr<std::atomic<int>> live)
+WsSession::WsSession(asio::io_context& ioc, WsStream ws, Request upgrade,
+                     std::shared_ptr<std::atomic<int>> live)
     : ws_(std::move(ws)),
+      ioc_(ioc),
       ex_(std::visit([](auto& w) { return asio::any_io_executor(w.get_executor()); }, ws_)),
       upgrade_(std::move(upgrade)),
       live_(std::move(live)) {
@@ -51,19 +53,60 @@ void WsSession::Start(bool silent) {
 base::Result<WsMessage> WsSession::ReadMessage(Millis timeout) {
   std::unique_lock lock(mu_);
   cv_.wait_for(lock, timeout, [&] { return !inbox_.empty() || ended_; });
-  if (!inbox_.empty()) {
-    Inbound in = std::move(inbox_.front());
-    inbox_.pop_front();
-    // The copy out of the read buffer is the reader's work, so the io thread reads on.
-    lock.unlock();
-    WsMessage m{.kind = in.kind, .data = beast::buffers_to_string(in.body.data())};
-    in.body.clear();
-    lock.lock();
-    if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(in.body));
-    return m;
-  }
+  if (!inbox_.empty()) return TakeLocked(lock);
   if (ended_) return end_error_;
   return base::Wrap(base::kDeadlineExceeded, "websocket read");
+}
+
+WsMessage WsSession::TakeLocked(std::unique_lock<std::mutex>& lock) {
+  Inbound in = std::move(inbox_.front());
+  inbox_.pop_front();
+  // The copy out of the read buffer is the reader's work, so the io thread reads on.
+  lock.unlock();
+  WsMessage m{.kind = in.kind, .data = beast::buffers_to_string(in.body.data())};
+  in.body.clear();
+  lock.lock();
+  if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(in.body));
+  return m;
+}
+
+void WsSession::PostRead(std::function<void(base::Result<WsMessage>)> done) {
+  asio::post(ex_, [self = shared_from_this(), done = std::move(done)]() mutable {
+    std::unique_lock lock(self->mu_);
+    if (!self->inbox_.empty()) {
+      WsMessage m = self->TakeLocked(lock);
+      lock.unlock();
+      done(std::move(m));
+    } else if (self->ended_) {
+      base::Error end = self->end_error_;
+      lock.unlock();
+      done(std::move(end));
+    } else {
+      // Both here and where the session ends run on the io thread, so the end cannot slip
+      // in between.
+      self->read_waiter_ = std::move(done);
+    }
+  });
+}
+
+void WsSession::PostWrite(WsMessage message, std::function<void(base::Error)> done) {
+  auto op = std::make_shared<Op>();
+  op->kind = message.kind == WsMessage::Kind::kText ? Op::kText : Op::kBinary;
+  op->data = std::move(message.data);
+  op->done = std::move(done);
+  asio::post(ex_, [self = shared_from_this(), op] {
+    base::Error end;
+    {
+      const std::lock_guard lock(self->mu_);
+      if (self->ended_) end = self->end_error_;
+    }
+    if (end) {
+      std::exchange(op->done, {})(std::move(end));
+      return;
+    }
+    self->out_.push_back(op);
+    if (self->out_.size() == 1) self->WriteNext();
+  });
 }
 
 base::Error WsSession::WriteText(std::string_view data) {
@@ -167,6 +210,29 @@ base::Error WsSession::Submit(typename Op::Kind kind, std::string data, int code
   return {};
 }
 
+base::Error WsSession::WriteResult(const beast::error_code& ec) {
+  if (ec == asio::error::not_connected) {
+    const std::lock_guard lock(mu_);
+    return end_error_;
+  }
+  if (ec) return CodeError("websocket write", ec);
+  return {};
+}
+
+void WsSession::EndWaiters() {
+  base::Error end;
+  {
+    const std::lock_guard lock(mu_);
+    end = end_error_;
+  }
+  if (read_waiter_) std::exchange(read_waiter_, {})(end);
+  // A frame queued behind a close that crossed the peer's may never complete: its writer
+  // learns of the end now, as a blocking writer does.
+  for (const auto& op : out_) {
+    if (op->done) std::exchange(op->done, {})(end);
+  }
+}
+
 void WsSession::WriteNext() {
   if (out_.empty()) return;
   auto op = out_.front();
@@ -178,6 +244,7 @@ void WsSession::WriteNext() {
       op->ec = ec;
     }
     self->cv_.notify_all();
+    if (op->done) std::exchange(op->done, {})(self->WriteResult(ec));
     self->out_.pop_front();
     self->WriteNext();
   };
@@ -258,6 +325,7 @@ void WsSession::MarkEnded(const char* why) {
     end_error_ = base::Wrap(base::kClosed, why);
   }
   cv_.notify_all();
+  EndWaiters();
 }
 
 void WsSession::OnCloseDone(const beast::error_code& ec) {
@@ -296,6 +364,15 @@ void WsSession::NotePeerCloseLocked() {
 
 void WsSession::OnRead(const beast::error_code& ec) {
   if (!ec) {
+    if (read_waiter_) {
+      WsMessage m{.kind = Visit([](auto& ws) { return ws.got_text(); }) ? WsMessage::Kind::kText
+                                                                        : WsMessage::Kind::kBinary,
+                  .data = beast::buffers_to_string(read_buf_.data())};
+      read_buf_.clear();
+      std::exchange(read_waiter_, {})(std::move(m));
+      ReadNext();
+      return;
+    }
     {
       const std::lock_guard lock(mu_);
       inbox_.push_back({.kind = Visit([](auto& ws) { return ws.got_text(); })
@@ -337,6 +414,7 @@ void WsSession::OnRead(const beast::error_code& ec) {
     ended_ = true;
   }
   cv_.notify_all();
+  EndWaiters();
   beast::error_code ignored;
   Socket().close(ignored);
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/ssl.hpp>
@@ -64,7 +66,8 @@ class WsSession final : public WsConnection, public std::enable_shared_from_this
   }
 
  public:
-  WsSession(WsStream ws, Request upgrade, std::shared_ptr<std::atomic<int>> live);
+  WsSession(asio::io_context& ioc, WsStream ws, Request upgrade,
+            std::shared_ptr<std::atomic<int>> live);
   ~WsSession() override { --*live_; }
   WsSession(const WsSession&) = delete;
   WsSession& operator=(const WsSession&) = delete;
@@ -94,6 +97,10 @@ class WsSession final : public WsConnection, public std::enable_shared_from_this
 
   std::optional<WsEvent> WaitForEvent(WsEvent::Kind kind, Millis timeout) override;
 
+  asio::io_context& IoContext() override { return ioc_; }
+  void PostRead(std::function<void(base::Result<WsMessage>)> done) override;
+  void PostWrite(WsMessage message, std::function<void(base::Error)> done) override;
+
   bool Ended() const;
 
   bool WaitEnded(Millis timeout);
@@ -104,6 +111,8 @@ class WsSession final : public WsConnection, public std::enable_shared_from_this
     Kind kind = kText;
     std::string data;
     int code = 0;
+    // io thread: a PostWrite's callback, until it has run.
+    std::function<void(base::Error)> done;
     // Guarded by mu_.
     bool finished = false;
     beast::error_code ec;
@@ -111,8 +120,19 @@ class WsSession final : public WsConnection, public std::enable_shared_from_this
 
   void Record(WsEvent e);
 
+  // mu_ held through `lock`, inbox_ not empty: the first message read and not yet taken.
+  WsMessage TakeLocked(std::unique_lock<std::mutex>& lock);
+
   // Queues an outgoing frame on the io thread and waits for it to be written.
   base::Error Submit(typename Op::Kind kind, std::string data, int code, Millis wait);
+
+  // What a data frame's write returns to its writer: `ec` its outcome, the connection's end
+  // when it never went out.
+  base::Error WriteResult(const beast::error_code& ec);
+
+  // io thread, once the session ended: the waiting PostRead and the PostWrites still queued
+  // get the end.
+  void EndWaiters();
 
   // io thread: one outgoing frame at a time, in submission order.
   void WriteNext();
@@ -143,6 +163,7 @@ class WsSession final : public WsConnection, public std::enable_shared_from_this
   asio::cancellation_signal read_cancel_;
   asio::cancellation_signal write_cancel_;
   WsStream ws_;
+  asio::io_context& ioc_;
   const asio::any_io_executor ex_;
   beast::flat_buffer read_buf_;
   std::deque<std::shared_ptr<Op>> out_;
@@ -150,6 +171,8 @@ class WsSession final : public WsConnection, public std::enable_shared_from_this
   // Set before the first post; whether a read loop runs.
   bool reading_ = false;
   bool close_started_ = false;
+  // The PostRead waiting for the next message; what arrives meanwhile goes to it, not inbox_.
+  std::function<void(base::Result<WsMessage>)> read_waiter_;
 
   const Request upgrade_;
   const std::shared_ptr<std::atomic<int>> live_;
