@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "lib/base/chan.h"
@@ -166,32 +167,6 @@ TEST(ProxySocket, CarriesBytesBothWaysAsBinaryMessagesAndSkipsText) {
   EXPECT_EQ(reqs[0].Header("Plovet-Client-Features"), "control");
 }
 
-TEST(ProxySocket, EndsCleanlyOnlyForNormalAndGoingAwayCloses) {
-  struct Case {
-    int code = 0;
-    bool clean = false;
-  };
-  for (const Case c : {Case{1000, true}, Case{1001, true}, Case{1011, false}}) {
-    SCOPED_TRACE(c.code);
-    ProxyEnv env([&](fs::WsConnection& ws) {
-      if (!env.Answer(ws, kConnected)) return;
-      (void)ws.WriteBinary("tail");
-      (void)ws.Close(c.code, "bye");
-    });
-    auto conn = env.client->ProxySocket({}, "tcp", "p1", "[::1]:22");
-    ASSERT_TRUE(conn.ok()) << conn.error().Message();
-    base::Error end;
-    EXPECT_EQ(ReadAll(**conn, 64, &end), "tail");
-    EXPECT_EQ(base::Is(end, base::kEOF), c.clean) << end.Message();
-    if (!c.clean) {
-      const auto* ce = base::As<net::CloseError>(end);
-      ASSERT_NE(ce, nullptr) << end.Message();
-      EXPECT_EQ(ce->code, 1011);
-    }
-    EXPECT_EQ(env.Inits(), std::vector<std::string>{R"({"host":"::1","port":22})"});
-  }
-}
-
 // Reads with PostRead until the stream ends, each read's bytes as they came.
 std::vector<std::string> PostReadAll(NetConn& c, base::Error* end) {
   std::vector<std::string> reads;
@@ -207,32 +182,41 @@ std::vector<std::string> PostReadAll(NetConn& c, base::Error* end) {
   }
 }
 
-TEST(ProxySocket, PostReadGivesEachBinaryMessageWholeAndEndsAsReadDoes) {
+// Read and PostRead alike: binary messages are the stream (PostRead gives each one whole), text
+// ones carry nothing of it, and only a normal or going-away close is a clean end.
+TEST(ProxySocket, BothReadsEndCleanlyOnlyForNormalAndGoingAwayCloses) {
   struct Case {
     int code = 0;
     bool clean = false;
   };
-  for (const Case c : {Case{1000, true}, Case{1001, true}, Case{1011, false}}) {
-    SCOPED_TRACE(c.code);
-    ProxyEnv env([&](fs::WsConnection& ws) {
-      if (!env.Answer(ws, kConnected)) return;
-      for (std::string_view m : {"hello", "", "world"})
-        (void)ws.WriteBinary(m);
-      (void)ws.WriteText(R"({"type":"keepalive"})");
-      (void)ws.WriteBinary("!");
-      (void)ws.Close(c.code, "bye");
-    });
-    auto conn = env.client->ProxySocket({}, "tcp", "p1", ":8080");
-    ASSERT_TRUE(conn.ok()) << conn.error().Message();
-    base::Error end;
-    EXPECT_EQ(PostReadAll(**conn, &end), (std::vector<std::string>{"hello", "world", "!"}));
-    EXPECT_EQ(base::Is(end, base::kEOF), c.clean) << end.Message();
-    if (!c.clean) {
-      const auto* ce = base::As<net::CloseError>(end);
-      ASSERT_NE(ce, nullptr) << end.Message();
-      EXPECT_EQ(ce->code, 1011);
+  for (const bool posted : {false, true}) {
+    for (const Case c : {Case{1000, true}, Case{1001, true}, Case{1011, false}}) {
+      SCOPED_TRACE(fmt::format("{} {}", posted ? "PostRead" : "Read", c.code));
+      ProxyEnv env([&](fs::WsConnection& ws) {
+        if (!env.Answer(ws, kConnected)) return;
+        for (std::string_view m : {"hello", "", "world"})
+          (void)ws.WriteBinary(m);
+        (void)ws.WriteText(R"({"type":"keepalive"})");
+        (void)ws.WriteBinary("!");
+        (void)ws.Close(c.code, "bye");
+      });
+      auto conn = env.client->ProxySocket({}, "tcp", "p1", "[::1]:22");
+      ASSERT_TRUE(conn.ok()) << conn.error().Message();
+      base::Error end;
+      if (posted) {
+        EXPECT_EQ(PostReadAll(**conn, &end), (std::vector<std::string>{"hello", "world", "!"}));
+      } else {
+        EXPECT_EQ(ReadAll(**conn, 64, &end), "helloworld!");
+      }
+      EXPECT_EQ(base::Is(end, base::kEOF), c.clean) << end.Message();
+      if (!c.clean) {
+        const auto* ce = base::As<net::CloseError>(end);
+        ASSERT_NE(ce, nullptr) << end.Message();
+        EXPECT_EQ(ce->code, 1011);
+      }
+      EXPECT_EQ(env.Inits(), std::vector<std::string>{R"({"host":"::1","port":22})"});
+      EXPECT_FALSE((*conn)->Close());
     }
-    EXPECT_FALSE((*conn)->Close());
   }
 }
 
