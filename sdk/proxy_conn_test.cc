@@ -115,14 +115,20 @@ TEST(ProxySocket, RefusesOtherNetworksAndBadAddressesBeforeSendingAnything) {
   EXPECT_TRUE(env.Inits().empty());
 }
 
+// What the target's side of a stream sends in these tests: "hello", an empty message, "world",
+// a text message that carries nothing of the stream, and "!".
+void WriteStreamWithAText(fs::WsConnection& ws) {
+  for (std::string_view m : {"hello", "", "world"})
+    (void)ws.WriteBinary(m);
+  (void)ws.WriteText(R"({"type":"keepalive"})");
+  (void)ws.WriteBinary("!");
+}
+
 TEST(ProxySocket, CarriesBytesBothWaysAsBinaryMessagesAndSkipsText) {
   std::string from_client;
   ProxyEnv env([&](fs::WsConnection& ws) {
     if (!env.Answer(ws, kConnected)) return;
-    for (std::string_view m : {"hello", "", "world"})
-      (void)ws.WriteBinary(m);
-    (void)ws.WriteText(R"({"type":"keepalive"})");
-    (void)ws.WriteBinary("!");
+    WriteStreamWithAText(ws);
     for (int i = 0; i < 2; ++i) {
       auto m = ws.ReadMessage(Millis{5000});
       if (!m.ok()) return;
@@ -194,10 +200,7 @@ TEST(ProxySocket, BothReadsEndCleanlyOnlyForNormalAndGoingAwayCloses) {
       SCOPED_TRACE(fmt::format("{} {}", posted ? "PostRead" : "Read", c.code));
       ProxyEnv env([&](fs::WsConnection& ws) {
         if (!env.Answer(ws, kConnected)) return;
-        for (std::string_view m : {"hello", "", "world"})
-          (void)ws.WriteBinary(m);
-        (void)ws.WriteText(R"({"type":"keepalive"})");
-        (void)ws.WriteBinary("!");
+        WriteStreamWithAText(ws);
         (void)ws.Close(c.code, "bye");
       });
       auto conn = env.client->ProxySocket({}, "tcp", "p1", "[::1]:22");
