@@ -14,6 +14,7 @@ namespace {
 
 using fixture::ModeOf;
 using fixture::ReadText;
+using fixture::Replace;
 using fixture::Testdata;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
@@ -53,6 +54,46 @@ TEST_F(ManagerTest, StoredFormRoundTripsByteForByte) {
   EXPECT_EQ(ReadText(GlobalPath()), Testdata("full.json"));
   // The current user's file is created by the save, with nothing but the version and urls.
   EXPECT_EQ(ReadText(UserPath("u1")), Testdata("fresh.json"));
+}
+
+// A file a newer version wrote keeps what this one does not know, each member in its place,
+// through every kind of save: one that changes nothing, ones that change a record holding such
+// members, and the update check's.
+TEST_F(ManagerTest, UnknownMembersSurviveEverySaveInTheirPlace) {
+  const std::string global = Testdata("unknown.json");
+  const std::string user = Testdata("unknown_user.json");
+  WriteConfig("plovets.json", global);
+  ASSERT_FALSE(base::MkdirAll(config_dir + "/users", 0700));
+  ASSERT_FALSE(base::WriteFile(UserPath("u1"), user, 0600));
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(ReadText(GlobalPath()), global);
+  EXPECT_EQ(ReadText(UserPath("u1")), user);
+
+  const std::string now = "2024-05-01T12:34:56.123456789+02:00";
+  ASSERT_FALSE(m->SetCurrentSelection("https://a.example.test", "gamma"));
+  std::string want =
+      Replace(global, "\"org\": \"acme\",\n    \"extra\"", "\"org\": \"gamma\",\n    \"extra\"");
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+
+  ASSERT_FALSE(m->SetPathHistory("/src", "https://a.example.test", "acme", "dev"));
+  want = Replace(want, "\"last_used\": \"2024-05-01T12:34:56Z\"",
+                 "\"plovet\": \"dev\",\n      \"last_used\": \"" + now + "\"");
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+
+  ASSERT_FALSE(m->Update([](Config& global_config, Config*) -> base::Error {
+    global_config.last_version_check = "2024-05-01T12:00:00Z";
+    return {};
+  }));
+  want = Replace(want, "  \"channel\"",
+                 "  \"last_version_check\": \"2024-05-01T12:00:00Z\",\n  \"channel\"");
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+
+  // The user's organisation is stored again: its entry changes in place.
+  ASSERT_FALSE(m->AddOrgWithUser("gamma", "t", "https://a.example.test", "u1", "a@b.c"));
+  EXPECT_EQ(ReadText(UserPath("u1")), Replace(user, "2024-05-01T12:34:56Z", now));
+  EXPECT_EQ(ReadText(GlobalPath()), want);
 }
 
 TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
