@@ -553,9 +553,13 @@ base::Error Manager::RemoveUser(const std::string& user_id) {
   return CommitLocked([&]() -> base::Error {
     if (!GetUserLocked(user_id)) return base::Errorf("user {} not found", user_id);
     if (auto user = ReadUserConfigLocked(user_id); user.ok()) {
+      // Every key form in the user's own service: a token moved since its entry was written
+      // goes too.
+      const std::vector<std::string> services{UserKeyringService(user_id)};
       for (const auto& [url, u] : user->urls) {
-        for (const auto& [name, _] : u.orgs) {
-          (void)keyring_->Delete(UserKeyringService(user_id), CanonicalKeyringKey(url, name));
+        for (const auto& [name, e] : u.orgs) {
+          (void)DeleteTokenFormsLocked(services,
+                                       {.url = url, .org = name, .stored_key = e.keyring_key});
         }
       }
     }
