@@ -205,6 +205,12 @@ class Manager {
   // Token storage migrations.
   base::Error MigrateTokensToKeyring();
   std::vector<MigrateTokenKeyResult> MigrateTokenKeys();
+  /// Takes out of config.json, the older file that a first start brought forward (which runs
+  /// this itself), the tokens it still holds in clear text: each one once it is safe elsewhere
+  /// (in plovets.json, or in the keyring where the move put it), or once its organisation is no
+  /// longer configured (removed since). Every other member stays; a missing file, one of another
+  /// version or one without such tokens is left as it is. Errors: the file's read or write.
+  base::Error ScrubOlderConfigTokens();
 
   /// Deletes the organisation's service token under every key form it may stand under (the
   /// stored key, the canonical key, the key with each alias of its URL, the name-only key and
@@ -297,6 +303,7 @@ class Manager {
   /// The loaded per-user configuration when the active user exists, else null.
   Config* ActiveUserConfigLocked();
   base::Error MigrateTokensLocked();
+  base::Error ScrubOlderConfigTokensLocked();
   /// DeleteOrgToken in the given services only.
   base::Result<bool> DeleteTokenFormsLocked(const std::vector<std::string>& services,
                                             const OrgTokenRef& ref);

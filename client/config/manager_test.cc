@@ -126,6 +126,37 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
   EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
 }
 
+// The oldest file, config.json, is brought forward once and left in place; the tokens it holds
+// in clear text go from it, as from the backup, once each is safe elsewhere.
+TEST_F(ManagerTest, ConfigJsonOfTheOldestVersionKeepsNoTokenThatIsSafeElsewhere) {
+  struct Case {
+    std::string name;
+    base::Error writes, reads;  // how the system keyring fails
+    bool stripped;
+  };
+  const std::vector<Case> cases = {
+      {"moved to the keyring", {}, {}, true},
+      {"kept by plovets.json, the keyring refusing them", base::New("keyring locked"), {}, true},
+      {"moved, but the keyring cannot show it holds them", {}, base::New("keyring locked"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config_dir);
+    backend = std::make_shared<fixture::FakeBackend>();
+    kr = MakeKeyring();
+    WriteConfig("config.json", Testdata("v0/plovets.json"));
+    if (c.writes) backend->FailWith(c.writes);
+    if (c.reads) backend->FailReadsWith(c.reads);
+    auto m = MustNewManager();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ReadText(config_dir + "/config.json"),
+              c.stripped ? Testdata("v0/backup.json") : Testdata("v0/plovets.json"));
+    if (c.writes) {
+      EXPECT_THAT(ReadText(GlobalPath()), HasSubstr("\"token\": \"tok-acme\""));
+    }
+  }
+}
+
 TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
   WriteConfig("plovets.json", Testdata("v0/migrated.json"));
   backend->FailWith(base::New("keyring locked"));

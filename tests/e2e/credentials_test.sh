@@ -2,8 +2,8 @@
 # Stored credentials stay usable and go away whole: a login while the system keyring cannot be
 # reached leaves the platform token readable once it is back, tokens an older version kept in
 # the configuration file are found by later commands and removed by org logout, with the real
-# Secret Service and with the keyring's file store, and so are tokens moved to another key
-# form.
+# Secret Service and with the keyring's file store, and so are tokens moved to another key form
+# and those of the oldest configuration file.
 source "$(dirname "$0")/lib.sh"
 with_secret_service "$@"
 e2e_setup
@@ -139,6 +139,29 @@ for org in stand-in-org beta delta; do
 done
 run_plovet org logout --force
 expect_out_eq "No API tokens to remove."
+
+# The oldest configuration, config.json: brought forward at the first start, it keeps every member
+# but the tokens, which the keyring holds from then on; org logout removes those too.
+export HOME="$WORK/home-oldest"
+mkdir -p "$HOME/.plovets"
+chmod 700 "$HOME/.plovets"
+cat >"$HOME/.plovets/config.json" <<JSON
+{"current_org": "acme", "last_version_check": "$(date -u +%Y-%m-%dT%H:%M:%SZ)",
+ "orgs": {"acme": {"name": "acme", "url": "$FAKE_URL", "token": "acme/org_1/tok_1/acme-secret-value"}}}
+JSON
+run_plovet org list
+expect_status 0
+expect_out_contains "1. acme (via manual token)"
+expect_out_lacks "not accessible"
+left=$(grep -rlF -- "-secret-value" "$HOME" || true)
+[ -z "$left" ] || fail "a token is left in clear text: $left"
+jq -e --arg u "$FAKE_URL" '.current_org == "acme" and .orgs.acme == {name: "acme", url: $u}' \
+  "$HOME/.plovets/config.json" >/dev/null || fail "config.json lost more than its token: $(cat "$HOME/.plovets/config.json")"
+run_plovet org logout --force
+expect_status 0
+expect_out_eq "✓ Removed all API tokens."
+[ -z "$(secret_lookup plovets-cli:manual-tokens "plovets:org:$FAKE_URL:acme")" ] ||
+  fail "acme's token is still stored"
 
 # A Secret Service that does not answer (stopped): the token lookup and the logout say so, and
 # after how long, instead of "no token found" or "removed"; the logout succeeds once it is back.

@@ -357,6 +357,11 @@ base::Error RunOrgLogout(GlobalContext& gctx, OrgLogoutOptions& opts) {
     }
     if (err) return base::Wrap(err, "failed to remove token");
   }
+  // A file of the oldest version, brought forward by an earlier start, may still hold copies of
+  // the tokens just removed.
+  if (base::Error err = mgr.ScrubOlderConfigTokens()) {
+    base::LogDebug("Failed to remove tokens from config.json", {{"error", err.Message()}});
+  }
   const auto joined = [](const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& n : names) {

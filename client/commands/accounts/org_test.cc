@@ -230,6 +230,9 @@ TEST_F(OrgTest, MigratedTokensAreFoundAndLogoutLeavesNoneOnDisk) {
                                R"({"version": "1", "urls": {")" + url + R"(": {"url": ")" + url +
                                    R"(", "orgs": {)" + entry("gamma", "") + "}}}}",
                                0600));
+  // The version-0 file that an earlier start brought forward, its tokens still in it.
+  WriteConfig("config.json", R"({"orgs": {"acme": {"name": "acme", "url": ")" + url +
+                                 R"(", "token": ")" + tokens.at("acme") + R"("}}})");
   auto m =
       config::Manager::New({.home_dir = [h = home]() -> base::Result<std::string> { return h; },
                             .keyring = &disk,
