@@ -1,5 +1,9 @@
 // Tests of the Manager's construction, reload, save and users, with golden files.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <thread>
@@ -402,6 +406,33 @@ TEST(AtomicWriteFile, FailedReplacementKeepsTheOldContentAndLeavesNoTemporary) {
   EXPECT_EQ(ReadText(dir + "/f"), "new");
   EXPECT_EQ(ModeOf(dir + "/f"), 0600U);
   fs::remove_all(dir);
+}
+
+// A save whose write fails partway, stopped here by the file size limit after a few bytes as a
+// full disk or a killed writer would stop it, leaves the file it replaces whole.
+TEST_F(ManagerTest, ASaveCutShortLeavesTheFileWhole) {
+  WriteConfig("plovets.json", Testdata("full.json"));
+  const std::string before = ReadText(GlobalPath());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Only what a save needs runs here, and the child leaves through _exit.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{.rlim_cur = 64, .rlim_max = RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    auto m = NewManager();
+    if (!m.ok()) ::_exit(3);
+    base::Error err = (*m)->SetURLAlias("long", "https://" + std::string(4096, 'x'));
+    ::_exit(err ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail (1) or did not start (2, 3)";
+  EXPECT_EQ(ReadText(GlobalPath()), before);
+  for (const auto& e : fs::directory_iterator(config_dir)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace
