@@ -23,6 +23,15 @@ namespace plovet::config {
 
 class Manager;
 
+/// Where an organisation's service token is kept in the keyring: the service of its entry, the
+/// URL it is configured under, its name and the key its entry records (empty when none).
+struct OrgTokenRef {
+  std::string service{};
+  std::string url{};
+  std::string org{};
+  std::string stored_key{};
+};
+
 /// Keyring services of service tokens.
 inline constexpr std::string_view kKeyringServiceLegacy = "plovets-cli";
 inline constexpr std::string_view kKeyringServiceManual = "plovets-cli:manual-tokens";
@@ -65,6 +74,11 @@ struct Organization {
   /// "plovets-cli:manual-tokens" for a manual token, else "plovets-cli" without a user and
   /// "plovets-cli:<user ID>" with one.
   [[nodiscard]] std::string KeyringService() const;
+  /// The service, configured URL, name and stored key, for DeleteOrgToken.
+  [[nodiscard]] OrgTokenRef TokenRef() const {
+    return {
+        .service = KeyringService(), .url = ConfigURL(), .org = name, .stored_key = keyring_key};
+  }
 
   /// The organisation's service token: `token` when set, else PLOVET_TOKEN of `env`, else the
   /// newest of the tokens stored for it in every user's service, the manual-tokens service and the
@@ -191,6 +205,21 @@ class Manager {
   // Token storage migrations.
   base::Error MigrateTokensToKeyring();
   std::vector<MigrateTokenKeyResult> MigrateTokenKeys();
+  /// Takes out of config.json, the older file that a first start brought forward (which runs
+  /// this itself), the tokens it still holds in clear text: each one once it is safe elsewhere
+  /// (in plovets.json, or in the keyring where the move put it), or once its organisation is no
+  /// longer configured (removed since). Every other member stays; a missing file, one of another
+  /// version or one without such tokens is left as it is. Errors: the file's read or write.
+  base::Error ScrubOlderConfigTokens();
+
+  /// Deletes the organisation's service token under every key form it may stand under (the
+  /// stored key, the canonical key, the key with each alias of its URL, the name-only key and
+  /// the bare name), in its own service and in the one older versions used ("plovets-cli"), from
+  /// the system keyring and the file store: a token moved to another key form since its entry
+  /// was written goes too. Gives whether any entry was removed. Fails with the first keyring
+  /// error other than a missing entry (a keyring that did not answer, say: the token may still
+  /// be there), after trying every form. The configuration is not changed.
+  base::Result<bool> DeleteOrgToken(const OrgTokenRef& ref);
 
   // Stored settings, path history and plovet entries.
   struct ParsedOrg {
@@ -274,6 +303,10 @@ class Manager {
   /// The loaded per-user configuration when the active user exists, else null.
   Config* ActiveUserConfigLocked();
   base::Error MigrateTokensLocked();
+  base::Error ScrubOlderConfigTokensLocked();
+  /// DeleteOrgToken in the given services only.
+  base::Result<bool> DeleteTokenFormsLocked(const std::vector<std::string>& services,
+                                            const OrgTokenRef& ref);
   /// Moves every token still held in `config` into the keyring; gives how many moved and the
   /// first failure.
   std::pair<int, base::Error> MoveTokensLocked(Config& config, const std::string* user_id,

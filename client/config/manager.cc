@@ -60,27 +60,9 @@ namespace {
 
 // The backup of an older file, less the tokens its organisations held in clear text. Each of
 // them goes to the keyring right after the migration, or stays in the migrated file when it
-// cannot, so the backup's copy would only outlive a logout. Every other member is kept, in its
-// order; a text without such tokens (or that does not parse) is kept as it is.
+// cannot, so the backup's copy would only outlive a logout.
 std::string BackupText(const std::string& text) {
-  auto parsed = base::JsonParse(text);
-  if (!parsed.ok() || !parsed->is_object()) return text;
-  bool dropped = false;
-  for (auto& [member, orgs] : parsed->items()) {
-    if (member != "orgs" || !orgs.is_object()) continue;
-    for (auto& [name, org] : orgs.items()) {
-      if (!org.is_object()) continue;
-      for (auto it = org.begin(); it != org.end();) {
-        if (it.key() == "token" && it->is_string()) {
-          it = org.erase(it);
-          dropped = true;
-        } else {
-          ++it;
-        }
-      }
-    }
-  }
-  return dropped ? base::JsonDump(*parsed, {.indent = 2}) : text;
+  return StripV0Tokens(text);
 }
 
 }  // namespace
@@ -106,9 +88,8 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
                       "failed to get config directory");
   }
   std::ostream& out = options.out != nullptr ? *options.out : std::cout;
-  if (base::Error err = PerformMigrationIfNeeded(dir, out)) {
-    return base::Wrap(err, "migration failed");
-  }
+  auto first_start = PerformMigrationIfNeeded(dir, out);
+  if (!first_start.ok()) return base::Wrap(first_start.error(), "migration failed");
 
   std::unique_ptr<Manager> m(new Manager(std::move(options), dir));
   // Construction runs before any other task can see the Manager; the lock only keeps the
@@ -166,6 +147,11 @@ base::Result<std::unique_ptr<Manager>> Manager::New(ManagerOptions options) {
   }
   if (base::Error err = m->MigrateTokensLocked()) {
     base::LogWarn("Failed to migrate tokens to keyring", {{"error", err.Message()}});
+  }
+  if (*first_start) {
+    if (base::Error err = m->ScrubOlderConfigTokensLocked()) {
+      base::LogDebug("Failed to remove tokens from config.json", {{"error", err.Message()}});
+    }
   }
   return m;
 }
@@ -428,6 +414,32 @@ base::Error Manager::MigrateTokensToKeyring() {
   return MigrateTokensLocked();
 }
 
+base::Error Manager::ScrubOlderConfigTokens() {
+  std::lock_guard lock(mu_);
+  return ScrubOlderConfigTokensLocked();
+}
+
+base::Error Manager::ScrubOlderConfigTokensLocked() {
+  const std::string path = dir_ + "/config.json";
+  auto text = base::ReadFile(path);
+  if (!text.ok()) return base::IsNotExist(text.error()) ? base::Error{} : text.error();
+  if (DetectConfigVersion(*text) != "0") return {};
+  // A token goes once it is safe elsewhere: plovets.json still holds it (its move failed), or the
+  // keyring holds it where the move put it. One whose organisation is no longer configured was
+  // removed since (by org logout): it goes too.
+  const auto keep = [this](const std::string& org, const std::string& url,
+                           const std::string& token) {
+    auto u = config_.urls.find(url);
+    if (u == config_.urls.end() || !u->second.orgs.contains(org)) return false;
+    if (u->second.orgs.at(org).token == token) return false;
+    auto stored = keyring_->Get(kKeyringServiceManual, CanonicalKeyringKey(url, org));
+    return !(stored.ok() && *stored == token);
+  };
+  const std::string stripped = StripV0Tokens(*text, keep);
+  if (stripped == *text) return {};
+  return base::AtomicWriteFile(path, stripped, 0600);
+}
+
 base::Result<std::string> Manager::UserConfigPath(const std::string& user_id) {
   if (base::Error err = CheckUserID(user_id)) return err;
   const std::string users = dir_ + "/users";
@@ -553,9 +565,13 @@ base::Error Manager::RemoveUser(const std::string& user_id) {
   return CommitLocked([&]() -> base::Error {
     if (!GetUserLocked(user_id)) return base::Errorf("user {} not found", user_id);
     if (auto user = ReadUserConfigLocked(user_id); user.ok()) {
+      // Every key form in the user's own service: a token moved since its entry was written
+      // goes too.
+      const std::vector<std::string> services{UserKeyringService(user_id)};
       for (const auto& [url, u] : user->urls) {
-        for (const auto& [name, _] : u.orgs) {
-          (void)keyring_->Delete(UserKeyringService(user_id), CanonicalKeyringKey(url, name));
+        for (const auto& [name, e] : u.orgs) {
+          (void)DeleteTokenFormsLocked(services,
+                                       {.url = url, .org = name, .stored_key = e.keyring_key});
         }
       }
     }

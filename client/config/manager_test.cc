@@ -1,5 +1,9 @@
 // Tests of the Manager's construction, reload, save and users, with golden files.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <thread>
@@ -14,6 +18,7 @@ namespace {
 
 using fixture::ModeOf;
 using fixture::ReadText;
+using fixture::Replace;
 using fixture::Testdata;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
@@ -55,6 +60,46 @@ TEST_F(ManagerTest, StoredFormRoundTripsByteForByte) {
   EXPECT_EQ(ReadText(UserPath("u1")), Testdata("fresh.json"));
 }
 
+// A file a newer version wrote keeps what this one does not know, each member in its place,
+// through every kind of save: one that changes nothing, ones that change a record holding such
+// members, and the update check's.
+TEST_F(ManagerTest, UnknownMembersSurviveEverySaveInTheirPlace) {
+  const std::string global = Testdata("unknown.json");
+  const std::string user = Testdata("unknown_user.json");
+  WriteConfig("plovets.json", global);
+  ASSERT_FALSE(base::MkdirAll(config_dir + "/users", 0700));
+  ASSERT_FALSE(base::WriteFile(UserPath("u1"), user, 0600));
+  auto m = MustNewManager();
+  ASSERT_TRUE(m);
+  ASSERT_FALSE(m->Save());
+  EXPECT_EQ(ReadText(GlobalPath()), global);
+  EXPECT_EQ(ReadText(UserPath("u1")), user);
+
+  const std::string now = "2024-05-01T12:34:56.123456789+02:00";
+  ASSERT_FALSE(m->SetCurrentSelection("https://a.example.test", "gamma"));
+  std::string want =
+      Replace(global, "\"org\": \"acme\",\n    \"extra\"", "\"org\": \"gamma\",\n    \"extra\"");
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+
+  ASSERT_FALSE(m->SetPathHistory("/src", "https://a.example.test", "acme", "dev"));
+  want = Replace(want, "\"last_used\": \"2024-05-01T12:34:56Z\"",
+                 "\"plovet\": \"dev\",\n      \"last_used\": \"" + now + "\"");
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+
+  ASSERT_FALSE(m->Update([](Config& global_config, Config*) -> base::Error {
+    global_config.last_version_check = "2024-05-01T12:00:00Z";
+    return {};
+  }));
+  want = Replace(want, "  \"channel\"",
+                 "  \"last_version_check\": \"2024-05-01T12:00:00Z\",\n  \"channel\"");
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+
+  // The user's organisation is stored again: its entry changes in place.
+  ASSERT_FALSE(m->AddOrgWithUser("gamma", "t", "https://a.example.test", "u1", "a@b.c"));
+  EXPECT_EQ(ReadText(UserPath("u1")), Replace(user, "2024-05-01T12:34:56Z", now));
+  EXPECT_EQ(ReadText(GlobalPath()), want);
+}
+
 TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
   WriteConfig("plovets.json", Testdata("v0/plovets.json"));
   auto m = MustNewManager();
@@ -83,6 +128,37 @@ TEST_F(ManagerTest, OlderSchemaIsBackedUpMigratedAndItsTokensMoved) {
   EXPECT_FALSE(backend->Item("plovets-cli", "acme"));
   EXPECT_EQ(ReadText(GlobalPath()), Testdata("v0/saved.json"));
   EXPECT_EQ(ModeOf(GlobalPath()), 0600U);
+}
+
+// The oldest file, config.json, is brought forward once and left in place; the tokens it holds
+// in clear text go from it, as from the backup, once each is safe elsewhere.
+TEST_F(ManagerTest, ConfigJsonOfTheOldestVersionKeepsNoTokenThatIsSafeElsewhere) {
+  struct Case {
+    std::string name;
+    base::Error writes, reads;  // how the system keyring fails
+    bool stripped;
+  };
+  const std::vector<Case> cases = {
+      {"moved to the keyring", {}, {}, true},
+      {"kept by plovets.json, the keyring refusing them", base::New("keyring locked"), {}, true},
+      {"moved, but the keyring cannot show it holds them", {}, base::New("keyring locked"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config_dir);
+    backend = std::make_shared<fixture::FakeBackend>();
+    kr = MakeKeyring();
+    WriteConfig("config.json", Testdata("v0/plovets.json"));
+    if (c.writes) backend->FailWith(c.writes);
+    if (c.reads) backend->FailReadsWith(c.reads);
+    auto m = MustNewManager();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(ReadText(config_dir + "/config.json"),
+              c.stripped ? Testdata("v0/backup.json") : Testdata("v0/plovets.json"));
+    if (c.writes) {
+      EXPECT_THAT(ReadText(GlobalPath()), HasSubstr("\"token\": \"tok-acme\""));
+    }
+  }
 }
 
 TEST_F(ManagerTest, TokenWhoseMoveFailedIsNeverBlanked) {
@@ -330,6 +406,33 @@ TEST(AtomicWriteFile, FailedReplacementKeepsTheOldContentAndLeavesNoTemporary) {
   EXPECT_EQ(ReadText(dir + "/f"), "new");
   EXPECT_EQ(ModeOf(dir + "/f"), 0600U);
   fs::remove_all(dir);
+}
+
+// A save whose write fails partway, stopped here by the file size limit after a few bytes as a
+// full disk or a killed writer would stop it, leaves the file it replaces whole.
+TEST_F(ManagerTest, ASaveCutShortLeavesTheFileWhole) {
+  WriteConfig("plovets.json", Testdata("full.json"));
+  const std::string before = ReadText(GlobalPath());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Only what a save needs runs here, and the child leaves through _exit.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{.rlim_cur = 64, .rlim_max = RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    auto m = NewManager();
+    if (!m.ok()) ::_exit(3);
+    base::Error err = (*m)->SetURLAlias("long", "https://" + std::string(4096, 'x'));
+    ::_exit(err ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail (1) or did not start (2, 3)";
+  EXPECT_EQ(ReadText(GlobalPath()), before);
+  for (const auto& e : fs::directory_iterator(config_dir)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace

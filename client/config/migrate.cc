@@ -10,6 +10,7 @@
 #include "lib/base/atomicfile.h"
 #include "lib/base/json.h"
 #include "lib/base/log.h"
+#include "lib/base/text.h"
 
 namespace plovet::config {
 
@@ -120,13 +121,13 @@ base::Result<std::string> MigrateV2ToV1(std::string_view text, std::ostream& out
   return MarshalConfig(c);
 }
 
-base::Error PerformMigrationIfNeeded(const std::string& dir, std::ostream& out) {
+base::Result<bool> PerformMigrationIfNeeded(const std::string& dir, std::ostream& out) {
   const std::string target = dir + "/plovets.json";
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) return {};
+  if (::stat(target.c_str(), &st) == 0) return false;
   auto old = base::ReadFile(dir + "/config.json");
   if (!old.ok()) {
-    if (base::IsNotExist(old.error())) return {};
+    if (base::IsNotExist(old.error())) return false;
     return base::Wrap(old.error(), "failed to read config.json");
   }
   std::string text = *old;
@@ -138,7 +139,41 @@ base::Error PerformMigrationIfNeeded(const std::string& dir, std::ostream& out) 
   if (base::Error err = base::AtomicWriteFile(target, text, 0600)) {
     return base::Wrap(err, "failed to write plovets.json");
   }
-  return {};
+  return true;
+}
+
+namespace {
+
+// The member of `object` that the lenient reader takes for `key`: the last one that matches it
+// without regard to ASCII case.
+Json::iterator ReadMember(Json& object, std::string_view key) {
+  auto found = object.end();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (base::EqualFold(it.key(), key)) found = it;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string StripV0Tokens(const std::string& text, const KeepTokenFunc& keep) {
+  auto parsed = base::JsonParse(text);
+  if (!parsed.ok() || !parsed->is_object()) return text;
+  auto orgs = ReadMember(*parsed, "orgs");
+  if (orgs == parsed->end() || !orgs->is_object()) return text;
+  bool dropped = false;
+  for (auto& [name, org] : orgs->items()) {
+    if (!org.is_object()) continue;
+    auto token = ReadMember(org, "token");
+    if (token == org.end() || !token->is_string()) continue;
+    auto url = ReadMember(org, "url");
+    const std::string url_text =
+        url != org.end() && url->is_string() ? url->get<std::string>() : std::string();
+    if (keep && keep(name, url_text, token->get<std::string>())) continue;
+    org.erase(token);
+    dropped = true;
+  }
+  return dropped ? base::JsonDump(*parsed, {.indent = 2}) : text;
 }
 
 }  // namespace plovet::config

@@ -2,6 +2,7 @@
 // version 1, and the first-start move from config.json to plovets.json.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -28,8 +29,19 @@ base::Result<std::string> MigrateV0ToV1(std::string_view text);
 base::Result<std::string> MigrateV2ToV1(std::string_view text, std::ostream& out);
 
 /// On a first start (no plovets.json in `dir`), creates plovets.json from config.json, which is
-/// left in place. Errors: "failed to read config.json: %w", "failed to migrate config: %w",
-/// "failed to write plovets.json: %w".
-base::Error PerformMigrationIfNeeded(const std::string& dir, std::ostream& out);
+/// left in place; gives whether it did. Errors: "failed to read config.json: %w", "failed to
+/// migrate config: %w", "failed to write plovets.json: %w".
+base::Result<bool> PerformMigrationIfNeeded(const std::string& dir, std::ostream& out);
+
+/// Decides whether a token that a version-0 text holds in clear stays there: the organisation's
+/// key in `orgs`, its `url` and the token.
+using KeepTokenFunc =
+    std::function<bool(const std::string& org, const std::string& url, const std::string& token)>;
+
+/// A version-0 text less the tokens its organisations hold in clear text (the members the
+/// version-0 reader takes as tokens), except those `keep` keeps (null: none). Every other member
+/// stays, in its order, written in the stored form; a text from which nothing is dropped (or
+/// that does not parse) comes back as it is.
+std::string StripV0Tokens(const std::string& text, const KeepTokenFunc& keep = {});
 
 }  // namespace plovet::config

@@ -79,7 +79,8 @@ class PerformMigrationIfNeededTest : public ConfigTest {};
 TEST_F(PerformMigrationIfNeededTest, CopiesAVersionOneConfigJsonAndLeavesIt) {
   const std::string text = "{\"version\": \"1\", \"urls\": {}}";
   WriteConfig("config.json", text);
-  ASSERT_FALSE(PerformMigrationIfNeeded(config_dir, out));
+  auto migrated = PerformMigrationIfNeeded(config_dir, out);
+  ASSERT_TRUE(migrated.ok() && *migrated);
   EXPECT_EQ(ReadText(config_dir + "/plovets.json"), text);
   EXPECT_EQ(fixture::ModeOf(config_dir + "/plovets.json"), 0600U);
   EXPECT_EQ(ReadText(config_dir + "/config.json"), text);
@@ -88,21 +89,23 @@ TEST_F(PerformMigrationIfNeededTest, CopiesAVersionOneConfigJsonAndLeavesIt) {
 
 TEST_F(PerformMigrationIfNeededTest, MigratesAnOlderConfigJson) {
   WriteConfig("config.json", Testdata("v0/plovets.json"));
-  ASSERT_FALSE(PerformMigrationIfNeeded(config_dir, out));
+  auto migrated = PerformMigrationIfNeeded(config_dir, out);
+  ASSERT_TRUE(migrated.ok() && *migrated);
   EXPECT_EQ(ReadText(config_dir + "/plovets.json"), Testdata("v0/migrated.json"));
 }
 
 TEST_F(PerformMigrationIfNeededTest, NeverReadsConfigJsonBesidePlovetsJson) {
   WriteConfig("plovets.json", "{}");
   WriteConfig("config.json", R"({"version": "9"})");
-  ASSERT_FALSE(PerformMigrationIfNeeded(config_dir, out));
+  auto migrated = PerformMigrationIfNeeded(config_dir, out);
+  ASSERT_TRUE(migrated.ok() && !*migrated);
   EXPECT_EQ(ReadText(config_dir + "/plovets.json"), "{}");
 
   WriteConfig("plovets.json", "");
   ::unlink((config_dir + "/plovets.json").c_str());
-  base::Error err = PerformMigrationIfNeeded(config_dir, out);
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err.Message(), "failed to migrate config: unknown config version: 9");
+  auto failed = PerformMigrationIfNeeded(config_dir, out);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().Message(), "failed to migrate config: unknown config version: 9");
   EXPECT_FALSE(std::filesystem::exists(config_dir + "/plovets.json"));
 }
 

@@ -128,7 +128,7 @@ base::Error Manager::SetCurrentOrg(const std::string& name) {
       if (c == nullptr) continue;
       for (const auto& [url, u] : c->urls) {
         if (u.orgs.contains(name)) {
-          config_.current_selection = CurrentSelection{.url = url, .org = name};
+          SelectOrg(config_, url, name);
           return {};
         }
       }

@@ -110,10 +110,9 @@ base::Result<std::optional<FoundPlovetFile>> ReadPlovetFile(const std::string& d
 
 base::Error WritePlovetFile(std::string_view organization, std::string_view plovet,
                             const std::string& dir) {
+  // Both members always, an empty organisation (from a token in the environment) included.
   base::Json j = base::Json::object();
-  // An organisation from a token in the environment has no name; an empty one would only read
-  // back as no organisation, so none is written.
-  if (!organization.empty()) j["organization"] = std::string(organization);
+  j["organization"] = std::string(organization);
   j["plovet"] = std::string(plovet);
   std::string data = base::JsonDump(j, {.indent = 2});
 

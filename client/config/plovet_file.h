@@ -36,10 +36,10 @@ std::string FindPlovetFile(const std::string& dir);
 /// at most 64 KiB is read: a FIFO, a device or a longer file fails at once with its path named.
 base::Result<std::optional<FoundPlovetFile>> ReadPlovetFile(const std::string& dir = {});
 
-/// Writes {"organization", "plovet"} (mode 0644 for a new file; "organization" left out when
-/// empty) to the plovet file of `dir` (empty: the working directory) only; a ".plovet" that is a
-/// directory or links to one gets its "selected" written, as reading finds it. A symbolic link at
-/// the written file itself is never followed: the write fails instead of landing elsewhere.
+/// Writes {"organization", "plovet"} (mode 0644 for a new file; both always, an empty
+/// organisation too) to the plovet file of `dir` (empty: the working directory) only; a ".plovet"
+/// that is a directory or links to one gets its "selected" written, as reading finds it. A symbolic
+/// link at the written file itself is never followed: the write fails instead of landing elsewhere.
 base::Error WritePlovetFile(std::string_view organization, std::string_view plovet,
                             const std::string& dir = {});
 

@@ -83,6 +83,10 @@ TEST_F(PlovetFileTest, WritePlovetFileWritesTheWorkingDirectoryFileOnly) {
   EXPECT_FALSE(fs::exists(sub + "/.plovet"));
   base::Error again = RemovePlovetFile(sub);
   EXPECT_TRUE(base::IsNotExist(again)) << again.Message();
+
+  // An organisation from a token in the environment has no name: the member is written empty.
+  ASSERT_FALSE(WritePlovetFile("", "dev", sub));
+  EXPECT_EQ(ReadText(sub + "/.plovet"), "{\n  \"organization\": \"\",\n  \"plovet\": \"dev\"\n}");
 }
 
 TEST_F(PlovetFileTest, WritePlovetFileInADirectoryTouchesOnlySelected) {

@@ -34,8 +34,12 @@ base::Error Manager::SetPathHistory(const std::string& dir, const std::string& u
                                     const std::string& org, const std::string& plovet) {
   std::lock_guard lock(mu_);
   return CommitLocked([&]() -> base::Error {
-    config_.path_history[dir] =
-        PathEntry{.url = url, .org = org, .plovet = plovet, .last_used = Now()};
+    // Changed in place: what else a newer version keeps in the entry stays.
+    PathEntry& entry = config_.path_history[dir];
+    entry.url = url;
+    entry.org = org;
+    entry.plovet = plovet;
+    entry.last_used = Now();
     return {};
   });
 }
@@ -85,7 +89,7 @@ std::optional<CurrentSelection> Manager::GetCurrentSelection() {
 base::Error Manager::SetCurrentSelection(const std::string& url, const std::string& org) {
   std::lock_guard lock(mu_);
   return CommitLocked([&]() -> base::Error {
-    config_.current_selection = CurrentSelection{.url = url, .org = org};
+    SelectOrg(config_, url, org);
     return {};
   });
 }

@@ -110,6 +110,11 @@ TEST(PathHistoryForm, ReadLaterItReadsAsPartOfTheWholeText) {
        true},
       {"null last",
        fmt::format(R"({{"path_history": {{"/a": {}}}, "path_history": null}})", kEntry), false},
+      {"unknown members around it keep their places",
+       fmt::format(R"({{"future": 1, "path_history": {{"/a": {{"shell": "zsh", "url": "u"}}}},
+         "after": [1], "PATH_HISTORY": {{"/b": {}}}, "last": {{}}}})",
+                   kEntry),
+       true},
       {"other members keep their values",
        fmt::format(
            R"({{"channel": "beta", "path_history": {{"/a": {}}}, "url_aliases": {{"x": "y"}},

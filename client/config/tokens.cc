@@ -1,4 +1,7 @@
-// Moving tokens from older key forms to the canonical keyring key.
+// Moving tokens from older key forms to the canonical keyring key, and deleting a token under
+// every form.
+#include <algorithm>
+
 #include "client/config/config.h"
 #include "lib/base/log.h"
 
@@ -44,6 +47,47 @@ MigrateTokenKeyResult MigrateOrgTokenKey(keyring::Keyring& kr, const std::string
 }
 
 }  // namespace
+
+base::Result<bool> Manager::DeleteOrgToken(const OrgTokenRef& ref) {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> services{ref.service};
+  if (ref.service != kKeyringServiceLegacy) services.emplace_back(kKeyringServiceLegacy);
+  return DeleteTokenFormsLocked(services, ref);
+}
+
+base::Result<bool> Manager::DeleteTokenFormsLocked(const std::vector<std::string>& services,
+                                                   const OrgTokenRef& ref) {
+  std::vector<std::string> keys;
+  auto add = [&keys](std::string key) {
+    if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) {
+      keys.push_back(std::move(key));
+    }
+  };
+  add(ref.stored_key);
+  add(CanonicalKeyringKey(ref.url, ref.org));
+  for (const auto& [alias, url] : config_.url_aliases) {
+    if (url == ref.url) add(fmt::format("plovets:org:{}:{}", alias, ref.org));
+  }
+  add(fmt::format("plovets:org:{}", ref.org));
+  add(ref.org);
+
+  bool removed = false;
+  base::Error first;
+  for (const std::string& service : services) {
+    for (const std::string& key : keys) {
+      base::Error err = keyring_->Delete(service, key);
+      if (!err) {
+        removed = true;
+        base::LogDebug("Deleted token from keyring",
+                       {{"org", ref.org}, {"service", service}, {"key", key}});
+      } else if (!base::Is(err, keyring::kItemNotFound) && !first) {
+        first = std::move(err);
+      }
+    }
+  }
+  if (first) return first;
+  return removed;
+}
 
 std::vector<MigrateTokenKeyResult> Manager::MigrateTokenKeys() {
   std::lock_guard lock(mu_);

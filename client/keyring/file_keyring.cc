@@ -117,7 +117,8 @@ base::Result<std::string> FileKeyring::Get(std::string_view service, std::string
 base::Error FileKeyring::Delete(std::string_view service, std::string_view key) const {
   auto path = EntryPath(service, key);
   if (!path.ok()) return path.error();
-  if (::unlink(path->c_str()) != 0 && errno != ENOENT) {
+  if (::unlink(path->c_str()) != 0) {
+    if (errno == ENOENT) return kNotFound;
     return base::Wrap(base::Wrap(base::FromErrno(errno), "remove " + *path),
                       "failed to delete keyring entry");
   }

@@ -72,7 +72,7 @@ base::Error Keyring::Set(std::string_view service, std::string_view key, std::st
     // A copy the file store took while the system keyring was unavailable is an older secret
     // in clear text, read again whenever the system keyring misses the item: it goes.
     if (const FileKeyring* store = ExistingStore()) {
-      if (base::Error err = store->Delete(service, key)) {
+      if (base::Error err = store->Delete(service, key); err && !base::Is(err, kNotFound)) {
         return base::Wrap(err, "the file store's older copy could not be removed");
       }
     }
@@ -137,10 +137,12 @@ base::Error Keyring::Delete(std::string_view service, std::string_view key) {
   // keyring held one.
   const FileKeyring* store = ExistingStore();
   if (store == nullptr) return sys;
-  if (base::Error err = store->Delete(service, key)) return err;
+  base::Error in_store = store->Delete(service, key);
+  if (in_store && !base::Is(in_store, kNotFound)) return in_store;
   // A system keyring that did not answer may still hold the item.
   if (base::Is(sys, kSystemTimedOut)) return sys;
-  return {};
+  if (!sys || !in_store) return {};
+  return kItemNotFound;
 }
 
 Keyring& Default() {

@@ -71,7 +71,8 @@ class FileKeyring {
   /// The secret untrimmed; kNotFound when there is no entry file, else "failed to read keyring
   /// entry: %w".
   base::Result<std::string> Get(std::string_view service, std::string_view key) const;
-  /// A missing entry is success; else "failed to delete keyring entry: %w". Directories stay.
+  /// kNotFound when there is no entry file, so that a caller can tell whether anything was
+  /// removed; else "failed to delete keyring entry: %w". Directories stay.
   base::Error Delete(std::string_view service, std::string_view key) const;
 
   /// The entry's file path, or "keyring entry path %q is outside the keyring directory".
@@ -126,11 +127,12 @@ class Keyring {
   base::Result<std::string> Get(std::string_view service, std::string_view key);
   /// Removes the item from the system keyring and, whenever the file store exists (set up in
   /// this process, or its directory, or the older store's, present on disk), the store's entry
-  /// too, so that a deleted secret never comes back from the store. Without a store the result
-  /// is the system keyring's (kItemNotFound when it held none). With one it is the store's (a
-  /// missing entry is success), except that a system keyring that did not answer
-  /// (kSystemTimedOut) fails the call: the item may still be there. Never creates the store's
-  /// directory.
+  /// too, so that a deleted secret never comes back from the store. Success means that a place
+  /// held the item and it is gone; kItemNotFound that no place held it, so that nothing was
+  /// removed. Without a store the result is the system keyring's. With one, a system keyring
+  /// that could not be asked counts as holding nothing, except that one that did not answer
+  /// (kSystemTimedOut) fails the call: the item may still be there. A failure of the store is
+  /// returned. Never creates the store's directory.
   base::Error Delete(std::string_view service, std::string_view key);
 
   /// Whether the file store has been set up successfully.

@@ -124,11 +124,12 @@ TEST(FileKeyring, MissingEntriesAndDeletes) {
   auto got = store->Get("svc", "nope");
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().Message(), "keyring entry not found");
-  EXPECT_FALSE(store->Delete("svc", "nope"));
+  EXPECT_TRUE(base::Is(store->Delete("svc", "nope"), kNotFound));
 
   ASSERT_FALSE(store->Set("svc", "key", "v"));
   EXPECT_FALSE(store->Delete("svc", "key"));
   EXPECT_FALSE(store->Get("svc", "key").ok());
+  EXPECT_TRUE(base::Is(store->Delete("svc", "key"), kNotFound));
   EXPECT_TRUE(fs::is_directory(tmp.path + "/k/svc"));  // emptied directories stay
 
   auto no_home = FileKeyring::New(
@@ -167,7 +168,8 @@ TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
     Keyring kr({.system = Unreachable(), .home_dir = HomeAt(tmp.path)});
     EXPECT_FALSE(kr.Delete("svc", "key"));
     EXPECT_FALSE(fs::exists(entry));
-    EXPECT_FALSE(kr.Delete("svc", "key"));  // a missing entry is success
+    // Nothing left anywhere: nothing was removed, which the caller is told.
+    EXPECT_TRUE(base::Is(kr.Delete("svc", "key"), kItemNotFound));
   }
   // A working system keyring that holds the token too: both copies go, and no lookup brings the
   // file's copy back.
@@ -179,6 +181,12 @@ TEST(Keyring, DeleteAlsoRemovesTheFileEntryWheneverTheStoreExists) {
     EXPECT_FALSE(kr.Delete("svc", "key"));
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(kr.Get("svc", "key").ok());
+    // Held by one place only, either of them: removed.
+    ASSERT_FALSE(system->Set("svc", "key", "new"));
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    ASSERT_FALSE(base::WriteFile(entry, "old", 0600));
+    EXPECT_FALSE(kr.Delete("svc", "key"));
+    EXPECT_TRUE(base::Is(kr.Delete("svc", "key"), kItemNotFound));
   }
   // A store only at the older place is moved first, so its entry cannot return either.
   fs::remove_all(tmp.path + "/.plovets");

@@ -91,6 +91,9 @@ class JsonReader {
 
   /// The member that `key` matches, or nullptr.
   [[nodiscard]] const Json* Find(std::string_view key) const;
+  /// The object whose members are read, for a record that keeps the members it does not know;
+  /// nullptr when the value read is null.
+  [[nodiscard]] const Json* Object() const { return object_; }
   /// The first error of this record and all records read through it; success when none.
   [[nodiscard]] Error error() const { return *first_; }
   /// Keeps `err` unless an error is already kept.

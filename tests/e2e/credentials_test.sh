@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Stored credentials stay usable and go away whole: a login while the system keyring cannot be
-# reached leaves the platform token readable once it is back, and tokens an older version kept
-# in the configuration file are found by later commands and removed by org logout, with the
-# real Secret Service and with the keyring's file store.
+# reached leaves the platform token readable once it is back, tokens an older version kept in
+# the configuration file are found by later commands and removed by org logout, with the real
+# Secret Service and with the keyring's file store, and so are tokens moved to another key form
+# and those of the oldest configuration file.
 source "$(dirname "$0")/lib.sh"
 with_secret_service "$@"
 e2e_setup
@@ -92,6 +93,76 @@ JSON
     done
   done
 done
+# Tokens moved to the canonical key after their entries were written, by the lookup (the login's
+# entry recording the name-only key) and by auth migrate (a hand-made one recording the bare
+# name), are removed by org logout where they stand now; delta, with no token stored anywhere,
+# is removed without being counted as a removed token.
+export HOME="$WORK/home-moved" DBUS_SESSION_BUS_ADDRESS="$bus"
+mkdir -p "$HOME"
+record_update_check
+run_plovet login
+expect_status 0
+user_file=$(ls "$HOME"/.plovets/users/*.json)
+jq '.urls[].orgs["stand-in-org"].keyring_key = "plovets:org:stand-in-org"' "$user_file" >"$WORK/user.json"
+mv "$WORK/user.json" "$user_file"
+login_token=$(secret_lookup "$user_service" "$org_key")
+[ -n "$login_token" ] || fail "the login stored no service token"
+printf %s "$login_token" | secret-tool store --label=old service "$user_service" username "plovets:org:stand-in-org"
+secret-tool clear service "$user_service" username "$org_key"
+jq --arg u "$FAKE_URL" '.urls[$u].url = $u
+  | .urls[$u].orgs.beta = {name: "beta", keyring_key: "beta", plovets: {beta: {name: "beta"}}}
+  | .urls[$u].orgs.delta = {name: "delta", keyring_key: ("plovets:org:" + $u + ":delta"),
+                            plovets: {delta: {name: "delta"}}}' \
+  "$HOME/.plovets/plovets.json" >"$WORK/global.json"
+mv "$WORK/global.json" "$HOME/.plovets/plovets.json"
+printf %s "beta/org_2/tok_2/beta-secret-value" |
+  secret-tool store --label=old service plovets-cli:manual-tokens username beta
+run_plovet list
+expect_status 0
+[ -n "$(secret_lookup "$user_service" "$org_key")" ] || fail "the lookup did not move the login's token"
+run_plovet auth migrate
+expect_status 0
+expect_out_contains "Migrated beta
+    beta → plovets:org:$FAKE_URL:beta"
+[ -n "$(secret_lookup plovets-cli:manual-tokens "plovets:org:$FAKE_URL:beta")" ] ||
+  fail "auth migrate did not move beta's token"
+run_plovet org logout --force
+expect_status 0
+expect_out_eq "✓ Removed 2 API token(s).
+No API token was stored for delta; removed from the configuration only."
+for org in stand-in-org beta delta; do
+  for service in "$user_service" plovets-cli:manual-tokens plovets-cli; do
+    for key in "$org" "plovets:org:$org" "plovets:org:$FAKE_URL:$org"; do
+      [ -z "$(secret_lookup "$service" "$key")" ] || fail "$service/$key is still stored"
+    done
+  done
+done
+run_plovet org logout --force
+expect_out_eq "No API tokens to remove."
+
+# The oldest configuration, config.json: brought forward at the first start, it keeps every member
+# but the tokens, which the keyring holds from then on; org logout removes those too.
+export HOME="$WORK/home-oldest"
+mkdir -p "$HOME/.plovets"
+chmod 700 "$HOME/.plovets"
+cat >"$HOME/.plovets/config.json" <<JSON
+{"current_org": "acme", "last_version_check": "$(date -u +%Y-%m-%dT%H:%M:%SZ)",
+ "orgs": {"acme": {"name": "acme", "url": "$FAKE_URL", "token": "acme/org_1/tok_1/acme-secret-value"}}}
+JSON
+run_plovet org list
+expect_status 0
+expect_out_contains "1. acme (via manual token)"
+expect_out_lacks "not accessible"
+left=$(grep -rlF -- "-secret-value" "$HOME" || true)
+[ -z "$left" ] || fail "a token is left in clear text: $left"
+jq -e --arg u "$FAKE_URL" '.current_org == "acme" and .orgs.acme == {name: "acme", url: $u}' \
+  "$HOME/.plovets/config.json" >/dev/null || fail "config.json lost more than its token: $(cat "$HOME/.plovets/config.json")"
+run_plovet org logout --force
+expect_status 0
+expect_out_eq "✓ Removed all API tokens."
+[ -z "$(secret_lookup plovets-cli:manual-tokens "plovets:org:$FAKE_URL:acme")" ] ||
+  fail "acme's token is still stored"
+
 # A Secret Service that does not answer (stopped): the token lookup and the logout say so, and
 # after how long, instead of "no token found" or "removed"; the logout succeeds once it is back.
 export HOME="$WORK/home-stuck" DBUS_SESSION_BUS_ADDRESS="$bus"

@@ -49,4 +49,25 @@ grep -q -- ' echo ' "$WORK/stty" || fail "echo was left off"
   fail "the login's token went too"
 [ -n "$(secret_lookup plovets-cli:manual-tokens "plovets:org:$FAKE_URL:beta")" ] ||
   fail "the other manual token went too"
+
+# A hand-made organisation whose entry records the bare name that version-0 files carried: the
+# browser's read moves its token to the canonical key, and deleting its row removes it there.
+jq --arg u "$FAKE_URL" '.urls[$u].orgs.gamma = {name: "gamma", keyring_key: "gamma",
+  plovets: {gamma: {name: "gamma"}}}' "$HOME/.plovets/plovets.json" >"$WORK/global.json"
+mv "$WORK/global.json" "$HOME/.plovets/plovets.json"
+printf %s "gamma/org_3/tok_4/gamma-secret-value" |
+  secret-tool store --label=old service plovets-cli:manual-tokens username gamma
+tmx send-keys -t e2e "clear; NO_COLOR=1 '$PLOVET' keyring; echo BROWSER-\"\"AGAIN" Enter
+wait_screen "Org tokens"
+tmx send-keys -t e2e Down Enter
+wait_screen "gamma"
+tmx send-keys -t e2e Down d
+wait_screen "Removed gamma token from local keyring (token not deactivated on server)"
+tmx send-keys -t e2e q
+wait_screen "BROWSER-AGAIN"
+for key in gamma "plovets:org:$FAKE_URL:gamma"; do
+  [ -z "$(secret_lookup plovets-cli:manual-tokens "$key")" ] || fail "gamma's token is still stored under $key"
+done
+[ -n "$(secret_lookup plovets-cli:manual-tokens "plovets:org:$FAKE_URL:beta")" ] ||
+  fail "the other manual token went too"
 echo PASS

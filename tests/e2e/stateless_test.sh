@@ -22,6 +22,7 @@ expect_out_eq "✓ Now using plovet box
 Other commands in this directory will use this plovet by default.
 To unset, run: plovet use --unset"
 [ "$(cat .plovet)" = '{
+  "organization": "",
   "plovet": "box"
 }' ] || fail "the .plovet file: $(cat .plovet)"
 

@@ -55,8 +55,8 @@ struct SourceEntry {
 
 enum class KeyringViewMode : int { kSources = 0, kTokens = 1 };
 
-/// Removes a keyring entry (service, key).
-using KeyringDeleteFunc = std::function<base::Error(const std::string&, const std::string&)>;
+/// Removes a row's token from the local keyring; an error when none was removed.
+using KeyringDeleteFunc = std::function<base::Error(const TokenWithURL&)>;
 
 /// The browser's model. Update and View run on the program loop only.
 class KeyringModel : public tui::Model {
@@ -77,7 +77,7 @@ class KeyringModel : public tui::Model {
   int show_value_index = -1;
   std::string status_message{};
   bool quit = false;
-  /// Deletes a row's keyring entry; NewKeyringModel points it at the configuration's keyring.
+  /// Deletes a row's token; NewKeyringModel points it at the configuration's DeleteOrgToken.
   KeyringDeleteFunc delete_entry{};
   /// How the view is coloured.
   tui::Renderer renderer{};

@@ -41,8 +41,8 @@ struct Deletes {
   std::vector<std::string> calls;
   bool fail = false;
   KeyringDeleteFunc Func() {
-    return [this](const std::string& s, const std::string& k) -> base::Error {
-      calls.push_back(s + " " + k);
+    return [this](const TokenWithURL& row) -> base::Error {
+      calls.push_back(row.keyring_service + " " + row.keyring_key);
       if (fail) return base::New("keyring locked");
       return {};
     };
@@ -170,6 +170,40 @@ TEST_F(GatherTokensTest, ListsUserAndHandMadeOrganizationsOfTheSameNameSeparatel
   m.Update(KeyNamed("d"));
   EXPECT_FALSE(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://svc.example:acme"));
   EXPECT_TRUE(backend->Item("plovets-cli:u1", "plovets:org:https://svc.example:acme"));
+}
+
+// Reading a token for the browser may move it to the canonical key; deleting its row removes it
+// there. A row whose token went meanwhile says that nothing was removed.
+TEST_F(GatherTokensTest, DeletingARowRemovesTheTokenWhereverItStandsNow) {
+  const std::string url = "https://svc.example";
+  const std::string manual = "plovets-cli:manual-tokens";
+  ASSERT_FALSE(mgr->Update([&](config::Config& global, config::Config*) -> base::Error {
+    config::URLConfig& u = global.urls[url];
+    u.url = url;
+    config::OrgConfig& beta = u.orgs["beta"];
+    beta.name = "beta";
+    beta.keyring_key = "beta";
+    beta.plovets["beta"].name = "beta";
+    return {};
+  }));
+  backend->Put(manual, "beta", "tok-beta-0000000");
+  AddOrg("acme", url);
+  auto entries = GatherTokens(*mgr, env);
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_TRUE(backend->Item(manual, "plovets:org:https://svc.example:beta"));
+
+  auto m = NewKeyringModel(entries, mgr.get());
+  ASSERT_EQ(m.mode, KeyringViewMode::kTokens);
+  m.Update(KeyNamed("down"));
+  m.Update(KeyNamed("d"));
+  EXPECT_EQ(m.status_message,
+            "Removed beta token from local keyring (token not deactivated on server)");
+  EXPECT_FALSE(backend->Item(manual, "plovets:org:https://svc.example:beta"));
+
+  ASSERT_FALSE(backend->Delete(manual, "plovets:org:https://svc.example:acme"));
+  m.Update(KeyNamed("d"));
+  EXPECT_EQ(m.status_message, "Error deleting token: keyring entry not found");
+  EXPECT_EQ(m.ItemCount(), 1);
 }
 
 }  // namespace

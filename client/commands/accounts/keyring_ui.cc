@@ -57,8 +57,16 @@ KeyringModel NewKeyringModel(const std::vector<TokenEntry>& entries, config::Man
   KeyringModel m;
   m.config_mgr = mgr;
   if (mgr != nullptr) {
-    m.delete_entry = [mgr](const std::string& service, const std::string& key) {
-      return mgr->Keyring().Delete(service, key);
+    // Every key form the token may stand under by now (the lookup that read it may have moved
+    // it to the canonical key); finding none is a failure, not a removal.
+    m.delete_entry = [mgr](const TokenWithURL& row) -> base::Error {
+      auto removed = mgr->DeleteOrgToken({.service = row.keyring_service,
+                                          .url = row.url,
+                                          .org = row.label,
+                                          .stored_key = row.keyring_key});
+      if (!removed.ok()) return removed.error();
+      if (!*removed) return keyring::kNotFound;
+      return {};
     };
   }
   std::map<std::string, std::string> display;
@@ -112,8 +120,7 @@ void KeyringModel::DeleteRow() {
   auto& list = it->second;
   if (cursor < 0 || cursor >= static_cast<int>(list.size())) return;
   const TokenWithURL row = list[static_cast<std::size_t>(cursor)];
-  base::Error err = delete_entry ? delete_entry(row.keyring_service, row.keyring_key)
-                                 : base::New("no keyring available");
+  base::Error err = delete_entry ? delete_entry(row) : base::New("no keyring available");
   if (err) {
     status_message = fmt::format("Error deleting token: {}", err.Message());
     return;

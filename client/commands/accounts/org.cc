@@ -325,24 +325,29 @@ base::Error RunOrgLogout(GlobalContext& gctx, OrgLogoutOptions& opts) {
   // RemoveOrg takes a name out of the user's file at every URL at once; a name the user holds at
   // two URLs is removed by its first entry, and the second has only its token left to delete.
   // A token the keyring could not remove keeps its organisation configured, so that the user
-  // sees it and a later logout tries again.
+  // sees it and a later logout tries again. An organisation with no token stored anywhere is
+  // removed all the same, and said so: only a token that went is reported as removed.
   std::set<std::string> removed_from_user;
   std::set<std::string> kept_in_user;
   std::vector<std::string> kept;
   base::Error first_kept;
+  int tokens_removed = 0;
+  std::vector<std::string> without_token;
   for (const config::Organization& org : all) {
-    const std::string service = org.KeyringService();
-    const std::string key = org.KeyringKey().empty()
-                                ? config::CanonicalKeyringKey(org.ConfigURL(), org.name)
-                                : org.KeyringKey();
-    if (base::Error del = mgr.Keyring().Delete(service, key);
-        del && !base::Is(del, keyring::kItemNotFound)) {
+    auto deleted = mgr.DeleteOrgToken(org.TokenRef());
+    if (!deleted.ok()) {
       base::LogDebug("Failed to delete token from keyring",
-                     {{"org", org.name}, {"error", del.Message()}});
+                     {{"org", org.name}, {"error", deleted.error().Message()}});
       kept.push_back(org.name);
-      if (!first_kept) first_kept = del;
+      if (!first_kept) first_kept = deleted.error();
       if (org.token_source != "manual") kept_in_user.insert(org.name);
       continue;
+    }
+    if (*deleted) {
+      ++tokens_removed;
+    } else if (std::find(without_token.begin(), without_token.end(), org.name) ==
+               without_token.end()) {
+      without_token.push_back(org.name);
     }
     base::Error err;
     if (org.token_source == "manual") {
@@ -352,18 +357,35 @@ base::Error RunOrgLogout(GlobalContext& gctx, OrgLogoutOptions& opts) {
     }
     if (err) return base::Wrap(err, "failed to remove token");
   }
-  if (!kept.empty()) {
-    std::string names;
-    for (const std::string& n : kept) {
-      names += (names.empty() ? "" : ", ") + n;
+  // A file of the oldest version, brought forward by an earlier start, may still hold copies of
+  // the tokens just removed.
+  if (base::Error err = mgr.ScrubOlderConfigTokens()) {
+    base::LogDebug("Failed to remove tokens from config.json", {{"error", err.Message()}});
+  }
+  const auto joined = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) {
+      text += (text.empty() ? "" : ", ") + tui::VisibleLine(n);
     }
+    return text;
+  };
+  if (!kept.empty()) {
     return base::WithCause(
         fmt::format("the API token(s) of {} could not be removed from the system keyring ({}); "
                     "they stay configured: run 'plovet org logout' again once the keyring answers",
-                    names, first_kept.Message()),
+                    joined(kept), first_kept.Message()),
         first_kept);
   }
-  out << format::Success("✓ Removed all API tokens.", OutputOf(gctx)) << "\n";
+  const format::Output fo = OutputOf(gctx);
+  if (without_token.empty()) {
+    out << format::Success("✓ Removed all API tokens.", fo) << "\n";
+    return {};
+  }
+  if (tokens_removed > 0) {
+    out << format::Success(fmt::format("✓ Removed {} API token(s).", tokens_removed), fo) << "\n";
+  }
+  out << fmt::format("No API token was stored for {}; removed from the configuration only.\n",
+                     joined(without_token));
   return {};
 }
 

@@ -133,6 +133,44 @@ TEST_F(OrgTest, LogoutOfOneNameAtTwoURLsRemovesBoth) {
   EXPECT_FALSE(backend->Item("plovets-cli:u1", "plovets:org:https://b.example:alpha"));
 }
 
+// Tokens moved to another key form since their entries were written (by auth migrate, by the
+// lookup) are removed where they stand now; an organisation with no token stored anywhere is
+// removed without being counted as a removed token.
+TEST_F(OrgTest, LogoutRemovesTokensUnderEveryKeyFormAndReportsOnlyWhatWent) {
+  const std::string url = "https://a.example";
+  ASSERT_FALSE(mgr->Update([&](config::Config& global, config::Config*) -> base::Error {
+    config::URLConfig& u = global.urls[url];
+    u.url = url;
+    config::OrgConfig& beta = u.orgs["beta"];
+    beta.name = "beta";
+    beta.keyring_key = "beta";  // as version-0 files recorded it
+    beta.plovets["beta"].name = "beta";
+    return {};
+  }));
+  backend->Put("plovets-cli:manual-tokens", "beta", "tok-beta");
+  ASSERT_EQ(mgr->MigrateTokenKeys().size(), 1U);
+  ASSERT_TRUE(backend->Item("plovets-cli:manual-tokens", "plovets:org:https://a.example:beta"));
+
+  ASSERT_FALSE(mgr->AddOrgWithUser("gamma", "unused", url, "u1", "u1@example.test"));
+  ASSERT_FALSE(backend->Delete("plovets-cli:u1", "plovets:org:https://a.example:gamma"));
+  backend->Put("plovets-cli", "plovets:org:gamma", "tok-gamma");
+  auto gamma = mgr->FindOrgAtURL(url, "gamma");
+  ASSERT_TRUE(gamma.ok());
+  auto token = gamma->GetToken(env);
+  ASSERT_TRUE(token.ok()) << token.error().Message();
+  ASSERT_TRUE(backend->Item("plovets-cli", "plovets:org:https://a.example:gamma"));
+  ASSERT_FALSE(mgr->AddOrgMetadataOnly("delta", url));
+
+  OrgLogoutOptions opts{.config_mgr = mgr.get(), .force = true};
+  base::Error err = RunOrgLogout(gctx, opts);
+  ASSERT_FALSE(err) << err.Message();
+  EXPECT_EQ(out_stream.str(),
+            "✓ Removed 2 API token(s).\n"
+            "No API token was stored for delta; removed from the configuration only.\n");
+  EXPECT_EQ(backend->Size(), 0U);
+  EXPECT_TRUE(mgr->GetOrgs().empty());
+}
+
 // A keyring that does not answer may still hold the tokens: logout says so, fails, and keeps
 // those organisations configured so that it can be run again.
 TEST_F(OrgTest, LogoutWhileTheKeyringDoesNotAnswerFailsAndKeepsTheOrganizations) {
@@ -192,6 +230,9 @@ TEST_F(OrgTest, MigratedTokensAreFoundAndLogoutLeavesNoneOnDisk) {
                                R"({"version": "1", "urls": {")" + url + R"(": {"url": ")" + url +
                                    R"(", "orgs": {)" + entry("gamma", "") + "}}}}",
                                0600));
+  // The version-0 file that an earlier start brought forward, its tokens still in it.
+  WriteConfig("config.json", R"({"orgs": {"acme": {"name": "acme", "url": ")" + url +
+                                 R"(", "token": ")" + tokens.at("acme") + R"("}}})");
   auto m =
       config::Manager::New({.home_dir = [h = home]() -> base::Result<std::string> { return h; },
                             .keyring = &disk,

@@ -15,15 +15,32 @@ namespace plovet::config {
 
 inline constexpr std::string_view kConfigVersion = "1";
 
+/// The members of a stored record that this version does not know (a newer one wrote them),
+/// each with the known member it followed: a save writes them back in their place, so that
+/// running an older program loses nothing of the file. Every record of the schema has one.
+struct UnknownMembers {
+  struct Member {
+    /// The known member this one followed in the file; empty when it came before all of them.
+    std::string after{};
+    std::string key{};
+    base::Json value{};
+    friend bool operator==(const Member&, const Member&) = default;
+  };
+  std::vector<Member> members{};
+  friend bool operator==(const UnknownMembers&, const UnknownMembers&) = default;
+};
+
 struct CurrentSelection {
   std::string url{};
   std::string org{};
+  UnknownMembers unknown{};
   friend bool operator==(const CurrentSelection&, const CurrentSelection&) = default;
 };
 
 /// A plovet entry of an organisation.
 struct PlovetConfig {
   std::string name{};
+  UnknownMembers unknown{};
 };
 
 struct OrgConfig {
@@ -41,11 +58,13 @@ struct OrgConfig {
   base::Time token_added_at{};
   /// An organisation exists while this table has an entry.
   std::map<std::string, PlovetConfig> plovets{};
+  UnknownMembers unknown{};
 };
 
 struct URLConfig {
   std::string url{};
   std::map<std::string, OrgConfig> orgs{};
+  UnknownMembers unknown{};
 };
 
 struct UserInfo {
@@ -54,6 +73,7 @@ struct UserInfo {
   /// Recorded when the user is added; files are always located by the naming rule.
   std::string config_path{};
   std::string token_path{};
+  UnknownMembers unknown{};
   friend bool operator==(const UserInfo&, const UserInfo&) = default;
 };
 
@@ -63,6 +83,7 @@ struct PathEntry {
   std::string org{};
   std::string plovet{};
   base::Time last_used{};
+  UnknownMembers unknown{};
 };
 
 /// The schema of the global file and of every per-user file.
@@ -80,26 +101,35 @@ struct Config {
   std::vector<UserInfo> users{};
   std::string current_user{};
   std::map<std::string, PathEntry> path_history{};
+  UnknownMembers unknown{};
 };
+
+/// Points the current selection at `org` under `url`, changing it in place: what else a newer
+/// version keeps in the selection stays.
+void SelectOrg(Config& config, const std::string& url, const std::string& org);
 
 /// The stored JSON form: two-space indentation, members in declaration order, table keys in
 /// byte order, "<", ">" and "&" escaped, RFC 3339 times at nanosecond precision, no final line
-/// break. Empty optional members are left out; `urls` and the times are always written.
+/// break. Empty optional members are left out; `urls` and the times are always written. Each
+/// record's unknown members follow the known member they followed when read (its slot, when that
+/// member is left out now).
 std::string MarshalConfig(const Config& config);
 
 /// Reads `text` into `config`: members the text lacks (or holds as null, for texts, flags and
-/// times) leave what `config` holds, tables gain or update the entries the text names, unknown
-/// members are ignored. A malformed text or a member of the
-/// wrong type is an error, and then `config` is left unchanged.
+/// times) leave what `config` holds, tables gain or update the entries the text names, and each
+/// record read keeps the members it does not know (matched as the reader matches keys: without
+/// regard to ASCII case) for MarshalConfig. A malformed text or a member of the wrong type is an
+/// error, and then `config` is left unchanged.
 base::Error UnmarshalConfig(std::string_view text, Config& config);
 /// The same for a text parsed already.
 base::Error UnmarshalParsedConfig(const base::Json& parsed, Config& config);
 
-/// A stored text parsed for a quick start: every member but the path history, and the source
-/// text of the path history (a view into the text parsed), the one member that grows with use,
-/// for UnmarshalPathHistory once a command reads it. With several members of that name the last
-/// one counts, as for reading the whole text. `path_history` is empty when the text holds no
-/// such object; then `rest` is the whole text.
+/// A stored text parsed for a quick start: every member, the path history's value as null (so
+/// that the members around it keep their places), and the source text of the path history (a
+/// view into the text parsed), the one member that grows with use, for UnmarshalPathHistory once
+/// a command reads it. With several members of that name the last one counts, as for reading the
+/// whole text. `path_history` is empty when the text holds no such object; then `rest` is the
+/// whole text.
 struct ConfigWithPathHistoryText {
   base::Json rest{};
   std::string_view path_history{};
