@@ -128,7 +128,7 @@ void Dispatch(siginfo_t info) {
     return;
   }
   if (delivered || current.sa_handler == SIG_IGN) return;
-  if (sig == SIGINT || sig == SIGTERM || sig == SIGQUIT) DieOf(sig);
+  if (sig == SIGINT || sig == SIGTERM || sig == SIGQUIT || sig == SIGHUP) DieOf(sig);
 }
 
 void HubLoop() {

@@ -15,8 +15,9 @@
 
 namespace plovet::base {
 
-/// The signals the hub takes: SIGINT, SIGTERM, SIGQUIT, SIGWINCH and SIGUSR1.
-inline constexpr std::array<int, 5> kHubSignals = {SIGINT, SIGTERM, SIGQUIT, SIGWINCH, SIGUSR1};
+/// The signals the hub takes: SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH and SIGUSR1.
+inline constexpr std::array<int, 6> kHubSignals = {SIGINT, SIGTERM,  SIGQUIT,
+                                                   SIGHUP, SIGWINCH, SIGUSR1};
 
 /// Blocks the hub's signals on the calling thread, ignores SIGPIPE (writes to a closed pipe or
 /// socket fail with EPIPE instead) and starts the hub's thread. Call it first in main, before
@@ -26,8 +27,8 @@ inline constexpr std::array<int, 5> kHubSignals = {SIGINT, SIGTERM, SIGQUIT, SIG
 ///
 /// A signal that arrives goes to every subscriber of it. When the process has also installed a
 /// handler function for it (the full-screen program loop does), that handler is called on the
-/// hub's thread as the kernel would have called it. When neither exists: SIGINT, SIGTERM and
-/// SIGQUIT end the process as their default action does, after the controlled exit's terminal
+/// hub's thread as the kernel would have called it. When neither exists: SIGINT, SIGTERM, SIGQUIT
+/// and SIGHUP end the process as their default action does, after the controlled exit's terminal
 /// restore (base::RestoreTerminal); SIGWINCH and SIGUSR1 are dropped (the program never dies of
 /// a diagnostics request); an ignored signal is dropped.
 void StartSignalHub();

@@ -186,11 +186,13 @@ TEST(SignalHubDeathTest, EndsTheProcessAsTheDefaultActionWhenNobodyListens) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(SendAndWait(SIGTERM, false), ::testing::KilledBySignal(SIGTERM), "");
   EXPECT_EXIT(SendAndWait(SIGINT, false), ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EXIT(SendAndWait(SIGHUP, false), ::testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST(SignalHubDeathTest, ASubscriberKeepsTheProcessAlive) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(SendAndWait(SIGTERM, true), ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(SendAndWait(SIGHUP, true), ::testing::ExitedWithCode(7), "");
 }
 
 // A function registered for a signal runs at each arrival and takes the place of a subscriber:

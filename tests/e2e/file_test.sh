@@ -162,6 +162,38 @@ expect_status 1
 expect_err_contains "redirected with status 307: the request body cannot be read again"
 [ ! -e "$box_dir/srv/piped-redirect" ] || fail "a redirected pipe upload was written"
 
+# A tree where every directory holds a file needs no remote command: the uploads make them all.
+mkdir -p full/sub/deeper
+printf 'a' >full/a
+printf 'b' >full/sub/b
+printf 'c' >full/sub/deeper/c
+admin -X DELETE "$PLOVET_URL/_stand-in/requests" >/dev/null
+run_plovet file push -r full box:/srv/full
+expect_status 0
+commands=$(admin "$PLOVET_URL/_stand-in/requests" |
+  jq -r '.[].target | select(test("^/v1/plovets/[^/]+/(exec|control)"))')
+[ -z "$commands" ] || fail "a remote command ran for a tree of files: $commands"
+[ "$(cat "$box_dir/srv/full/sub/deeper/c")" = c ] || fail "the tree of files was not pushed"
+
+# Remote names that start with "-" are names, not options of a remote command, both ways.
+mkdir -p e/-empty/-inner
+run_plovet file push -r e box:-dash
+expect_status 0
+[ -d "$box_dir/home/plovet/-dash/-empty/-inner" ] || fail "push -r to -dash: $ERR"
+printf 'd' >"$box_dir/home/plovet/-dash/-empty/-file"
+run_plovet file pull -r box:-dash ./-pulled
+expect_status 0
+[ -d ./-pulled/-empty/-inner ] && [ "$(cat ./-pulled/-empty/-file)" = d ] ||
+  fail "pull -r of -dash: $ERR"
+
+# A remote command that fails says why, in the remote's own words.
+mkdir -p only-dirs-2/inner
+run_plovet file push -r only-dirs-2 box:/srv/readme/under-a-file
+expect_status 1
+expect_err_contains "Error: creating remote directories: mkdir: cannot create directory"
+expect_err_contains "/srv/readme"
+expect_err_contains ": Not a directory (exit status 1)"
+
 # Errors.
 run_plovet file push tree box:/srv/t2
 expect_status 1

@@ -26,6 +26,7 @@
 #include "client/commands/shared/interrupt_guard.h"
 #include "client/commands/shared/resolve.h"
 #include "lib/base/quote.h"
+#include "lib/base/trim.h"
 #include "lib/tui/visible.h"
 #include "sdk/cmd.h"
 #include "sdk/exec_io.h"
@@ -259,6 +260,30 @@ base::Error Walk(const std::string& root, const std::string& rel,
   return {};
 }
 
+// How much of a failed remote helper's output its error shows.
+constexpr std::size_t kHelperOutputLimit = 2000;
+
+// A failed remote helper command with what it said, its distinct lines joined with "; ", so
+// that the reason shows and not only its exit status: "<what>: <output> (exit status 1)".
+base::Error RemoteHelperError(std::string_view what, base::Error err, std::string_view output) {
+  if (!err) return {};
+  std::string said;
+  std::set<std::string_view> seen;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string_view::npos) end = output.size();
+    const std::string_view line = base::TrimSpace(output.substr(start, end - start));
+    if (!line.empty() && seen.insert(line).second) {
+      said += (said.empty() ? "" : "; ") + std::string(line);
+    }
+    start = end + 1;
+  }
+  if (said.size() > kHelperOutputLimit) said = said.substr(0, kHelperOutputLimit) + "...";
+  if (said.empty()) return base::Wrap(err, std::string(what));
+  return base::WithCause(fmt::format("{}: {} ({})", what, said, err.Message()), err);
+}
+
 base::Error PushDirectory(cli::Command& cmd, const std::shared_ptr<plovets::Plovet>& plovet,
                           plovets::PlovetFS& fs, const std::string& local,
                           const std::string& remote) {
@@ -285,12 +310,19 @@ base::Error PushDirectory(cli::Command& cmd, const std::shared_ptr<plovets::Plov
   });
   if (err) return err;
   if (to_create.empty()) return {};
+  // Made absolute against the working directory the file API resolves them against: a name
+  // then never reads as an option of mkdir ("-dash").
   std::vector<std::string> args{"-p"};
-  args.insert(args.end(), to_create.begin(), to_create.end());
+  for (const std::string& dir : to_create) {
+    args.push_back(dir.starts_with('/') ? dir
+                                        : slashpath::Join(std::string(kRemoteWorkingDir), dir));
+  }
   auto mkdir = plovets::CommandContext(plovet, cmd.Context(), "mkdir", std::move(args));
-  mkdir->Stdout = std::make_shared<plovets::BufferWriter>();
-  mkdir->Stderr = std::make_shared<plovets::BufferWriter>();
-  return mkdir->Run();
+  auto said = std::make_shared<plovets::BufferWriter>();
+  mkdir->Stdout = said;
+  mkdir->Stderr = said;
+  base::Error ran = mkdir->Run();
+  return RemoteHelperError("creating remote directories", std::move(ran), said->Contents());
 }
 
 base::Error RunFilePush(cli::Command& cmd, GlobalContext& gctx, const cli::Args& args,
