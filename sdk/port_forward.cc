@@ -188,7 +188,12 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
                                                   {"target", stream->RemoteAddr().String()}});
 
   // The relay's own end, or a local socket it cannot take: either way the stream is done.
-  if (!RelayConnection(local, stream, base::GetTuning().proxy_linger)) (void)stream->Close();
+  const auto side = SocketLocalSide(local);
+  if (!side) {
+    (void)stream->Close();
+    return;
+  }
+  (void)RelayConnection(base::Context::Background(), side, stream, base::GetTuning().proxy_linger);
 }
 
 base::Result<std::vector<std::shared_ptr<ProxySession>>> Client::ProxyPorts(
