@@ -534,6 +534,48 @@ TEST(ProxySession, ALocalConnectionResetEndsTheTargetsConnectionAtOnce) {
   (void)s->Close();
 }
 
+TEST(ProxySession, ALocalSideGoneBeforeTheServiceAnsweredGivesTheAttemptUp) {
+  // The service never answers the proxy request. Clients that write and close are given up once
+  // the linger has passed with no stream (the plovet was quiet); clients that reset, at once.
+  struct Case {
+    std::string name;
+    bool reset = false;
+    std::chrono::milliseconds linger{};
+  };
+  const std::vector<Case> cases = {
+      {"closed", false, std::chrono::milliseconds(300)},
+      {"reset", true, std::chrono::milliseconds(60000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TuningScope linger(&base::Tuning::proxy_linger, base::Clock::duration(c.linger));
+    ForwardEnv env([](const fs::Request&) {
+      return fs::ProxyScript{.answer = {.mode = fs::ProxyAnswer::Mode::kSilent}};
+    });
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = 9, .RemoteHost = ""});
+    ASSERT_TRUE(s);
+    constexpr int kClients = 10;
+    std::vector<net::OwnedFd> clients;
+    for (int i = 0; i < kClients; ++i) {
+      clients.push_back(Connect(PortOf(*s)));
+      ASSERT_TRUE(SendAll(clients.back().Get(), "request"));
+    }
+    // Each attempt waits for its answer over a WebSocket of its own.
+    ASSERT_TRUE(
+        Eventually([&] { return env.svc.OpenWebSockets() == kClients; }, std::chrono::seconds(20)));
+    for (auto& fd : clients) {
+      if (c.reset) {
+        ResetConnection(fd);
+      } else {
+        fd.Reset();
+      }
+    }
+    EXPECT_TRUE(Eventually([&] { return env.svc.OpenWebSockets() == 0; }, std::chrono::seconds(20)))
+        << env.svc.OpenWebSockets() << " attempts still wait for the service";
+    (void)s->Close();
+  }
+}
+
 // A stream whose posted writes finish only when the test finishes them.
 class HeldStream final : public NetConn {
  public:
