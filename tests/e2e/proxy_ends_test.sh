@@ -78,7 +78,7 @@ python3 "$(dirname "$0")/silent_proxy.py" "$WORK/silent.port" >"$WORK/silent.out
 silent_pid=$!
 wait_until test -s "$WORK/silent.port"
 lport=$(free_port)
-PLOVET_URL="http://127.0.0.1:$(cat "$WORK/silent.port")" PLOVET_TEST_PROXY_LINGER_MS=2000 \
+PLOVET_URL="http://127.0.0.1:$(cat "$WORK/silent.port")" PLOVET_TEST_PROXY_LINGER_MS=4000 \
   "$PLOVET" proxy -s box "$lport:80" >"$WORK/p.out" 2>"$WORK/p.err" &
 proxy_pid=$!
 wait_until python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
