@@ -3,8 +3,14 @@
 // and closes the stream when the relay asks for it.
 #include "sdk/port_forward.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -31,6 +37,74 @@ namespace {
 // so that a lasting failure does not spin a core.
 constexpr auto kAcceptBackoffFirst = std::chrono::milliseconds(5);
 constexpr auto kAcceptBackoffMax = std::chrono::seconds(1);
+
+// Watches a local connection while its stream is being set up, when nothing reads it: a local
+// failure (a reset) ends the set-up at once, and the local end of input ends it once `linger`
+// has passed with no stream yet, as it would end a stream that stayed quiet that long. So a
+// client that connected, wrote and went away does not keep a task and its descriptors while the
+// service does not answer. Nothing of the connection is read.
+class SetupWatch {
+ public:
+  SetupWatch(int fd, base::Canceler cancel, base::Clock::duration linger)
+      : fd_(fd), wake_(::eventfd(0, EFD_CLOEXEC)), cancel_(std::move(cancel)), linger_(linger) {
+    if (wake_ < 0) return;
+    try {
+      task_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // Unwatched: the set-up then ends with the service's answer or the session.
+    }
+  }
+  SetupWatch(const SetupWatch&) = delete;
+  SetupWatch& operator=(const SetupWatch&) = delete;
+  /// Ends the watch and waits for it.
+  ~SetupWatch() {
+    if (task_.joinable()) {
+      const std::uint64_t one = 1;
+      (void)!::write(wake_, &one, sizeof one);
+      task_.join();
+    }
+    if (wake_ >= 0) ::close(wake_);
+  }
+
+ private:
+  void Run() {
+    bool ended = false;
+    base::Clock::time_point give_up{};
+    for (;;) {
+      // POLLRDHUP tells of the peer's end even while its bytes wait unread; errors and a hang-up
+      // are reported whatever was asked for.
+      pollfd fds[2] = {{fd_, static_cast<short>(ended ? 0 : POLLRDHUP), 0}, {wake_, POLLIN, 0}};
+      int timeout = -1;
+      if (ended) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(give_up - base::Clock::now());
+        timeout =
+            static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
+      }
+      const int n = ::poll(fds, 2, timeout);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || fds[1].revents != 0) return;
+      if (n == 0) {
+        cancel_.Cancel(base::New("the local connection ended before the stream was set up"));
+        return;
+      }
+      if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        cancel_.Cancel(base::New("the local connection failed before the stream was set up"));
+        return;
+      }
+      if ((fds[0].revents & POLLRDHUP) != 0 && !ended) {
+        ended = true;
+        give_up = base::Clock::now() + linger_;
+      }
+    }
+  }
+
+  int fd_ = -1;
+  int wake_ = -1;
+  base::Canceler cancel_;
+  base::Clock::duration linger_{};
+  std::thread task_;
+};
 
 }  // namespace
 
@@ -143,44 +217,15 @@ void ProxySession::AcceptLoop() {
 
 void ProxySession::HandleConnection(net::OwnedFd local) {
   if (ctx_.Done()) return;
-  // A handle of its own: its probe (when control is on) runs now, bounded by the client's
-  // probe time-out, and a later check-out may lend the connection it added.
-  const auto handle = client_->Plovet(plovet_name_);
-  handle->EnsureControlSupport(ctx_);
-  const std::string target = base::JoinHostPort(RemoteHost, std::to_string(RemotePort));
-
+  const base::Clock::duration linger = base::GetTuning().proxy_linger;
+  // The set-up of this connection's stream, which the local side's end also ends.
+  const base::CancelScope attempt(ctx_);
   std::shared_ptr<NetConn> stream;
-  if (handle->ControlAvailable()) {
-    auto pool = client_->GetOrCreatePool(plovet_name_);
-    if (auto conn = pool->Checkout(ctx_); conn.ok()) {
-      auto s = InitControlSocketTCP(ctx_, (*conn)->Conn(), target, *conn, pool);
-      if (!s.ok()) {
-        base::LogDebug("Pooled proxy initialization failed",
-                       {{"plovet", plovet_name_}, {"error", s.error().Message()}});
-        // Cut short by the context, the service's answer may still be on its way.
-        if (ctx_.Done()) (*conn)->Close();
-        pool->Release(*conn);
-        return;
-      }
-      stream = std::move(*s);
-    }
+  {
+    const SetupWatch watch(local.Get(), attempt.canceler(), linger);
+    stream = SetUpStream(attempt.ctx());
   }
-  if (!stream) {
-    auto ws = DialProxyWebSocket(ctx_, *client_, plovet_name_);
-    if (!ws.ok()) {
-      base::LogDebug("Proxy connection failed",
-                     {{"plovet", plovet_name_}, {"error", ws.error().Message()}});
-      return;
-    }
-    auto s = InitSocketTCP(ctx_, *ws, target);
-    if (!s.ok()) {
-      base::LogDebug("Proxy initialization failed",
-                     {{"plovet", plovet_name_}, {"error", s.error().Message()}});
-      (*ws)->Close();
-      return;
-    }
-    stream = std::move(*s);
-  }
+  if (!stream) return;
   base::LogDebug("Proxy connection established", {{"plovet", plovet_name_},
                                                   {"local", net::SocketLocalAddr(local.Get())},
                                                   {"remote_host", RemoteHost},
@@ -188,7 +233,50 @@ void ProxySession::HandleConnection(net::OwnedFd local) {
                                                   {"target", stream->RemoteAddr().String()}});
 
   // The relay's own end, or a local socket it cannot take: either way the stream is done.
-  if (!RelayConnection(local, stream, base::GetTuning().proxy_linger)) (void)stream->Close();
+  const auto side = SocketLocalSide(local);
+  if (!side) {
+    (void)stream->Close();
+    return;
+  }
+  (void)RelayConnection(base::Context::Background(), side, stream, linger);
+}
+
+std::shared_ptr<NetConn> ProxySession::SetUpStream(const base::Context& ctx) {
+  // A handle of its own: its probe (when control is on) runs now, bounded by the client's
+  // probe time-out, and a later check-out may lend the connection it added.
+  const auto handle = client_->Plovet(plovet_name_);
+  handle->EnsureControlSupport(ctx);
+  const std::string target = base::JoinHostPort(RemoteHost, std::to_string(RemotePort));
+
+  if (handle->ControlAvailable()) {
+    auto pool = client_->GetOrCreatePool(plovet_name_);
+    if (auto conn = pool->Checkout(ctx); conn.ok()) {
+      auto s = InitControlSocketTCP(ctx, (*conn)->Conn(), target, *conn, pool);
+      if (!s.ok()) {
+        base::LogDebug("Pooled proxy initialization failed",
+                       {{"plovet", plovet_name_}, {"error", s.error().Message()}});
+        // Cut short by the context, the service's answer may still be on its way.
+        if (ctx.Done()) (*conn)->Close();
+        pool->Release(*conn);
+        return nullptr;
+      }
+      return std::move(*s);
+    }
+  }
+  auto ws = DialProxyWebSocket(ctx, *client_, plovet_name_);
+  if (!ws.ok()) {
+    base::LogDebug("Proxy connection failed",
+                   {{"plovet", plovet_name_}, {"error", ws.error().Message()}});
+    return nullptr;
+  }
+  auto s = InitSocketTCP(ctx, *ws, target);
+  if (!s.ok()) {
+    base::LogDebug("Proxy initialization failed",
+                   {{"plovet", plovet_name_}, {"error", s.error().Message()}});
+    (*ws)->Close();
+    return nullptr;
+  }
+  return std::move(*s);
 }
 
 base::Result<std::vector<std::shared_ptr<ProxySession>>> Client::ProxyPorts(

@@ -13,6 +13,7 @@
 namespace plovet::plovets {
 
 class Client;
+class NetConn;
 
 /// One requested forward.
 struct PortMapping {
@@ -26,7 +27,9 @@ struct PortMapping {
 
 /// One listening forward. Listens from creation until Close; connections already being
 /// forwarded outlive Close and end when one of their sides does, or when the plovet has been
-/// quiet for the tuning's proxy_linger after the local side ended its input. Thread-safe.
+/// quiet for the tuning's proxy_linger after the local side ended its input. The same holds
+/// while a connection's stream is still being set up: a local failure gives the set-up up at
+/// once, the local end of input once proxy_linger has passed without a stream. Thread-safe.
 class ProxySession : public std::enable_shared_from_this<ProxySession> {
  public:
   /// Listens on 127.0.0.1:`local_port` and starts accepting on a task of its own. Failure:
@@ -73,6 +76,9 @@ class ProxySession : public std::enable_shared_from_this<ProxySession> {
                std::string remote_host);
   void AcceptLoop();
   void HandleConnection(net::OwnedFd local);
+  // The stream of one accepted connection under `ctx`, over a lent control connection when the
+  // plovet takes them, else over a proxy WebSocket of its own; null (logged) on a failure.
+  std::shared_ptr<NetConn> SetUpStream(const base::Context& ctx);
   [[nodiscard]] bool Stopped() const;
 
   std::shared_ptr<net::Acceptor> listener_;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gmock/gmock.h>
@@ -148,8 +149,8 @@ class Target {
       w.join();
   }
   [[nodiscard]] std::uint16_t Port() const { return listener_->Port(); }
-  // Of kPattern connections: bytes sent so far; of kPattern and kAnswerAtEnd connections: how
-  // many have seen the end of their input.
+  // Of kPattern connections: bytes sent so far; of kPattern, kAnswerAtEnd and kEcho
+  // connections: how many have seen the end of their input.
   [[nodiscard]] std::size_t Sent() const { return sent_.load(); }
   [[nodiscard]] int Ended() const { return ended_.load(); }
 
@@ -203,6 +204,7 @@ class Target {
       read += static_cast<std::size_t>(n);
       if (mode_ == Mode::kEcho && !SendAll(fd, {buf, static_cast<std::size_t>(n)})) break;
     }
+    if (mode_ == Mode::kEcho && n == 0) ++ended_;
     if (mode_ == Mode::kAnswerAtEnd && n == 0) {
       ++ended_;
       (void)SendAll(fd, Answer(read));
@@ -498,6 +500,82 @@ TEST(ProxySession, AfterALocalHalfCloseTheConnectionLastsWhileThePlovetSendsThen
   }
 }
 
+// Waits up to `limit` for `done`; false when it never came.
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = base::Clock::now() + limit;
+  while (!done()) {
+    if (base::Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Closes `fd` with a reset: the peer's reads then fail.
+void ResetConnection(net::OwnedFd& fd) {
+  const linger abort{.l_onoff = 1, .l_linger = 0};
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  fd.Reset();
+}
+
+TEST(ProxySession, ALocalConnectionResetEndsTheTargetsConnectionAtOnce) {
+  // A failed local read closes the stream: the target sees its end now, not after the linger.
+  const TuningScope linger(&base::Tuning::proxy_linger,
+                           base::Clock::duration(std::chrono::seconds(60)));
+  ForwardEnv env;
+  const Target echo(Target::Mode::kEcho);
+  auto s = env.Forward({.LocalPort = 0, .RemotePort = echo.Port(), .RemoteHost = "localhost"});
+  ASSERT_TRUE(s);
+  auto c = Connect(PortOf(*s));
+  ASSERT_TRUE(SendAll(c.Get(), "ping"));
+  ASSERT_EQ(ReadN(c.Get(), 4), "ping");
+  ResetConnection(c);
+  EXPECT_TRUE(Eventually([&] { return echo.Ended() == 1; }, std::chrono::seconds(10)))
+      << "the target's connection outlived the local reset";
+  (void)s->Close();
+}
+
+TEST(ProxySession, ALocalSideGoneBeforeTheServiceAnsweredGivesTheAttemptUp) {
+  // The service never answers the proxy request. Clients that write and close are given up once
+  // the linger has passed with no stream (the plovet was quiet); clients that reset, at once.
+  struct Case {
+    std::string name;
+    bool reset = false;
+    std::chrono::milliseconds linger{};
+  };
+  const std::vector<Case> cases = {
+      {"closed", false, std::chrono::milliseconds(300)},
+      {"reset", true, std::chrono::milliseconds(60000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TuningScope linger(&base::Tuning::proxy_linger, base::Clock::duration(c.linger));
+    ForwardEnv env([](const fs::Request&) {
+      return fs::ProxyScript{.answer = {.mode = fs::ProxyAnswer::Mode::kSilent}};
+    });
+    auto s = env.Forward({.LocalPort = 0, .RemotePort = 9, .RemoteHost = ""});
+    ASSERT_TRUE(s);
+    constexpr int kClients = 10;
+    std::vector<net::OwnedFd> clients;
+    for (int i = 0; i < kClients; ++i) {
+      clients.push_back(Connect(PortOf(*s)));
+      ASSERT_TRUE(SendAll(clients.back().Get(), "request"));
+    }
+    // Each attempt waits for its answer over a WebSocket of its own.
+    ASSERT_TRUE(
+        Eventually([&] { return env.svc.OpenWebSockets() == kClients; }, std::chrono::seconds(20)));
+    for (auto& fd : clients) {
+      if (c.reset) {
+        ResetConnection(fd);
+      } else {
+        fd.Reset();
+      }
+    }
+    EXPECT_TRUE(Eventually([&] { return env.svc.OpenWebSockets() == 0; }, std::chrono::seconds(20)))
+        << env.svc.OpenWebSockets() << " attempts still wait for the service";
+    (void)s->Close();
+  }
+}
+
 // A stream whose posted writes finish only when the test finishes them.
 class HeldStream final : public NetConn {
  public:
@@ -549,20 +627,26 @@ TEST(CopyLocalToStream, EndsOnlyOnceEveryPieceHasGoneOutAndCountsOneThatFailsLat
     SCOPED_TRACE(fails ? "the last piece fails" : "the last piece goes out");
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
-    const auto strand = boost::asio::make_strand(net::IoRuntime::Get().Context());
-    LocalSocket mine(strand, boost::asio::generic::stream_protocol(AF_UNIX, 0), fds[0]);
+    net::OwnedFd mine(fds[0]);
+    const auto side = SocketLocalSide(mine);
+    ASSERT_TRUE(side);
     const net::OwnedFd local(fds[1]);
     HeldStream stream;
+    const auto strand = boost::asio::make_strand(net::IoRuntime::Get().Context());
     auto copy =
-        boost::asio::co_spawn(strand, CopyLocalToStream(mine, stream), boost::asio::use_future);
+        boost::asio::co_spawn(strand, CopyLocalToStream(*side, stream), boost::asio::use_future);
     ASSERT_TRUE(SendAll(local.Get(), "request"));
     EXPECT_EQ(stream.WaitForWrite(), "request");
     ASSERT_EQ(::shutdown(local.Get(), SHUT_WR), 0);
     // Nothing can end the copy now but the piece's outcome; a copy that ended at the local
     // end would be back well within this bound.
     EXPECT_EQ(copy.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-    stream.FinishAll(fails ? base::kNetClosed : base::Error{});
-    EXPECT_EQ(copy.get(), !fails);
+    stream.FinishAll(fails ? base::Error(base::kNetClosed) : base::Error{});
+    const base::Error err = copy.get();
+    EXPECT_EQ(static_cast<bool>(err), fails);
+    if (fails) {
+      EXPECT_TRUE(base::Is(err, base::kNetClosed)) << err.Message();
+    }
   }
 }
 

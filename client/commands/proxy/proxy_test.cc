@@ -278,15 +278,20 @@ class StdioProxyTest : public ::testing::Test {
     if (server.joinable()) server.join();
   }
   // How much of the input a served connection reads before it answers.
-  enum class Reads { kNothing, kRequest, kToTheEnd };
+  enum class Reads { kNothing, kRequest, kToTheEnd, kAfterTheAnswer };
   // Serves one connection: reads nothing, one request or everything up to the end of its input
-  // (which sets saw_end); then writes `answer` and closes.
+  // (which sets saw_end); then writes `answer` and closes. kAfterTheAnswer writes the answer
+  // first and then reads to the end.
   void Serve(Reads reads, std::string answer) {
     server = std::thread([this, reads, answer] {
       const int c = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) return;
       char buf[4096];
       std::string reply = answer;
+      if (reads == Reads::kAfterTheAnswer) {
+        [[maybe_unused]] const ssize_t sent = ::write(c, reply.data(), reply.size());
+        reply.clear();
+      }
       if (reads != Reads::kNothing) {
         // An end of input that never comes shows in the answer instead of hanging the test.
         const timeval limit{.tv_sec = 20, .tv_usec = 0};
@@ -329,18 +334,59 @@ class StdioProxyTest : public ::testing::Test {
   ProxyOptions opts;
 };
 
-TEST_F(StdioProxyTest, InputThatEndsFirstGetsTheWholeAnswer) {
-  // The target answers once it has read the request.
+TEST_F(StdioProxyTest, InputThatEndsFirstGetsTheWholeAnswerAndTheRemoteCloseEndsItAtOnce) {
+  // The target answers once it has read the request, and closes: that ends the forwarding
+  // at once, well before the linger would.
+  const auto old = std::exchange(base::GetTuning().proxy_linger, std::chrono::seconds(20));
   Serve(Reads::kRequest, std::string(200000, 'a') + "end");
   opts.ForwardStdio = std::to_string(listener.Port());  // a bare port: localhost
   Input("GET / HTTP/1.0\r\n\r\n");
   EndInput();
+  const auto start = base::Clock::now();
   const base::Error err = HandleProxyStdio({}, opts);
+  const auto took = base::Clock::now() - start;
+  base::GetTuning().proxy_linger = old;
   EXPECT_FALSE(err) << err.Message();
+  EXPECT_LT(took, std::chrono::seconds(10));
   server.join();
   EXPECT_EQ(received, "GET / HTTP/1.0\r\n\r\n");
   EXPECT_EQ(out_file.Contents(), std::string(200000, 'a') + "end");
   EXPECT_FALSE(saw_end);
+}
+
+TEST_F(StdioProxyTest, AReaderOfTheOutputSlowerThanTheLingerStillGetsTheWholeAnswer) {
+  // After the end of input the plovet is held back by the reader of standard output, not
+  // quiet: the linger does not pass while the answer waits for that reader. Once it has all,
+  // the quiet connection is closed, which is the end of input the target sees.
+  const auto old = std::exchange(base::GetTuning().proxy_linger, std::chrono::milliseconds(200));
+  std::string answer(std::size_t{6} << 20, '\0');
+  for (std::size_t k = 0; k < answer.size(); ++k)
+    answer[k] = static_cast<char>((k * 131 + k / 4096) & 0xff);
+  Serve(Reads::kAfterTheAnswer, answer);
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  io.out_fd = out[1];
+  std::string got;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    char buf[65536];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+      got.append(buf, static_cast<std::size_t>(n));
+  });
+  opts.ForwardStdio = std::to_string(listener.Port());
+  Input("request");
+  EndInput();
+  const base::Error err = HandleProxyStdio({}, opts);
+  base::GetTuning().proxy_linger = old;
+  ::close(out[1]);
+  reader.join();
+  ::close(out[0]);
+  EXPECT_FALSE(err) << err.Message();
+  EXPECT_EQ(got.size(), answer.size());
+  EXPECT_TRUE(got == answer);
+  server.join();
+  EXPECT_EQ(received, "request");
+  EXPECT_TRUE(saw_end);
 }
 
 TEST_F(StdioProxyTest, AfterTheEndOfInputAQuietConnectionIsClosedAndThatIsACleanEnd) {
