@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,8 +12,8 @@
 #include "client/commands/program/tree_fixture.h"
 #include "client/terminal/title.h"
 #include "lib/base/json.h"
-#include "lib/base/utf8.h"
 #include "lib/tui/form.h"
+#include "lib/tui/hostile_text.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::commands {
@@ -23,58 +22,9 @@ namespace {
 using fakeservice::JSONResponse;
 using fakeservice::NdjsonStream;
 
-struct Family {
-  const char* name;
-  std::string text;
-};
-
-const std::vector<Family>& Families() {
-  static const std::vector<Family> families = {
-      {"OSC title ended by BEL", "\x1b]0;PWNED\x07"},
-      {"OSC clipboard ended by ST", "\x1b]52;c;aGk=\x1b\\"},
-      {"CSI clear screen and home", "\x1b[2J\x1b[H"},
-      {"C1 CSI as UTF-8",
-       "\xc2\x9b"
-       "2J"},
-      {"C1 CSI as a raw byte",
-       "\x9b"
-       "2J"},
-      {"DEL", "a\x7f"},
-      {"lone ESC", "\x1b"},
-      {"carriage return", "x\rover"},
-      {"concealing colour left open", "\x1b[8m"},
-  };
-  return families;
-}
-
-// Empty when `s` is safe for a terminal: no control but line feed and tab, ESC only to start a
-// colour sequence, valid UTF-8, and no colour left on at the end. Otherwise what is wrong.
-std::string Unsafe(std::string_view s) {
-  bool styled = false;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '\x1b') {
-      std::size_t j = i + 1;
-      if (j >= s.size() || s[j] != '[') return "ESC outside a colour sequence";
-      ++j;
-      while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';'))
-        ++j;
-      if (j >= s.size() || s[j] != 'm') return "ESC [ that is no colour sequence";
-      const std::string_view params = s.substr(i + 2, j - i - 2);
-      styled = !(params.empty() || params == "0");
-      i = j + 1;
-      continue;
-    }
-    const base::DecodedRune d = base::DecodeRune(s, i);
-    if (d.rune == base::kRuneError && d.size == 1) return "invalid UTF-8";
-    const char32_t r = d.rune;
-    if ((r < 0x20 && r != '\n' && r != '\t') || r == 0x7f || (r >= 0x80 && r <= 0x9f)) {
-      return "control character " + std::to_string(static_cast<unsigned>(r));
-    }
-    i += d.size;
-  }
-  return styled ? "colour left on" : "";
-}
+using tui::testing::HostileText;
+using tui::testing::HostileTexts;
+using tui::testing::TerminalUnsafe;
 
 class OutsideText : public testing::StandInTreeTest {
  protected:
@@ -94,10 +44,10 @@ class OutsideText : public testing::StandInTreeTest {
 
   static void ExpectSafe(const std::vector<Path>& paths) {
     for (const Path& p : paths) {
-      for (const Family& f : Families()) {
+      for (const HostileText& f : HostileTexts()) {
         SCOPED_TRACE(std::string(p.name) + " / " + f.name);
         const std::string shown = p.shown(f.text);
-        EXPECT_EQ(Unsafe(shown), "") << shown;
+        EXPECT_EQ(TerminalUnsafe(shown), "") << shown;
       }
     }
   }
