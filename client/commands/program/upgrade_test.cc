@@ -14,6 +14,8 @@
 #include "client/config/config.h"
 #include "client/release/download.h"
 #include "lib/base/atomicfile.h"
+#include "lib/base/json.h"
+#include "lib/tui/hostile_text.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/release_store.h"
 
@@ -313,6 +315,28 @@ TEST_F(UpgradeTest, SetChannelOnlyRecordsTheTrimmedChannel) {
   UpgradeOptions none;
   none.set_channel = "beta";
   EXPECT_EQ(RunSetChannel(none).Message(), "no configuration available");
+}
+
+// A manifest that names another version than the pointer (of any text) is refused before
+// anything is shown or installed.
+TEST_F(UpgradeTest, AManifestNamingAnotherVersionIsRefused) {
+  store.SetPointer("release", "2.0.0");
+  opts.force = true;
+  std::vector<std::string> versions = {"2.0.1"};
+  for (const auto& h : tui::testing::HostileTexts())
+    versions.push_back("2.0.0" + h.text);
+  for (const std::string& version : versions) {
+    SCOPED_TRACE(base::JsonDump(base::Json(version)));
+    out.str("");
+    store.SetManifest("2.0.0", R"({"version":)" + base::JsonDump(base::Json(version)) + "}");
+    base::Error e = RunUpgrade({}, opts);
+    EXPECT_TRUE(e.Message().starts_with(R"(manifest of version "2.0.0" names version ")"))
+        << e.Message();
+    EXPECT_EQ(out.str(), "Checking for updates...\n");
+    EXPECT_EQ(tui::testing::TerminalUnsafe(e.Message()), "");
+    EXPECT_EQ(Exe(), kOldProgram);
+    EXPECT_EQ(MustNewManager()->GetLatestVersion(), "");
+  }
 }
 
 TEST(NewCmdUpgrade, FlagsReachTheOptions) {
