@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,48 @@ TEST_F(OutsideText, CheckpointRecordsAndFileNamesAreShown) {
          std::filesystem::create_directories(tree + "/srv");
          std::filesystem::create_symlink("/etc", tree + "/srv/l" + h);
          return Run({"file", "pull", "-r", "-o", "acme", box + ":/srv", work + "/" + box});
+       }},
+  };
+  ExpectSafe(paths);
+}
+
+// What the service answers to a kill: the body of `sessions kill` on standard output, and the
+// refusal the selector reports after k.
+TEST_F(OutsideText, KillAnswersAreShown) {
+  const std::vector<Path> paths = {
+      {"sessions kill answer",
+       [&](const std::string& h) {
+         svc.PushResponse("POST", "/v1/plovets/*/exec/*/kill",
+                          fakeservice::Response{.status = 200, .body = "killed " + h});
+         tui::testing::FileCapture answer;
+         gctx.io.out_fd = answer.fd();
+         Run({"sessions", "kill", "-o", "acme", "-s", "box", "7"});
+         gctx.io.out_fd = out_file.fd();
+         return answer.Contents();
+       }},
+      {"kill error in the selector",
+       [&](const std::string& h) {
+         svc.PushResponse("GET", "/v1/plovets/*/exec",
+                          JSONResponse(200, R"({"sessions":[{"id":"7","command":"sh"}]})"));
+         svc.PushResponse("POST", "/v1/plovets/*/exec/*/kill",
+                          fakeservice::Response{.status = 500, .body = "refused " + h});
+         tui::testing::Pty pty;
+         EXPECT_TRUE(pty.ok());
+         tui::testing::FileCapture err;
+         gctx.io.in_fd = gctx.io.out_fd = pty.slave();
+         gctx.io.err_fd = err.fd();
+         // k once the selector shows; the refreshed list (refused here) then has no session left.
+         std::thread typist([&pty] {
+           if (pty.WaitFor("enter attach")) pty.Type("k");
+         });
+         Run({"sessions", "list", "-o", "acme", "-s", "box"});
+         typist.join();
+         gctx.io.in_fd = in_file.fd();
+         gctx.io.out_fd = out_file.fd();
+         gctx.io.err_fd = 2;
+         const std::string shown = err.Contents();
+         EXPECT_NE(shown.find("Error killing session: "), std::string::npos) << shown;
+         return shown;
        }},
   };
   ExpectSafe(paths);
