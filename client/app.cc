@@ -46,7 +46,9 @@ base::Result<std::shared_ptr<base::LogSink>> SetupLogger(const std::string& targ
   if (target == "-" || target == "stdout") {
     sink = base::FileLogSink(stdout, false);
   } else {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Created 0600 like the program's other files (the log may hold what a user would not show
+    // others); a file that already exists keeps the mode its owner gave it.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return base::Wrap(base::FromErrno(errno), "open " + target);
     // The file stays open until the process ends.
     std::FILE* file = ::fdopen(fd, "a");

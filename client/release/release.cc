@@ -258,7 +258,15 @@ base::Result<Release> FetchRelease(const base::Context& ctx, std::string_view ba
   base::LogDebug("Manifest response", {{"status", resp->status}});
   if (resp->status == 404) return base::Errorf("version {} not found", base::Quote(version));
   if (resp->status != 200) return base::Errorf("unexpected status code: {}", resp->status);
-  return ParseManifest(resp->body);
+  auto manifest = ParseManifest(resp->body);
+  if (!manifest.ok()) return manifest.error();
+  // The version is shown and recorded as the store's answer, so it is held to what was asked
+  // for: a manifest naming another version (or text that is no version) is refused.
+  if (manifest->version != version) {
+    return base::Errorf("manifest of version {} names version {}", base::Quote(version),
+                        base::Quote(manifest->version));
+  }
+  return manifest;
 }
 
 base::Result<Release> ParseManifest(std::string_view body) {

@@ -124,9 +124,10 @@ base::Result<std::string> LatestVersionID(const base::Context& ctx, std::string_
                                           std::string_view channel,
                                           const StoreOptions& options = {});
 
-/// The manifest of `version`. Errors: "invalid version %q", "failed to fetch %s: %w",
-/// "version %q not found" on 404, "failed to parse manifest: %w",
-/// "unexpected status code: %d"; a manifest past the tuning's release_manifest_body_limit fails
+/// The manifest of `version`; its `version` member is always `version` itself. Errors:
+/// "invalid version %q", "failed to fetch %s: %w", "version %q not found" on 404, "failed to
+/// parse manifest: %w", "manifest of version %q names version %q", "unexpected status code: %d";
+/// a manifest past the tuning's release_manifest_body_limit fails
 /// as "failed to fetch %s: response body too large: ...". Blocks at most `fetch_timeout`.
 base::Result<Release> FetchRelease(const base::Context& ctx, std::string_view base_url,
                                    std::string_view version, const StoreOptions& options = {});

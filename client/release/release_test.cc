@@ -146,6 +146,8 @@ TEST_F(ReleaseTest, ManifestFailures) {
   store.SetManifest("nothex", R"({"platforms":{"linux-x86_64":{"digest":"zz"}}})");
   store.SetManifest("size", R"({"platforms":{"linux-x86_64":{"size":"5"}}})");
   store.SetManifest("syntax", R"({"version":)");
+  store.SetManifest("other", R"({"version":"1.0.0"})");
+  store.SetManifest("unnamed", R"({"platforms":{}})");
   svc.PushResponse("GET", "/client/e500/manifest.json", fakeservice::Response{.status = 503});
   struct Case {
     std::string version;
@@ -157,6 +159,8 @@ TEST_F(ReleaseTest, ManifestFailures) {
       {"nothex", "failed to parse manifest: invalid digest: byte \"z\" at offset 0"},
       {"size", "failed to parse manifest: field platforms.size: want a whole number"},
       {"syntax", "failed to parse manifest: unexpected end of JSON input"},
+      {"other", R"(manifest of version "other" names version "1.0.0")"},
+      {"unnamed", R"(manifest of version "unnamed" names version "")"},
       {"9.9.9", R"(version "9.9.9" not found)"},
       {"e500", "unexpected status code: 503"},
       {"1.0/../x", R"(invalid version "1.0/../x")"},

@@ -11,6 +11,7 @@
 #include "lib/base/log.h"
 #include "lib/base/time_since.h"
 #include "lib/base/timefmt.h"
+#include "lib/tui/visible.h"
 
 namespace plovet::release {
 
@@ -142,14 +143,17 @@ std::shared_ptr<UpdateQueue> CheckForUpdatesAsync(config::Manager& manager, std:
 }
 
 std::string FormatUpdateMessage(const UpdateInfo& info, bool color) {
+  // The latest version (or the failure of its fetch) and the channels come from the store and
+  // the configuration: shown, never obeyed, by the terminal.
+  const std::string latest = tui::VisibleLine(info.latest_version);
+  const std::string current_channel = tui::VisibleLine(info.current_channel);
   const auto upgrade_lines = [&](std::string& out) {
     if (color) {
       out += fmt::format("\33[33mUpgrade available\33[0m ({} \u2192 {})\n", info.current_version,
-                         info.latest_version);
+                         latest);
       out += fmt::format("Run '\33[36m{} upgrade\33[0m' to update\n", info.cmd_path);
     } else {
-      out += fmt::format("Upgrade available ({} \u2192 {})\n", info.current_version,
-                         info.latest_version);
+      out += fmt::format("Upgrade available ({} \u2192 {})\n", info.current_version, latest);
       out += fmt::format("Run '{} upgrade' to update\n", info.cmd_path);
     }
   };
@@ -159,14 +163,16 @@ std::string FormatUpdateMessage(const UpdateInfo& info, bool color) {
     return out + "\n";
   }
   out += "Version check debug:\n";
-  out += fmt::format("  Current: {} (channel: {})\n", info.current_version, info.current_channel);
+  out += fmt::format("  Current: {} (channel: {})\n", info.current_version, current_channel);
   if (!info.channel_versions.empty()) {
     out += "  Found:\n";
     for (const auto& [channel, version] : info.channel_versions) {
-      if (!version.empty()) out += fmt::format("    {}: {}\n", channel, version);
+      if (!version.empty()) {
+        out += fmt::format("    {}: {}\n", tui::VisibleLine(channel), tui::VisibleLine(version));
+      }
     }
   }
-  out += fmt::format("  Selected: {}\n", info.latest_version);
+  out += fmt::format("  Selected: {}\n", latest);
   if (!info.latest_version.starts_with("error:")) {
     if (info.current_version == kDevVersion) {
       out += "\nRunning development version\n";

@@ -11,7 +11,9 @@
 
 #include "client/config/config.h"
 #include "lib/base/atomicfile.h"
+#include "lib/base/json.h"
 #include "lib/base/timefmt.h"
+#include "lib/tui/hostile_text.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/release_store.h"
 
@@ -188,6 +190,59 @@ TEST_F(UpdateCheckTest, AFailedFetchRecordsNothingAndIsShownOnlyInDebugMode) {
     EXPECT_TRUE(info->channel_versions.empty());
     EXPECT_EQ(info->current_channel, "gone");
     EXPECT_EQ(info->cmd_path, "");
+  }
+}
+
+// A store whose manifest names a version of any text: the check refuses it (nothing is recorded
+// or reported), and the notice of debug mode shows the refusal without obeying it.
+TEST_F(UpdateCheckTest, AManifestVersionThatIsNotTheOneAskedForIsRefused) {
+  store.SetPointer("release", "9.9.9");
+  std::vector<std::string> versions = {"9.9.8", ""};
+  for (const auto& h : tui::testing::HostileTexts()) {
+    versions.push_back(h.text);
+    versions.push_back("9.9.9" + h.text);
+  }
+  const base::MapEnv term{{"TERM", "xterm"}};
+  for (const bool debug : {false, true}) {
+    if (debug) env.Set("PLOVET_VERSION_DEBUG", "true");
+    for (const std::string& version : versions) {
+      SCOPED_TRACE(std::string(debug ? "debug / " : "") + base::JsonDump(base::Json(version)));
+      store.SetManifest("9.9.9", R"({"version":)" + base::JsonDump(base::Json(version)) + "}");
+      auto record = std::make_shared<FakeRecord>();
+      auto queue = CheckForUpdatesAsync(Options(record), "1.0.0", "plovet");
+      std::ostringstream err;
+      PrintUpdateMessage(queue,
+                         {.err = &err, .err_is_terminal = true, .env = &term, .wait = seconds(20)});
+      EXPECT_EQ(record->Saves(), 0);
+      EXPECT_EQ(tui::testing::TerminalUnsafe(err.str()), "") << err.str();
+      if (debug) {
+        EXPECT_NE(err.str().find("Selected: error: manifest of version \"9.9.9\" names version "),
+                  std::string::npos)
+            << err.str();
+      } else {
+        EXPECT_EQ(err.str(), "");
+      }
+    }
+  }
+}
+
+// Whatever reaches a report (a failure's text, a channel from the configuration) is shown on
+// the terminal, never obeyed, in every form of the notice.
+TEST(FormatUpdateMessage, ShowsOutsideTextWithoutObeyingIt) {
+  for (const auto& h : tui::testing::HostileTexts()) {
+    for (const bool debug : {false, true}) {
+      for (const bool color : {false, true}) {
+        SCOPED_TRACE(std::string(h.name) + (debug ? " / debug" : "") + (color ? " / colour" : ""));
+        const UpdateInfo info{.current_version = "1.0.0",
+                              .latest_version = "2.0.0" + h.text,
+                              .cmd_path = "plovet",
+                              .detailed_info = debug,
+                              .channel_versions = {{"beta" + h.text, "2.0.0" + h.text}},
+                              .current_channel = "beta" + h.text};
+        const std::string shown = FormatUpdateMessage(info, color);
+        EXPECT_EQ(tui::testing::TerminalUnsafe(shown), "") << shown;
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "lib/base/child_process.h"
+#include "lib/tui/visible.h"
 #include "tokens/tokens.h"
 
 namespace plovet::zam {
@@ -37,7 +38,8 @@ bool IsBrowserURL(std::string_view url) {
   for (const unsigned char c : url) {
     if (c < 0x20 || c == 0x7f) return false;
   }
-  return true;
+  // Nor a C1 control (or bytes that are no UTF-8): the opener gets only what the notice shows.
+  return tui::StripControls(url) == url;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ std::string BrowserNotice(std::string_view url) {
       "\nYour organization requires additional authentication.\nPlease open this URL in your "
       "browser to continue:\n\n    {}\n\nWaiting for authentication to complete (times out "
       "after 30 seconds)...\n\n",
-      url);
+      tui::VisibleLine(url));
 }
 
 base::Result<std::string> DischargeToken(const base::Context& ctx, const std::string& token,

@@ -45,7 +45,8 @@ struct DischargeOptions {
   BrowserOpener open_browser = OpenBrowser;
 };
 
-/// The notice written when a discharge needs the user in the browser.
+/// The notice written when a discharge needs the user in the browser; the URL's control
+/// characters are shown, not obeyed (tui::VisibleLine).
 std::string BrowserNotice(std::string_view url);
 
 /// The token with its third-party caveats discharged: the macaroons joined by ",", or the other

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/tui/hostile_text.h"
 #include "testing/discharge/discharge_server.h"
 #include "testing/discharge/token_factory.h"
 
@@ -125,11 +126,34 @@ TEST_F(DischargeTokenTest, AUserInteractiveDischargeShowsTheNoticeAndOpensTheBro
                                 "authentication.\nPlease open this URL"));
 }
 
+// A user URL of any text: the notice shows it without obeying it, or the answer is refused and
+// nothing is shown.
+TEST_F(DischargeTokenTest, TheNoticeShowsAHostileUserURL) {
+  opts.open_browser = [this](const std::string& url) {
+    opened.push_back(url);
+    return third.Visit(url.substr(0, url.find('?')));
+  };
+  int ticket = 0;
+  for (const auto& h : tui::testing::HostileTexts()) {
+    SCOPED_TRACE(h.name);
+    notices.str("");
+    third.SetScript("tp", {.mode = discharge::ThirdPartyScript::Mode::kUserInteractive,
+                           .user_url_query = "x" + h.text});
+    (void)DischargeToken(ctx, Perm("ticket-h" + std::to_string(++ticket)), opts);
+    EXPECT_EQ(tui::testing::TerminalUnsafe(notices.str()), "") << notices.str();
+  }
+  // Not every answer was refused: the C1 control got as far as the notice.
+  EXPECT_FALSE(opened.empty());
+}
+
 TEST(OpenBrowser, RefusesURLsThatAreNotHttpOrCarryControlCharacters) {
   for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://a/\x1b[2J",
+                          "https://a/\xc2\x9b"
+                          "2J",
                           "https:///path", "ftp://host/x"}) {
     SCOPED_TRACE(url);
-    EXPECT_TRUE(OpenBrowser(url));
+    // Refused before any opener is looked for.
+    EXPECT_EQ(OpenBrowser(url).Message(), "refusing to open a URL that is not http or https");
   }
 }
 

@@ -112,7 +112,7 @@ base::Result<std::string> DecryptToken(std::string_view data, std::string_view k
 base::Error ReplaceFile(const std::string& path, std::string_view data,
                         const std::function<void()>& before_replace) {
   std::string tmp = path + ".tmpXXXXXX";
-  const int fd = ::mkstemp(tmp.data());
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return base::FromErrno(errno);
   auto fail = [&](int err) {
     ::close(fd);
@@ -140,7 +140,8 @@ base::Error ReplaceFile(const std::string& path, std::string_view data,
     return base::FromErrno(err);
   }
   // Make the rename itself durable.
-  if (const int dir = ::open(base::DirName(path).c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+  if (const int dir = ::open(base::DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir >= 0) {
     (void)::fsync(dir);
     ::close(dir);
   }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -126,8 +127,20 @@ Result<Child> Spawn(const SpawnOptions& options) {
   map_fd(options.stdin_fd, 0);
   map_fd(options.stdout_fd, 1);
   map_fd(options.stderr_fd, 2);
-  for (const auto& [parent_fd, child_fd] : options.inherit_fds)
+  int first_unused = 3;
+  for (const auto& [parent_fd, child_fd] : options.inherit_fds) {
     map_fd(parent_fd, child_fd);
+    first_unused = std::max(first_unused, child_fd + 1);
+  }
+  // Nothing else of this process reaches the child, close-on-exec or not: libraries open
+  // descriptors of their own without it (libcurl's wake-up socket pairs). The closes come after
+  // the copies, which may read from any descriptor; closing one that is not open is no error.
+  for (int fd = 3; fd < first_unused; ++fd) {
+    const bool given = std::any_of(options.inherit_fds.begin(), options.inherit_fds.end(),
+                                   [fd](const auto& m) { return m.second == fd; });
+    if (!given) posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, first_unused);
   if (!options.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
 
   // Blocked and ignored signals survive exec; the child gets the state a shell would give it.

@@ -12,7 +12,8 @@
 namespace plovet::base {
 
 /// What to start. Descriptors: -1 leaves the child the parent's own descriptor; kDevNull
-/// connects it to /dev/null.
+/// connects it to /dev/null. The child gets 0 to 2 and `inherit_fds` and no other descriptor of
+/// the parent, whether close-on-exec or not.
 struct SpawnOptions {
   /// The program and its arguments; argv[0] is looked up with FindProgram.
   std::vector<std::string> argv{};

@@ -95,6 +95,23 @@ TEST(Spawn, GivesTheChildExtraDescriptorsAndVariables) {
   EXPECT_EQ(out, "header\nyes\n");
 }
 
+TEST(Spawn, GivesTheChildNoOtherDescriptor) {
+  // Without close-on-exec, as a library opens some of its own.
+  int leaked[2];
+  ASSERT_EQ(::pipe(leaked), 0);
+  int given[2];
+  ASSERT_EQ(::pipe2(given, O_CLOEXEC), 0);
+  // Given at 9: what lies below it is closed too, whether open here or not.
+  const std::string script = "for fd in 9 " + std::to_string(leaked[0]) + " " +
+                             std::to_string(leaked[1]) + " " + std::to_string(given[1]) +
+                             "; do [ -e /proc/self/fd/$fd ] && echo \"$fd open\"; done; true";
+  auto [out, status] = Capture({.argv = {"sh", "-c", script}, .inherit_fds = {{given[0], 9}}});
+  for (int fd : {leaked[0], leaked[1], given[0], given[1]})
+    ::close(fd);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "9 open\n");
+}
+
 TEST(FindProgram, SkipsRelativePathEntriesAndNamesTheMissingProgram) {
   char tmpl[] = "/tmp/findprog-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);

@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <re2/re2.h>
 
+#include "lib/base/atomicfile.h"
 #include "sdk/clientsignals/agent_table.h"
 
 namespace plovet::clientsignals {
@@ -93,12 +92,9 @@ bool IsInteractive() {
 }
 
 std::string LookupParentName(int pid, const std::string& procfs_root) {
-  std::ifstream in(procfs_root + "/" + std::to_string(pid) + "/comm", std::ios::binary);
-  if (!in) return {};
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return {};
-  return std::string(TrimSpace(content.str()));
+  auto content = base::ReadFile(procfs_root + "/" + std::to_string(pid) + "/comm");
+  if (!content.ok()) return {};
+  return std::string(TrimSpace(*content));
 }
 
 std::string ClassifyParentName(std::string_view name) {

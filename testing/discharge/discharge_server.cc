@@ -112,9 +112,13 @@ fakeservice::Response DischargeServer::Serve(const fakeservice::Request& req) {
         resp = Json(200, base::Json{{"poll_url", prefix + "/poll/" + id}});
         break;
       case ThirdPartyScript::Mode::kUserInteractive:
-        resp = Json(200, base::Json{{"user_interactive",
-                                     base::Json{{"poll_url", prefix + "/poll/" + id},
-                                                {"user_url", prefix + "/user/" + id}}}});
+        resp = Json(
+            200, base::Json{
+                     {"user_interactive",
+                      base::Json{{"poll_url", prefix + "/poll/" + id},
+                                 {"user_url",
+                                  prefix + "/user/" + id +
+                                      (s.user_url_query.empty() ? "" : "?" + s.user_url_query)}}}});
         break;
     }
     pending_[id] = p;

@@ -36,6 +36,9 @@ struct ThirdPartyScript {
   std::string discharge_location{};
   /// Polls must carry the cookie the initial answer set.
   bool require_cookie = false;
+  /// With kUserInteractive: a query ("?" and this text) added to the user URL the answer names,
+  /// as a third party may send any text there; the page ignores it.
+  std::string user_url_query{};
 };
 
 /// Third parties live under path prefixes of one server: Location("tp1") is BaseURL() + "/tp1",

@@ -99,6 +99,15 @@ expect_out_eq "acme: About to destroy plovet tty-box
 mkdir -p deep/er
 (cd deep/er && run_plovet destroy --force && [ "$STATUS" = 0 ]) || fail "destroy from a subdirectory"
 [ ! -e .plovet ] || fail "the parent's matching .plovet stayed"
+# A .plovet naming a plovet of the same name in another organisation is not the destroyed one's.
+printf '{"organization": "other", "plovet": "piped-box"}' >.plovet
+run_plovet destroy --force -o acme piped-box
+expect_status 0
+expect_out_contains "Plovet piped-box destroyed successfully."
+[ "$(requests_of DELETE /v1/plovets/piped-box | wc -l)" = 1 ] || fail "piped-box was not deleted"
+[ "$(jq -r '.organization + "/" + .plovet' .plovet)" = "other/piped-box" ] ||
+  fail "the binding of another organisation's plovet was removed"
+rm .plovet
 
 # Without PLOVET_URL a tracked plovet is found at the URL it was created at, not at the default
 # service, which this configuration does not hold.

@@ -44,8 +44,14 @@ expect_out_contains "NAME"
 expect_out_contains "LAST RUNNING"
 grep -a 'box' "$OUT_FILE" | grep -q 'created' || fail "box row without its state"
 grep -a 'web' "$OUT_FILE" | grep -q 'running' || fail "web row without its state"
-# The full listing on a terminal brought the tracking file up to date; a prefix listing does not.
+# The full listing on a terminal brought the tracking file up to date; a prefix listing, which
+# shows only some of the organisation's plovets, changes nothing.
 [ "$(tracked_names | tr '\n' ' ')" = "box web " ] || fail "tracking after list: $(tracked_names)"
+NO_COLOR=1 run_pty --cols 100 -- "$PLOVET" list --prefix b
+expect_status 0
+expect_out_contains "box"
+[ "$(tracked_names | tr '\n' ' ')" = "box web " ] ||
+  fail "tracking after list --prefix b: $(tracked_names)"
 
 # config and info show the defaults of a plovet without URL settings.
 run_plovet config box

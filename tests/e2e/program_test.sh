@@ -64,7 +64,15 @@ log="$WORK/debug.log"
 run_plovet --no-pager --debug="$log" help help
 expect_status 0
 [ -f "$log" ] || fail "debug log not created"
-[ "$(stat -c %a "$log")" = 644 ] || fail "debug log mode $(stat -c %a "$log")"
+# A log the program creates is the user's alone, as its other files are; one that exists keeps
+# the mode its owner gave it, and what it held.
+[ "$(stat -c %a "$log")" = 600 ] || fail "debug log mode $(stat -c %a "$log")"
+printf 'earlier run\n' >"$log"
+chmod 644 "$log"
+run_plovet --no-pager --debug="$log" help help
+expect_status 0
+[ "$(stat -c %a "$log")" = 644 ] || fail "an existing debug log's mode became $(stat -c %a "$log")"
+[ "$(head -n 1 "$log")" = "earlier run" ] || fail "the existing debug log was not kept"
 rm -f "$log"
 run_plovet --no-pager --debug="$log" --debug help help
 expect_status 0

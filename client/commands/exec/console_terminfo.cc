@@ -6,12 +6,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "client/commands/exec/console.h"
+#include "lib/base/atomicfile.h"
 #include "lib/base/child_process.h"
 
 namespace plovet::commands {
@@ -22,12 +21,9 @@ namespace fs = std::filesystem;
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return data.str();
+  auto data = base::ReadFile(path.string());
+  if (!data.ok()) return std::nullopt;
+  return std::move(*data);
 }
 
 // The entry of `term` under `dir`: the letter layout (x/xterm), then the hexadecimal one

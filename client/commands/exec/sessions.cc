@@ -151,7 +151,8 @@ base::Error RunSessionsKill(const base::Context& ctx, GlobalContext& gctx,
   auto body = PostSessionKill(ctx, *token, *url);
   if (!body.ok()) return body.error();
   TrackPlovetUsage(opts.Tracker, *opts.Org, opts.Plovet->Name());
-  base::WriteAllOrGiveUp(gctx.io.out_fd, *body);
+  // The service's answer as it came, but with its control characters shown, not obeyed.
+  base::WriteAllOrGiveUp(gctx.io.out_fd, tui::VisibleLine(*body));
   return {};
 }
 

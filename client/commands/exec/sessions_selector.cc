@@ -109,7 +109,8 @@ base::Result<std::string> RunSessionSelector(const base::Context& ctx, GlobalCon
     const std::string shown = green(tui::StripControls(id));
     base::WriteAllOrGiveUp(out, fmt::format("\nKilling session {}...\n", shown));
     if (base::Error e = PerformSessionKill(ctx, gctx, org, plovet->Name(), id)) {
-      base::WriteAllOrGiveUp(err, fmt::format("Error killing session: {}\n", e.Message()));
+      base::WriteAllOrGiveUp(
+          err, fmt::format("Error killing session: {}\n", tui::VisibleLine(e.Message())));
     } else {
       base::WriteAllOrGiveUp(out, fmt::format("Session {} killed.\n", shown));
     }

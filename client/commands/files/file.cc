@@ -12,7 +12,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 #include <set>
 #include <span>
@@ -25,6 +24,7 @@
 #include "client/commands/shared/flags.h"
 #include "client/commands/shared/interrupt_guard.h"
 #include "client/commands/shared/resolve.h"
+#include "lib/base/atomicfile.h"
 #include "lib/base/quote.h"
 #include "lib/base/trim.h"
 #include "lib/tui/visible.h"
@@ -60,10 +60,11 @@ struct FdCloser {
 
 // The process's umask, read without changing it (other threads may be creating files).
 mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("Umask:")) {
-      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  if (auto status = base::ReadFile("/proc/self/status"); status.ok()) {
+    for (std::string_view line : base::Split(*status, '\n')) {
+      if (line.starts_with("Umask:")) {
+        return static_cast<mode_t>(std::strtoul(std::string(line.substr(6)).c_str(), nullptr, 8));
+      }
     }
   }
   const mode_t mask = ::umask(0);

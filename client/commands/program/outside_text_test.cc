@@ -3,18 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "client/commands/program/tree_fixture.h"
 #include "client/terminal/title.h"
 #include "lib/base/json.h"
-#include "lib/base/utf8.h"
 #include "lib/tui/form.h"
+#include "lib/tui/hostile_text.h"
 #include "testing/fakeservice/plovet_routes.h"
 
 namespace plovet::commands {
@@ -23,58 +23,9 @@ namespace {
 using fakeservice::JSONResponse;
 using fakeservice::NdjsonStream;
 
-struct Family {
-  const char* name;
-  std::string text;
-};
-
-const std::vector<Family>& Families() {
-  static const std::vector<Family> families = {
-      {"OSC title ended by BEL", "\x1b]0;PWNED\x07"},
-      {"OSC clipboard ended by ST", "\x1b]52;c;aGk=\x1b\\"},
-      {"CSI clear screen and home", "\x1b[2J\x1b[H"},
-      {"C1 CSI as UTF-8",
-       "\xc2\x9b"
-       "2J"},
-      {"C1 CSI as a raw byte",
-       "\x9b"
-       "2J"},
-      {"DEL", "a\x7f"},
-      {"lone ESC", "\x1b"},
-      {"carriage return", "x\rover"},
-      {"concealing colour left open", "\x1b[8m"},
-  };
-  return families;
-}
-
-// Empty when `s` is safe for a terminal: no control but line feed and tab, ESC only to start a
-// colour sequence, valid UTF-8, and no colour left on at the end. Otherwise what is wrong.
-std::string Unsafe(std::string_view s) {
-  bool styled = false;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '\x1b') {
-      std::size_t j = i + 1;
-      if (j >= s.size() || s[j] != '[') return "ESC outside a colour sequence";
-      ++j;
-      while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';'))
-        ++j;
-      if (j >= s.size() || s[j] != 'm') return "ESC [ that is no colour sequence";
-      const std::string_view params = s.substr(i + 2, j - i - 2);
-      styled = !(params.empty() || params == "0");
-      i = j + 1;
-      continue;
-    }
-    const base::DecodedRune d = base::DecodeRune(s, i);
-    if (d.rune == base::kRuneError && d.size == 1) return "invalid UTF-8";
-    const char32_t r = d.rune;
-    if ((r < 0x20 && r != '\n' && r != '\t') || r == 0x7f || (r >= 0x80 && r <= 0x9f)) {
-      return "control character " + std::to_string(static_cast<unsigned>(r));
-    }
-    i += d.size;
-  }
-  return styled ? "colour left on" : "";
-}
+using tui::testing::HostileText;
+using tui::testing::HostileTexts;
+using tui::testing::TerminalUnsafe;
 
 class OutsideText : public testing::StandInTreeTest {
  protected:
@@ -94,10 +45,10 @@ class OutsideText : public testing::StandInTreeTest {
 
   static void ExpectSafe(const std::vector<Path>& paths) {
     for (const Path& p : paths) {
-      for (const Family& f : Families()) {
+      for (const HostileText& f : HostileTexts()) {
         SCOPED_TRACE(std::string(p.name) + " / " + f.name);
         const std::string shown = p.shown(f.text);
-        EXPECT_EQ(Unsafe(shown), "") << shown;
+        EXPECT_EQ(TerminalUnsafe(shown), "") << shown;
       }
     }
   }
@@ -196,6 +147,48 @@ TEST_F(OutsideText, CheckpointRecordsAndFileNamesAreShown) {
          std::filesystem::create_directories(tree + "/srv");
          std::filesystem::create_symlink("/etc", tree + "/srv/l" + h);
          return Run({"file", "pull", "-r", "-o", "acme", box + ":/srv", work + "/" + box});
+       }},
+  };
+  ExpectSafe(paths);
+}
+
+// What the service answers to a kill: the body of `sessions kill` on standard output, and the
+// refusal the selector reports after k.
+TEST_F(OutsideText, KillAnswersAreShown) {
+  const std::vector<Path> paths = {
+      {"sessions kill answer",
+       [&](const std::string& h) {
+         svc.PushResponse("POST", "/v1/plovets/*/exec/*/kill",
+                          fakeservice::Response{.status = 200, .body = "killed " + h});
+         tui::testing::FileCapture answer;
+         gctx.io.out_fd = answer.fd();
+         Run({"sessions", "kill", "-o", "acme", "-s", "box", "7"});
+         gctx.io.out_fd = out_file.fd();
+         return answer.Contents();
+       }},
+      {"kill error in the selector",
+       [&](const std::string& h) {
+         svc.PushResponse("GET", "/v1/plovets/*/exec",
+                          JSONResponse(200, R"({"sessions":[{"id":"7","command":"sh"}]})"));
+         svc.PushResponse("POST", "/v1/plovets/*/exec/*/kill",
+                          fakeservice::Response{.status = 500, .body = "refused " + h});
+         tui::testing::Pty pty;
+         EXPECT_TRUE(pty.ok());
+         tui::testing::FileCapture err;
+         gctx.io.in_fd = gctx.io.out_fd = pty.slave();
+         gctx.io.err_fd = err.fd();
+         // k once the selector shows; the refreshed list (refused here) then has no session left.
+         std::thread typist([&pty] {
+           if (pty.WaitFor("enter attach")) pty.Type("k");
+         });
+         Run({"sessions", "list", "-o", "acme", "-s", "box"});
+         typist.join();
+         gctx.io.in_fd = in_file.fd();
+         gctx.io.out_fd = out_file.fd();
+         gctx.io.err_fd = 2;
+         const std::string shown = err.Contents();
+         EXPECT_NE(shown.find("Error killing session: "), std::string::npos) << shown;
+         return shown;
        }},
   };
   ExpectSafe(paths);

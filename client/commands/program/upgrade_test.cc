@@ -2,8 +2,11 @@
 // temporary folder.
 #include "client/commands/program/upgrade.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -14,6 +17,10 @@
 #include "client/config/config.h"
 #include "client/release/download.h"
 #include "lib/base/atomicfile.h"
+#include "lib/base/json.h"
+#include "lib/base/signals.h"
+#include "lib/net/http_client.h"
+#include "lib/tui/hostile_text.h"
 #include "testing/fakeservice/fake_service.h"
 #include "testing/fakeservice/release_store.h"
 
@@ -313,6 +320,122 @@ TEST_F(UpgradeTest, SetChannelOnlyRecordsTheTrimmedChannel) {
   UpgradeOptions none;
   none.set_channel = "beta";
   EXPECT_EQ(RunSetChannel(none).Message(), "no configuration available");
+}
+
+// A manifest that names another version than the pointer (of any text) is refused before
+// anything is shown or installed.
+TEST_F(UpgradeTest, AManifestNamingAnotherVersionIsRefused) {
+  store.SetPointer("release", "2.0.0");
+  opts.force = true;
+  std::vector<std::string> versions = {"2.0.1"};
+  for (const auto& h : tui::testing::HostileTexts())
+    versions.push_back("2.0.0" + h.text);
+  for (const std::string& version : versions) {
+    SCOPED_TRACE(base::JsonDump(base::Json(version)));
+    out.str("");
+    store.SetManifest("2.0.0", R"({"version":)" + base::JsonDump(base::Json(version)) + "}");
+    base::Error e = RunUpgrade({}, opts);
+    EXPECT_TRUE(e.Message().starts_with(R"(manifest of version "2.0.0" names version ")"))
+        << e.Message();
+    EXPECT_EQ(out.str(), "Checking for updates...\n");
+    EXPECT_EQ(tui::testing::TerminalUnsafe(e.Message()), "");
+    EXPECT_EQ(Exe(), kOldProgram);
+    EXPECT_EQ(MustNewManager()->GetLatestVersion(), "");
+  }
+}
+
+// The store in memory: the pointer names 2.0.0, whose manifest has one build; the last read of
+// the build's body raises SIGINT and ends only once the download's context has ended, as when
+// Ctrl-C comes just as the last byte arrived.
+class InterruptAtLastByte final : public net::Transport {
+ public:
+  static constexpr std::string_view kBuild = "#!/bin/sh\necho new\n";
+  static constexpr std::string_view kBuildURL = "https://releases.invalid/client/2.0.0/build";
+  base::Result<net::Response> RoundTrip(const base::Context&, net::Request& req) override {
+    net::Response resp;
+    resp.status = 200;
+    resp.url = req.url;
+    if (req.url.ends_with("/latest")) {
+      resp.body = "2.0.0";
+    } else if (req.url.ends_with("/2.0.0/manifest.json")) {
+      auto key = release::PlatformName(release::BuildOS(), release::BuildArch());
+      resp.body = fmt::format(
+          R"({{"version":"2.0.0","platforms":{{"{}":{{"size":{},"hash":"sha256","digest":"{}",)"
+          R"("providers":[{{"url":"{}"}}]}}}}}})",
+          key.ok() ? *key : "", kBuild.size(), Sha256Hex(kBuild), kBuildURL);
+    } else {
+      resp.stream = std::make_unique<Body>();
+    }
+    return resp;
+  }
+
+ private:
+  class Body final : public net::BodyReader {
+   public:
+    base::Result<std::size_t> Read(const base::Context& ctx, std::span<char> buf) override {
+      if (sent_ < kBuild.size()) {
+        const std::size_t n = std::min(buf.size(), kBuild.size() - sent_);
+        kBuild.copy(buf.data(), n, sent_);
+        sent_ += n;
+        return n;
+      }
+      if (!signalled_) {
+        signalled_ = true;
+        ::kill(::getpid(), SIGINT);
+        if (!ctx.WaitFor(std::chrono::seconds(20))) std::fprintf(stderr, "SIGINT never seen\n");
+      }
+      return base::kEOF;
+    }
+    void Close() override {}
+
+   private:
+    std::size_t sent_ = 0;
+    bool signalled_ = false;
+  };
+};
+
+// An upgrade interrupted after the last byte of the build, before the rename. The signal is
+// the process's, so the upgrade runs in a process of its own (the death test's child, which
+// starts no thread before the signal hub).
+class UpgradeDeathTest : public testing::CommandsTest {
+ protected:
+  // Ends with 0 when the upgrade left everything as it was, else with 1 and what it found.
+  [[noreturn]] void UpgradeInterruptedAfterTheLastByte() {
+    base::StartSignalHub();
+    // Takes the signal once the upgrade gives it back, so that this process lives on to look at
+    // what the upgrade left.
+    auto keep = base::NotifySignals({SIGINT});
+    const std::string bin = work + "/bin";
+    fs::create_directories(bin);
+    const std::string exe = bin + "/plovet";
+    std::string found;
+    if (base::WriteFile(exe, kOldProgram, 0755)) found += "cannot write the program; ";
+    std::ostringstream shown;
+    UpgradeOptions opts;
+    opts.config_mgr = mgr.get();
+    opts.version = "1.0.0";
+    opts.base_url = "https://releases.invalid/client";
+    opts.exe_override = exe;
+    opts.out = &shown;
+    opts.err = &shown;
+    opts.transport = std::make_shared<InterruptAtLastByte>();
+    opts.force = true;
+    const base::Error e = RunUpgrade({}, opts);
+    if (!base::Is(e, base::kCanceled)) found += "result: " + e.Message() + "; ";
+    if (*base::ReadFile(exe) != kOldProgram) found += "the program was replaced; ";
+    for (const auto& entry : fs::directory_iterator(bin)) {
+      if (entry.path().filename() != "plovet") found += "left " + entry.path().string() + "; ";
+    }
+    if (!MustNewManager()->GetCurrentVersion().empty()) found += "current_version recorded; ";
+    std::fprintf(stderr, "%s\n", found.c_str());
+    fs::remove_all(home);
+    ::_exit(found.empty() ? 0 : 1);
+  }
+};
+
+TEST_F(UpgradeDeathTest, AnInterruptAfterTheLastByteLeavesTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(UpgradeInterruptedAfterTheLastByte(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(NewCmdUpgrade, FlagsReachTheOptions) {

@@ -10,6 +10,7 @@
 // buffer is full.
 #include "client/commands/proxy/proxy_ssh.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,7 +41,7 @@ base::Error RunProxySSH(const base::Context& ctx, ProxyOptions& opts) {
     return base::Wrap(err, "failed to establish SSH connection");
   }
   // libssh owns the descriptor it accepts on and closes it with the session.
-  const int fd = ::dup(bridge.ServerFd());
+  const int fd = ::fcntl(bridge.ServerFd(), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return base::Wrap(base::FromErrno(errno), "failed to establish SSH connection");
   if (base::Error err = proxyssh::ServeSSH(ctx, opts.Plovet, *keys, fd)) {
     return base::Wrap(err, "failed to establish SSH connection");
