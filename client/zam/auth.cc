@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "lib/base/child_process.h"
+#include "lib/base/url.h"
 #include "lib/tui/visible.h"
 #include "tokens/tokens.h"
 
@@ -31,17 +32,6 @@ DischargeCache& Cache() {
   return *cache;
 }
 
-bool IsBrowserURL(std::string_view url) {
-  if (!url.starts_with("https://") && !url.starts_with("http://")) return false;
-  const std::size_t rest = url.find("//") + 2;
-  if (rest >= url.size() || url[rest] == '/') return false;
-  for (const unsigned char c : url) {
-    if (c < 0x20 || c == 0x7f) return false;
-  }
-  // Nor a C1 control (or bytes that are no UTF-8): the opener gets only what the notice shows.
-  return tui::StripControls(url) == url;
-}
-
 }  // namespace
 
 std::string AuthorizationHeader(std::string_view token) {
@@ -59,7 +49,8 @@ std::string AuthorizationHeader(std::string_view token) {
 }
 
 base::Error OpenBrowser(const std::string& url) {
-  if (!IsBrowserURL(url)) return base::New("refusing to open a URL that is not http or https");
+  if (!base::IsBrowserURL(url))
+    return base::New("refusing to open a URL that is not http or https");
   return base::StartDetached({.argv = {"xdg-open", url},
                               .stdin_fd = base::kDevNull,
                               .stdout_fd = base::kDevNull,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lib/base/quote.h"
+#include "lib/base/utf8.h"
 
 namespace plovet::base {
 namespace {
@@ -423,6 +424,22 @@ Result<Url> ParseUrl(std::string_view raw) {
   Url u;
   if (Error err = SplitUrl(raw, u)) return ParseError(raw, err);
   return u;
+}
+
+bool IsBrowserURL(std::string_view url) {
+  if (url.empty() || !ValidUtf8(url)) return false;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
+    if (c == 0xc2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9f) {
+      return false;
+    }
+  }
+  auto parsed = ParseUrl(url);
+  if (!parsed.ok()) return false;
+  if (parsed->scheme != "http" && parsed->scheme != "https") return false;
+  return parsed->opaque.empty() && !parsed->Hostname().empty();
 }
 
 }  // namespace plovet::base

@@ -94,4 +94,10 @@ struct Url {
 /// "net/url: invalid userinfo" or `invalid URL escape "%zz"`.
 Result<Url> ParseUrl(std::string_view raw);
 
+/// Whether `url` may be handed to the desktop's opener and shown beside it: an absolute http or
+/// https URL with a host, in valid UTF-8 and without control characters (C0, DEL, C1). Anything
+/// else (file:, custom schemes, a text that an opener could read as an option, bytes a terminal
+/// would obey) could make the local desktop or terminal do what a remote peer asked for.
+bool IsBrowserURL(std::string_view url);
+
 }  // namespace plovet::base

@@ -178,5 +178,35 @@ TEST(ParseUrl, RejectsBadInputWithoutCrashing) {
   }
 }
 
+TEST(IsBrowserURL, TakesOnlyAbsoluteWebURLsWithoutControls) {
+  struct Case {
+    std::string url;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      {"https://example.test/a?b=c#d", true},
+      {"http://127.0.0.1:8080/", true},
+      {"HTTPS://example.test", true},
+      {"", false},
+      {"file:///etc/passwd", false},
+      {"-x", false},
+      {"--help https://example.test", false},
+      {"javascript:alert(1)", false},
+      {"https:example.test", false},
+      {"https:///path", false},
+      {"//example.test/a", false},
+      {"https://example.test/\n", false},
+      {"https://example.test/\x1b[31m", false},
+      {"https://example.test/\xc2\x9b", false},
+      {"x-scheme-handler://example.test", false},
+      {"https://example.test/\xff", false},
+      {"https://example.test/\xc2\xa0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(IsBrowserURL(c.url), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace plovet::base

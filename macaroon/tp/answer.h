@@ -31,7 +31,4 @@ void ReadJson(base::JsonReader& r, DischargeAnswer& a);
 /// looked at). Errors: "bad response (%d): %w" with the status.
 base::Result<DischargeAnswer> ParseDischargeAnswer(int status, std::string_view body);
 
-/// An absolute http(s) URL without control characters: the only kind handed to a browser.
-bool IsBrowserURL(std::string_view url);
-
 }  // namespace plovet::macaroon::tp

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "lib/base/json_scan.h"
+#include "lib/base/url.h"
 #include "lib/net/http_url.h"
 #include "macaroon/base64.h"
 #include "macaroon/bundle/bundle.h"
@@ -111,17 +112,6 @@ Result<DischargeAnswer> ParseDischargeAnswer(int status, std::string_view body) 
   DischargeAnswer a;
   if (base::Error err = base::DecodeJson(*value, a)) return fail(err);
   return a;
-}
-
-bool IsBrowserURL(std::string_view url) {
-  if (std::any_of(url.begin(), url.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
-    return false;
-  }
-  auto u = net::SplitURL(url);
-  if (!u || u->host.empty()) return false;
-  const std::string scheme = Lower(u->scheme);
-  return scheme == "https" || scheme == "http";
 }
 
 bool PlainLoopbackCredentialsAllowed() {
@@ -254,7 +244,7 @@ Result<std::string> Client::FetchDischarge(const base::Context& ctx, const net::
     const auto& ui = *answer->user_interactive;
     if (ui.poll_url.empty() || ui.user_url.empty()) return BadDischargeResponse();
     // The URL comes from the third party and goes to the user's browser.
-    if (!IsBrowserURL(ui.user_url)) return BadDischargeResponse();
+    if (!base::IsBrowserURL(ui.user_url)) return BadDischargeResponse();
     if (!user_url_callback_) return base::New("missing user-url callback");
     if (base::Error err = user_url_callback_(ctx, ui.user_url)) return err;
     return Poll(ctx, http, ui.poll_url);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "lib/base/context.h"
+#include "lib/base/url.h"
 #include "macaroon/bundle/bundle.h"
 #include "macaroon/tp/answer.h"
 #include "macaroon/tp/client.h"
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 2 + n;
     if (auto parsed = tp::ParseDischargeAnswer(a.status, a.body);
         parsed.ok() && parsed->user_interactive) {
-      (void)tp::IsBrowserURL(parsed->user_interactive->user_url);
+      (void)plovet::base::IsBrowserURL(parsed->user_interactive->user_url);
     }
     answers.push_back(std::move(a));
   }
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (serial) {
     options.push_back(tp::WithUserURLCallback(
         [callback_fails](const plovet::base::Context&, const std::string& url) {
-          if (!tp::IsBrowserURL(url)) std::abort();
+          if (!plovet::base::IsBrowserURL(url)) std::abort();
           return callback_fails ? plovet::base::New("no browser") : plovet::base::Error();
         }));
   }

@@ -26,19 +26,6 @@ base::Error OpenBrowser(const std::string& url) {
 
 namespace {
 
-bool HasControl(std::string_view s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7f) return true;
-    // C1 controls, U+0080 to U+009F, are C2 80 to C2 9F in UTF-8.
-    if (c == 0xc2 && i + 1 < s.size()) {
-      const auto next = static_cast<unsigned char>(s[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) return true;
-    }
-  }
-  return false;
-}
-
 base::Error RunXdgOpen(const std::string& url) {
   // The URL is an http(s) URL by now, so it can never be read as an option.
   auto child = base::Spawn(base::SpawnOptions{.argv = {"xdg-open", url}});
@@ -54,14 +41,6 @@ std::atomic<bool>& OpenerBusy() {
 }
 
 }  // namespace
-
-bool IsBrowserURL(std::string_view url) {
-  if (url.empty() || HasControl(url)) return false;
-  auto parsed = base::ParseUrl(url);
-  if (!parsed.ok()) return false;
-  if (parsed->scheme != "http" && parsed->scheme != "https") return false;
-  return parsed->opaque.empty() && !parsed->Hostname().empty();
-}
 
 terminal::OSCHandler MakeBrowserOSCHandler(BrowserHandlerOptions opts) {
   BrowserRunner run = opts.run ? std::move(opts.run) : BrowserRunner(RunXdgOpen);
@@ -80,7 +59,7 @@ terminal::OSCHandler MakeBrowserOSCHandler(BrowserHandlerOptions opts) {
     }
     base::LogDebug("Opening browser from OSC", {{"url", url}, {"ports", "[" + ports + "]"}});
     if (url.empty()) return;
-    if (!IsBrowserURL(url)) {
+    if (!base::IsBrowserURL(url)) {
       base::LogDebug("Refusing to open a URL that is not http or https", {{"url", url}});
       return;
     }

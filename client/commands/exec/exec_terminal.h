@@ -18,12 +18,6 @@ namespace plovet::commands {
 /// reaped in the background); fails when it cannot be started.
 base::Error OpenBrowser(const std::string& url);
 
-/// Whether `url` may be handed to the desktop's opener: an absolute http or https URL with a
-/// host and without control characters. Anything else (file:, custom schemes, a text that an
-/// opener could read as an option) could make the local desktop do what a remote byte stream
-/// asked for.
-bool IsBrowserURL(std::string_view url);
-
 /// Runs the opener for one URL and returns when it has ended (its failure to start, if any).
 using BrowserRunner = std::function<base::Error(const std::string& url)>;
 
@@ -35,7 +29,7 @@ struct BrowserHandlerOptions {
 };
 
 /// The handler of browser-open sequences (payload "9999;browser-open;URL[;ports]"). It shows an
-/// acceptable URL on standard error, then runs the opener; a URL that IsBrowserURL refuses is
+/// acceptable URL on standard error, then runs the opener; a URL that base::IsBrowserURL refuses is
 /// logged and dropped. At most one opener runs at a time in the process: a request that arrives
 /// while one runs is logged and dropped, so a remote loop cannot start openers without bound.
 /// Safe to call from several tasks at once.

@@ -15,34 +15,6 @@
 namespace plovet::commands {
 namespace {
 
-TEST(IsBrowserURL, TakesOnlyAbsoluteWebURLsWithoutControls) {
-  struct Case {
-    std::string url;
-    bool want;
-  };
-  const std::vector<Case> cases = {
-      {"https://example.test/a?b=c#d", true},
-      {"http://127.0.0.1:8080/", true},
-      {"HTTPS://example.test", true},
-      {"", false},
-      {"file:///etc/passwd", false},
-      {"-x", false},
-      {"--help https://example.test", false},
-      {"javascript:alert(1)", false},
-      {"https:example.test", false},
-      {"https:///path", false},
-      {"//example.test/a", false},
-      {"https://example.test/\n", false},
-      {"https://example.test/\x1b[31m", false},
-      {"https://example.test/\xc2\x9b", false},
-      {"x-scheme-handler://example.test", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.url);
-    EXPECT_EQ(IsBrowserURL(c.url), c.want);
-  }
-}
-
 // Records the URLs the opener was run with; `hold` keeps the opener running until released.
 class Opener {
  public:
