@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "client/commands/exec/exec_ports.h"
+#include "client/commands/exec/exec_retry.h"
 #include "client/commands/exec/exec_terminal.h"
 #include "client/commands/exec/sessions.h"
 #include "client/commands/shared/errors.h"
@@ -197,6 +198,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
       cell.Restore();
       if (!*err) return {};
       if (base::Is(*err, plovets::kOutputClosed)) return NewOutputClosedExit();
+      if (base::Is(*err, plovets::kClosedByService)) return SessionTakenOver(id, *err);
       if (const auto* exit = base::As<plovets::ExitError>(*err)) return NewExitError(exit->Code);
       return std::move(*err);
     }
