@@ -341,7 +341,8 @@ bool WsCmd::Output(Writer& w, std::string_view stream, std::string_view data) {
     Dbg("plovets: output closed by its reader");
     output_closed_ = true;
   } else {
-    Dbg("plovets: output write failed", {{"stream", std::string(stream)}, {"error", err.Message()}});
+    Dbg("plovets: output write failed",
+        {{"stream", std::string(stream)}, {"error", err.Message()}});
     output_err_ = base::Make<OutputError>(std::string(stream), err);
   }
   return false;

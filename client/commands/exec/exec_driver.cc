@@ -218,10 +218,11 @@ base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
     case WaitOutcome::kFailed:
       break;
   }
-  base::LogDebug("Not attempting reconnection", {{"tty", opts.TTY},
-                                                 {"hasSessionID", !session_id.empty()},
-                                                 {"isConnectionDrop", IsConnectionLostError(wait_err)},
-                                                 {"error", wait_err.Message()}});
+  base::LogDebug("Not attempting reconnection",
+                 {{"tty", opts.TTY},
+                  {"hasSessionID", !session_id.empty()},
+                  {"isConnectionDrop", IsConnectionLostError(wait_err)},
+                  {"error", wait_err.Message()}});
   cell.Restore();
   if (const auto* exit = base::As<plovets::ExitError>(wait_err)) return NewExitError(exit->Code);
   return wait_err;

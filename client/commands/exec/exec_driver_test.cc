@@ -1,6 +1,7 @@
 #include "client/commands/exec/exec_driver.h"
 
 #include <cerrno>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,14 @@
 #include "sdk/exec_io.h"
 
 namespace plovet::commands {
+
+// Names in failure messages.
+void PrintTo(WaitOutcome o, std::ostream* os) {
+  static constexpr const char* kNames[] = {
+      "kSuccess", "kExit", "kOutputClosed", "kOutputFailed", "kTakenOver", "kReconnect", "kFailed"};
+  *os << kNames[static_cast<int>(o)];
+}
+
 namespace {
 
 TEST(ClassifyWait, TrustsAnExitStatusOnlyWhenItsExitMessageWasSeen) {
@@ -24,8 +33,7 @@ TEST(ClassifyWait, TrustsAnExitStatusOnlyWhenItsExitMessageWasSeen) {
   } cases[] = {
       {"success", {}, terminal, WaitOutcome::kSuccess},
       {"exit status with its message", exit3, seen, WaitOutcome::kExit},
-      {"exit status without its message attaches again", exit3, terminal,
-       WaitOutcome::kReconnect},
+      {"exit status without its message attaches again", exit3, terminal, WaitOutcome::kReconnect},
       {"without a terminal it ends as it came", exit3, piped, WaitOutcome::kFailed},
       {"a lost connection attaches again", closed, terminal, WaitOutcome::kReconnect},
       {"not without a session ID", closed, {.tty = true}, WaitOutcome::kFailed},
