@@ -101,6 +101,8 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
   const std::string& id = opts.SessionID;
   const int in = gctx.io.in_fd;
   const int out = gctx.io.out_fd;
+  // Taken first, so that no moment of the attach leaves a signal to its default action.
+  auto sigs = base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
   bool tty = false;
   std::string command;
   auto listed = opts.Plovet->Client()->ListSessions(ctx, name);
@@ -152,7 +154,6 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     }
     terminal::ResizeWatcher::Instance().Target(cmd, in);
   }
-  auto sigs = base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
   base::SetTerminalRestore([&cell] { cell.Restore(); });
   struct Cleanup {
     base::Canceler cancel;
