@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -144,7 +145,16 @@ TEST_F(ExecWorldTest, AnAttachClosesTheConnectionItTakesTheSessionFrom) {
   ASSERT_TRUE(second.Dial(svc_.Port(), "/v1/plovets/box/exec/" + id + "?stdin=true"));
   EXPECT_EQ(SessionID(second), id);
 
+  // The bound: a first connection left open would keep the read below waiting for ever.
+  std::atomic<bool> read_done{false};
+  std::thread bound([&] {
+    for (int i = 0; i < 1000 && !read_done; ++i)
+      std::this_thread::sleep_for(Millis{10});
+    if (!read_done) ::shutdown(first.ws.next_layer().native_handle(), SHUT_RDWR);
+  });
   EXPECT_EQ(first.Read(), "");
+  read_done = true;
+  bound.join();
   EXPECT_EQ(first.ec, boost::beast::websocket::error::closed) << first.ec.message();
   EXPECT_EQ(first.ws.reason().code, boost::beast::websocket::close_code::normal);
   EXPECT_FALSE(session->Ended());
