@@ -75,7 +75,7 @@ start_link() {
   [ -z "$link_pid" ] || { kill "$link_pid"; wait "$link_pid" 2>/dev/null || true; }
   : >"$WORK/link.events"
   : >"$WORK/link.out"
-  python3 "$(dirname "$0")/slow_link.py" 0 "${FAKE_URL##*:}" 262144 "$1" "$WORK/link.events" \
+  python3 "$E2E_DIR/slow_link.py" 0 "${FAKE_URL##*:}" 262144 "$1" "$WORK/link.events" \
     >"$WORK/link.out" 2>&1 &
   link_pid=$!
   wait_until grep -q '^up ' "$WORK/link.out"
