@@ -17,6 +17,19 @@
 
 namespace plovet::client {
 
+void EnsureStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is `fd` itself: those below it are open by now. Inherited by the
+    // programs the process starts, as standard descriptors are.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      (void)::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 DebugScan DebugPreScan(const std::vector<std::string>& argv) {
   DebugScan out;
   out.args.reserve(argv.size());

@@ -14,6 +14,12 @@
 
 namespace plovet::client {
 
+/// Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is not open (read-only
+/// for 0, write-only for the others). Called first in main: with one of them closed, the next
+/// descriptor the program opens would take its number, and a remote command would read, or its
+/// output be written to, a descriptor of the program's own.
+void EnsureStandardDescriptors();
+
 /// The arguments with every debug flag before the first "--" taken out.
 struct DebugScan {
   /// The last debug flag's target: "stdout" for a bare --debug, the text after "=" for

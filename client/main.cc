@@ -25,6 +25,8 @@ namespace {
 
 [[noreturn]] void RunProgram(int argc, char** argv) {
   using namespace plovet;
+  // Before anything opens a descriptor, so that none takes the number of a closed standard one.
+  client::EnsureStandardDescriptors();
   // Before any thread exists, so every thread inherits the blocked signals.
   base::StartSignalHub();
   const base::ScopedTask main_task("main");

@@ -265,6 +265,10 @@ base::Error Cmd::Wait() {
     wait_err_ = ctx_err;
   } else if (code == -1 && engine->OutputClosed()) {
     wait_err_ = kOutputClosed;
+  } else if (code == -1 && engine->OutputFailure()) {
+    wait_err_ = engine->OutputFailure();
+  } else if (code == -1 && engine->ClosedByService()) {
+    wait_err_ = kClosedByService;
   } else if (code == -1) {
     wait_err_ = base::New("connection closed");
   } else if (code != 0) {

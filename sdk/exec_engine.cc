@@ -320,15 +320,31 @@ bool WsCmd::OutputClosed() const {
   return output_closed_;
 }
 
-bool WsCmd::Output(Writer& w, std::string_view data) {
-  // Other failures of a writer lose only their bytes; a reader that went away takes none again.
-  // The session ends then, so that the remote command does not run on unread (a dialled
-  // session's close ends it, as does the release of a pooled one).
-  const base::Error err = w.Write(data);
-  if (!err || !base::IsErrno(err, EPIPE)) return true;
-  Dbg("plovets: output closed by its reader");
+base::Error WsCmd::OutputFailure() const {
   const std::lock_guard lock(mu_);
-  output_closed_ = true;
+  return output_err_;
+}
+
+bool WsCmd::ClosedByService() const {
+  const std::lock_guard lock(mu_);
+  return closed_by_service_;
+}
+
+bool WsCmd::Output(Writer& w, std::string_view stream, std::string_view data) {
+  // Output that cannot be written ends the session, so that the remote command does not run on
+  // while what it writes is lost (a dialled session's close ends it, as does the release of a
+  // pooled one). A reader that went away is told apart: that end is an ordinary one.
+  const base::Error err = w.Write(data);
+  if (!err) return true;
+  const std::lock_guard lock(mu_);
+  if (base::IsErrno(err, EPIPE)) {
+    Dbg("plovets: output closed by its reader");
+    output_closed_ = true;
+  } else {
+    Dbg("plovets: output write failed",
+        {{"stream", std::string(stream)}, {"error", err.Message()}});
+    output_err_ = base::Make<OutputError>(std::string(stream), err);
+  }
   return false;
 }
 
@@ -545,6 +561,13 @@ void WsCmd::ReadLoop() {
     auto m = NextMessage();
     if (!m.ok()) {
       if (tty) base::LogDebug("ws read error", {{"err", m.error().Message()}});
+      // A close frame, which an abrupt end (reported as 1006) is not: the service ended the
+      // session's connection on purpose.
+      if (const auto* close = base::As<net::CloseError>(m.error());
+          close != nullptr && close->code != net::kCloseAbnormalClosure) {
+        const std::lock_guard lock(mu_);
+        closed_by_service_ = true;
+      }
       return;
     }
     RenewDeadline();
@@ -585,14 +608,14 @@ bool WsCmd::HandleText(const std::string& data) {
 }
 
 bool WsCmd::HandleBinary(const std::string& data) {
-  if (Tty()) return !Output(*stdout_, data);
+  if (Tty()) return !Output(*stdout_, "stdout", data);
   if (data.empty()) return false;
   const std::string_view rest = std::string_view(data).substr(1);
   switch (static_cast<StreamID>(data[0])) {
     case StreamID::kStdout:
-      return !Output(*stdout_, rest);
+      return !Output(*stdout_, "stdout", rest);
     case StreamID::kStderr:
-      return !Output(*stderr_, rest);
+      return !Output(*stderr_, "stderr", rest);
     case StreamID::kExit:
       Dbg("plovets: observed exit");
       RecordExit(rest.empty() ? 0 : static_cast<unsigned char>(rest[0]));

@@ -96,6 +96,12 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   /// A write of the command's output failed because its reader went away (EPIPE), which ended
   /// the session: nobody takes what the remote command writes any more.
   [[nodiscard]] bool OutputClosed() const;
+  /// The OutputError of a write of the command's output that failed otherwise (a full disk),
+  /// which ended the session; success when none failed.
+  [[nodiscard]] base::Error OutputFailure() const;
+  /// The service ended the connection with a close frame before it reported the command's exit
+  /// (a direct session; a pooled connection's end is not told apart).
+  [[nodiscard]] bool ClosedByService() const;
 
   WsCmd(const base::Context& ctx, ExecSessionConfig config);
 
@@ -121,8 +127,9 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   bool HandleText(const std::string& data);
   bool HandleBinary(const std::string& data);
   void RecordExit(std::int64_t code);
-  // Writes output; false when its reader went away, which ends the session.
-  bool Output(Writer& w, std::string_view data);
+  // Writes output to `stream` ("stdout", "stderr"); false when the write failed, which ends the
+  // session.
+  bool Output(Writer& w, std::string_view stream, std::string_view data);
   void RenewDeadline();
   void RunInputStoppedHook() const;
   [[nodiscard]] std::shared_ptr<WsAdapter> Adapter() const;
@@ -149,6 +156,8 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   bool received_exit_ = false;
   std::int64_t exit_code_ = -1;
   bool output_closed_ = false;
+  base::Error output_err_{};
+  bool closed_by_service_ = false;
   bool tty_ = false;
   bool started_ = false;
 };

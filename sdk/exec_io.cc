@@ -78,6 +78,10 @@ class FdWriterImpl final : public Writer {
 
 }  // namespace
 
+std::string OutputError::Message() const {
+  return "write " + stream_ + ": " + cause_.Message();
+}
+
 std::shared_ptr<Reader> StringReader(std::string data) {
   return std::make_shared<StringReaderImpl>(std::move(data));
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,23 @@ class Writer {
   Writer& operator=(Writer&&) = delete;
   virtual ~Writer() = default;
   virtual base::Error Write(std::string_view data) = 0;
+};
+
+/// The remote command's output could not be written for another reason than its reader going
+/// away: a full disk, an I/O error. Text "write <stream>: <cause>" ("write stdout: no space left
+/// on device"); the cause stays reachable.
+class OutputError final : public base::ErrorNode {
+ public:
+  OutputError(std::string stream, base::Error cause)
+      : stream_(std::move(stream)), cause_(std::move(cause)) {}
+  [[nodiscard]] std::string Message() const override;
+  [[nodiscard]] std::span<const base::Error> Causes() const override { return {&cause_, 1}; }
+  /// "stdout" or "stderr".
+  [[nodiscard]] const std::string& Stream() const { return stream_; }
+
+ private:
+  std::string stream_;
+  base::Error cause_;
 };
 
 /// Reads the bytes of `data`, then kEOF.

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,30 @@ TEST(ExecOutput, AReaderThatWentAwayEndsTheSessionAndItsCommand) {
   }
   ::close(fds[1]);
   std::signal(SIGPIPE, old_action);
+  service.Stop();
+}
+
+TEST(ExecOutput, OutputThatCannotBeWrittenEndsTheSessionSayingWhatFailed) {
+  fs::FakeService service;
+  ASSERT_FALSE(service.Start());
+  service.SetPlovetVersion("v1.2.3");
+  fs::InstallExecRoute(service, [](const fs::Request&) { return fs::ExecScript{}; });
+  auto client = New("tok", {WithBaseURL(service.BaseURL()), WithDisableControl()});
+  auto plovet = std::make_shared<Plovet>("box", client);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const auto& [stream, name] : {std::pair{"1", "stdout"}, std::pair{"2", "stderr"}}) {
+    SCOPED_TRACE(name);
+    // The bound only catches a session that runs on.
+    auto [ctx, cancel] = base::WithTimeout({}, std::chrono::seconds(60));
+    auto cmd = CommandContext(plovet, ctx, "sh", {"-c", std::string("yes >&") + stream});
+    cmd->Stdout = FdWriter(full);
+    cmd->Stderr = FdWriter(full);
+    const base::Error err = cmd->Run();
+    EXPECT_EQ(err.Message(), std::string("write ") + name + ": no space left on device");
+    EXPECT_TRUE(base::IsErrno(err, ENOSPC));
+  }
+  ::close(full);
   service.Stop();
 }
 

@@ -267,6 +267,8 @@ TEST_F(Exec, SessionEndWithoutExitReportIsConnectionClosed) {
     const base::Error err = cmd->Run();
     EXPECT_EQ(err.Message(), "connection closed") << drop;
     EXPECT_EQ(cmd->Wait().Message(), "connection closed");
+    // A close frame is the service's decision, which a broken connection is not.
+    EXPECT_EQ(base::Is(err, kClosedByService), !drop) << drop;
   }
 }
 

@@ -150,16 +150,25 @@ void StdinPump::Stop() {
 
 void StdinPump::Run() {
   const base::ScopedTask task("terminal stdin pump");
+  // Input that is no terminal (a pipe, a file) has an end of its own, which the remote terminal
+  // would never see: it is told as a user at a terminal tells it, with the end-of-file key, twice
+  // when a line without its line end is pending (the first one only hands that line over).
+  const bool send_eof_key = !base::IsTerminal(in_fd_);
+  bool line_pending = false;
   for (;;) {
     std::string buf(kChunkSize, '\0');
     auto n = input_->Read(buf.data(), buf.size());
     if (!n.ok()) {
       base::LogDebug("stdin read error, closing stdinCh", {{"error", n.error().Message()}});
+      if (send_eof_key && base::Is(n.error(), base::kEOF) && !ctx_.Done()) {
+        (void)queue_->Send(ctx_, std::string(line_pending ? 2 : 1, kEndOfFileKey));
+      }
       queue_->Close();
       return;
     }
     if (*n == 0) continue;
     buf.resize(*n);
+    line_pending = buf.back() != '\n';
     if (buf.find(kDetachKey) != std::string::npos) ExitOnDetach(cell_, kDetachedMessage);
     if (queue_->Send(ctx_, std::move(buf))) {
       queue_->Close();

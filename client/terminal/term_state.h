@@ -99,6 +99,8 @@ using ChunkQueue = base::Chan<std::string>;
 
 /// The detach key in raw mode (Ctrl-\).
 inline constexpr char kDetachKey = 0x1c;
+/// The end-of-file key of a terminal (Ctrl-D).
+inline constexpr char kEndOfFileKey = 0x04;
 /// What a detach prints on standard output.
 inline constexpr std::string_view kDetachedMessage = "\r\nDetached.\r\n";
 
@@ -108,7 +110,9 @@ inline constexpr std::string_view kDetachedMessage = "\r\nDetached.\r\n";
 
 /// The only reader of standard input during an exec with a terminal: hands every read to the
 /// chunk queue, and detaches at the first read holding the detach key (nothing of that read is
-/// forwarded). The end of input closes the queue. Stop ends it and closes the queue too.
+/// forwarded). The end of input closes the queue; when the input is no terminal, the
+/// end-of-file key goes first (twice after a last line without its line end), so that the remote
+/// terminal's reader sees the end too. Stop ends it and closes the queue too.
 class StdinPump {
  public:
   StdinPump(int in_fd, std::shared_ptr<ChunkQueue> queue, TerminalCell& cell);

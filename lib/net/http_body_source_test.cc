@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include <fmt/format.h>
@@ -100,7 +101,9 @@ TEST(BodySource, RedirectSendsTheWholeFileAgainOrFails) {
     svc.ClearRequests();
     Request req{.method = "PUT", .url = svc.BaseURL() + "/moved" + status};
     req.body_source = NewFileBodySource(fd, body.size());
-    auto res = client.Do(base::Context::Background(), std::move(req));
+    // The bound: a body that does not start over leaves both sides waiting for its bytes.
+    auto [ctx, cancel] = base::WithTimeout(base::Context::Background(), std::chrono::seconds(30));
+    auto res = client.Do(ctx, std::move(req));
     ASSERT_TRUE(res.ok()) << res.error().Message();
     EXPECT_EQ(res->status, 201);
     const auto seen = svc.Requests();
@@ -154,7 +157,9 @@ TEST(BodySource, ARequestSentAgainOnANewConnectionSendsTheWholeFile) {
   svc.PushResponse("PUT", "/put", fakeservice::Response{.drop = true});
   Request req{.method = "PUT", .url = svc.BaseURL() + "/put"};
   req.body_source = NewFileBodySource(fd, content.size());
-  auto res = client.Do(base::Context::Background(), std::move(req));
+  // The bound: a body that does not start over leaves both sides waiting for its bytes.
+  auto [ctx, cancel] = base::WithTimeout(base::Context::Background(), std::chrono::seconds(30));
+  auto res = client.Do(ctx, std::move(req));
   ::close(fd);
   ASSERT_TRUE(res.ok()) << res.error().Message();
   EXPECT_EQ(res->status, 201);

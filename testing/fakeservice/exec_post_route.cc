@@ -24,6 +24,8 @@ class FrameQueue final : public SessionSink {
   void Exit(int code) override { Push(std::string{'\x03', static_cast<char>(code & 0xff)}, true); }
   void Text(std::string_view /*text*/) override {}
   void Drop() override { Push({}, true); }
+  // Another client attached to the session: this answer ends without an exit frame.
+  void Replaced() override { Push({}, true); }
 
   // The next frame; nullopt once the run ended and every frame was taken.
   std::optional<std::string> Next() {

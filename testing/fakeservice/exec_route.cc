@@ -77,6 +77,12 @@ class WsSink final : public SessionSink {
 
   void Drop() override { ws_.Drop(); }
 
+  // The session went to another client before its end: this connection is closed as over, not
+  // cut, and gets nothing more of the session.
+  void Replaced() override {
+    if (!released.load()) (void)ws_.Close(1000, "session attached by another client", Millis{1000});
+  }
+
   std::atomic<bool> released{false};
 
  private:

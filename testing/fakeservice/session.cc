@@ -424,6 +424,8 @@ void Session::Finish(int code) {
 
 void Session::Attach(SessionSink* sink) {
   const std::lock_guard sink_lock(sink_mu_);
+  // Under the lock, so the replaced connection is not gone meanwhile: its own Detach waits.
+  if (sink_ != nullptr && sink_ != sink) sink_->Replaced();
   for (const auto& [stream, data] : kept_)
     sink->Output(stream, data);
   kept_.clear();

@@ -40,6 +40,10 @@ class SessionSink {
   virtual void Text(std::string_view text) = 0;
   /// Ends the connection's transport at once, without a close frame.
   virtual void Drop() = 0;
+  /// Another connection attached to the session in this one's place: this connection ends (the
+  /// session goes on with the other), as the service ends it. Called before the new one gets
+  /// anything.
+  virtual void Replaced() = 0;
 };
 
 /// How a command starts.
@@ -84,8 +88,8 @@ class Session {
   /// The ID as text ("42", "s-7").
   [[nodiscard]] std::string IDText() const;
 
-  /// Attaches `sink` in place of any attached one: the kept output is replayed first; when the
-  /// command has ended, sink->Exit follows at once.
+  /// Attaches `sink` in place of any attached one, which is told so (Replaced) first: the kept
+  /// output is replayed first; when the command has ended, sink->Exit follows at once.
   void Attach(SessionSink* sink);
   /// Detaches `sink` when it is the attached one. With `keep`, a running command goes on for
   /// `grace` (kept output buffered) and is ended then unless a connection attached again;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -125,6 +126,41 @@ TEST_F(ExecWorldTest, InputReachesASlowReaderWholeAndInOrder) {
   }
   EXPECT_EQ(got.size(), sent.size());
   EXPECT_TRUE(got == sent) << "the output differs from the input";
+}
+
+// A second client attaching to a running session takes it over: the first connection is closed
+// with a close frame (it would otherwise stay open and silent), the session runs on, and its
+// output goes to the second.
+TEST_F(ExecWorldTest, AnAttachClosesTheConnectionItTakesTheSessionFrom) {
+  testing::WsClient first;
+  ASSERT_TRUE(first.Dial(svc_.Port(),
+                         "/v1/plovets/box/exec?cmd=sh&cmd=-c&cmd=read+x%3Becho+got+%24x&path=sh&"
+                         "stdin=true"));
+  const std::string id = SessionID(first);
+  auto session = world_->Registry().Find("box", id);
+  ASSERT_NE(session, nullptr);
+  for (int i = 0; i < 1000 && !session->Attached(); ++i)
+    std::this_thread::sleep_for(Millis{10});
+  testing::WsClient second;
+  ASSERT_TRUE(second.Dial(svc_.Port(), "/v1/plovets/box/exec/" + id + "?stdin=true"));
+  EXPECT_EQ(SessionID(second), id);
+
+  // The bound: a first connection left open would keep the read below waiting for ever.
+  std::atomic<bool> read_done{false};
+  std::thread bound([&] {
+    for (int i = 0; i < 1000 && !read_done; ++i)
+      std::this_thread::sleep_for(Millis{10});
+    if (!read_done) ::shutdown(first.ws.next_layer().native_handle(), SHUT_RDWR);
+  });
+  EXPECT_EQ(first.Read(), "");
+  read_done = true;
+  bound.join();
+  EXPECT_EQ(first.ec, boost::beast::websocket::error::closed) << first.ec.message();
+  EXPECT_EQ(first.ws.reason().code, boost::beast::websocket::close_code::normal);
+  EXPECT_FALSE(session->Ended());
+  ASSERT_TRUE(second.Binary(std::string(1, '\0') + "two\n"));
+  EXPECT_EQ(second.Read(), "\x01got two\n");
+  EXPECT_EQ(second.Read(), R"({"exit_code":0,"type":"exit"})");
 }
 
 TEST_F(ExecWorldTest, AttachRefusesUnknownPlovetsAndSessionsAndEndedOnes) {

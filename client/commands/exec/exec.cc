@@ -129,6 +129,35 @@ std::optional<base::Error> UploadUnderSignals(const base::Context& exec_ctx,
   return std::nullopt;
 }
 
+// The organisation and plovet of the command. With `sigs` they are resolved under the signals
+// (the resolution may wait on the service): a signal ends the command at once as it does during
+// a start. Gives the resolution, or the command's result: its failure, or the end a signal chose.
+// A resolution given up for a signal ends on its own; it owns what it uses.
+std::variant<OrgClientPlovet, base::Error> Resolve(const base::Context& ctx, GlobalContext& gctx,
+                                                   base::SignalSubscription* sigs) {
+  auto [rctx, cancel] = base::WithCancel(ctx);
+  auto found = std::make_shared<std::optional<OrgClientPlovet>>();
+  auto step = [ctx = rctx, &gctx, found, org = gctx.org_override,
+               plovet = gctx.plovet_override]() -> base::Error {
+    auto r = GetOrgClientAndPlovetWithOp(ctx, gctx, org, plovet, "exec");
+    if (!r.ok()) return r.error();
+    *found = std::move(*r);
+    return {};
+  };
+  if (sigs == nullptr) {
+    if (base::Error err = step()) return err;
+    return std::move(**found);
+  }
+  const base::StepTask resolve("exec resolve", step);
+  auto result = resolve.Await(sigs->Signals());
+  if (const int* sig = std::get_if<int>(&result)) {
+    cancel.Cancel();
+    return EndBeforeStart(*sig, gctx.io.out_fd);
+  }
+  if (base::Error& err = std::get<base::Error>(result)) return std::move(err);
+  return std::move(**found);
+}
+
 }  // namespace
 
 base::Error FileFlags::Set(std::string_view text) {
@@ -175,7 +204,8 @@ void SetExecHTTPPostRunner(ExecHTTPPostFunc run) {
   HTTPPostRunner() = std::move(run);
 }
 
-base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts) {
+base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts,
+                    std::unique_ptr<base::SignalSubscription> sigs) {
   if (opts.UseControl) {
     // A failed lookup leaves the token empty; the service then answers for itself.
     auto found = opts.Org->GetToken(gctx.io.Env());
@@ -197,11 +227,12 @@ base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& 
       run = HTTPPostRunner();
     }
     if (!run) return base::New("--http-post is not available in this build");
+    sigs.reset();
     return run(ctx, gctx, opts, env);
   }
 
   terminal::TerminalCell cell({.in = gctx.io.in_fd, .out = gctx.io.out_fd});
-  auto sigs = base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
+  if (!sigs) sigs = base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
   auto [exec_ctx, cancel] = base::WithCancel(ctx);
   struct CancelOnExit {
     base::Canceler c;
@@ -282,12 +313,15 @@ std::unique_ptr<cli::Command> NewCmdExec(GlobalContext& gctx) {
     opts->Args.assign(args.begin(), args.end());
     opts->Logger = gctx.logger;
     opts->Tracker = gctx.tracker;
-    auto r = GetOrgClientAndPlovetWithOp(c.Context(), gctx, gctx.org_override, gctx.plovet_override,
-                                         "exec");
-    if (!r.ok()) return r.error();
-    opts->Org = r->org;
-    opts->Plovet = r->plovet;
-    return RunExec(c.Context(), gctx, *opts);
+    // Watched from here to the end, so that no moment of the run leaves a signal to its default
+    // action; the HTTP POST mode catches none.
+    auto sigs = opts->HTTPPost ? nullptr : base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
+    auto r = Resolve(c.Context(), gctx, sigs.get());
+    if (auto* done = std::get_if<base::Error>(&r)) return std::move(*done);
+    auto& resolved = std::get<OrgClientPlovet>(r);
+    opts->Org = resolved.org;
+    opts->Plovet = resolved.plovet;
+    return RunExec(c.Context(), gctx, *opts, std::move(sigs));
   };
   return cmd;
 }

@@ -13,6 +13,7 @@
 #include "lib/base/env.h"
 #include "lib/base/error.h"
 #include "lib/base/log.h"
+#include "lib/base/signals.h"
 #include "lib/cli/flags.h"
 
 namespace plovet::commands {
@@ -47,7 +48,10 @@ using ExecHTTPPostFunc =
 void SetExecHTTPPostRunner(ExecHTTPPostFunc run);
 
 /// Runs the command of `opts` in its plovet: uploads, start with retries, the session and its
-/// exit status (a remote status travels as an ExitError).
-base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts);
+/// exit status (a remote status travels as an ExitError). `sigs` is the subscription to SIGINT,
+/// SIGTERM and SIGQUIT of a caller that already watches them (capacity 1); null makes one. The
+/// HTTP POST mode catches no signal and drops it.
+base::Error RunExec(const base::Context& ctx, GlobalContext& gctx, ExecOptions& opts,
+                    std::unique_ptr<base::SignalSubscription> sigs = nullptr);
 
 }  // namespace plovet::commands

@@ -142,61 +142,87 @@ std::optional<base::Error> ExecDriver::Wait(ExecAttempt& a, base::Error& wait_er
   }
 }
 
-base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
-  if (!wait_err) {
-    cell.Restore();
-    return {};
-  }
-  const std::string session_id = a.notes->SessionID();
-  if (base::Is(wait_err, plovets::kOutputClosed)) {
-    // Nobody reads the output: a session taken up again would end the same way. The service
-    // keeps a session whose connection ended, so the command is ended as a local one would be
-    // when its reader goes away.
-    cell.Restore();
-    if (!session_id.empty()) {
-      if (base::Error err = opts.Plovet->Client()->SignalSession(cmd_ctx, opts.Plovet->Name(),
-                                                                 session_id, "TERM")) {
-        base::LogDebug("Failed to end the session whose output has no reader",
-                       {{"sessionID", session_id}, {"error", err.Message()}});
-      }
-    }
-    return NewOutputClosedExit();
-  }
+WaitOutcome ClassifyWait(const base::Error& wait_err, WaitFacts facts) {
+  if (!wait_err) return WaitOutcome::kSuccess;
+  if (base::Is(wait_err, plovets::kOutputClosed)) return WaitOutcome::kOutputClosed;
+  if (base::As<plovets::OutputError>(wait_err) != nullptr) return WaitOutcome::kOutputFailed;
+  if (base::Is(wait_err, plovets::kClosedByService)) return WaitOutcome::kTakenOver;
   bool lost = false;
+  if (base::As<plovets::ExitError>(wait_err) != nullptr) {
+    if (facts.exit_seen) return WaitOutcome::kExit;
+    lost = true;
+  } else {
+    lost = IsConnectionLostError(wait_err);
+  }
+  if (facts.tty && facts.has_session_id && lost) return WaitOutcome::kReconnect;
+  return WaitOutcome::kFailed;
+}
+
+void ExecDriver::EndSession(const std::string& session_id, std::string_view why) const {
+  // The service keeps a session whose connection ended, so the command is ended as a local one
+  // would be whose output cannot go anywhere.
+  if (session_id.empty()) return;
+  if (base::Error err =
+          opts.Plovet->Client()->SignalSession(cmd_ctx, opts.Plovet->Name(), session_id, "TERM")) {
+    base::LogDebug(std::string(why), {{"sessionID", session_id}, {"error", err.Message()}});
+  }
+}
+
+base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
+  const std::string session_id = a.notes->SessionID();
+  const WaitOutcome outcome = ClassifyWait(
+      wait_err,
+      {.exit_seen = a.notes->ExitSeen(), .tty = opts.TTY, .has_session_id = !session_id.empty()});
   if (const auto* exit = base::As<plovets::ExitError>(wait_err)) {
     base::LogDebug("ExitError received", {{"exitCode", static_cast<long long>(exit->Code)},
                                           {"cleanExit", a.notes->ExitSeen()},
                                           {"sessionID", session_id}});
-    if (a.notes->ExitSeen()) {
-      cell.Restore();
-      return NewExitError(exit->Code);
-    }
-    lost = true;
-  } else {
-    lost = IsConnectionLostError(wait_err);
+  } else if (wait_err) {
     base::LogDebug("Wait error occurred", {{"error", wait_err.Message()},
                                            {"errorType", "base::Error"},
                                            {"tty", opts.TTY},
                                            {"sessionID", session_id},
-                                           {"isConnectionLost", lost}});
+                                           {"isConnectionLost", IsConnectionLostError(wait_err)}});
   }
-  if (opts.TTY && !session_id.empty() && lost) {
-    return ReconnectToSession(
-        cmd_ctx, ReconnectOptions{.plovet = opts.Plovet,
-                                  .session_id = session_id,
-                                  .chunks = chunks,
-                                  .signals = &sigs.Signals(),
-                                  .restore = [this] { cell.Restore(); },
-                                  .in_fd = InFd(),
-                                  .out_fd = OutFd(),
-                                  .err_fd = gctx.io.err_fd,
-                                  .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}),
-                                  .pending = a.cmd->UnsentInput()});
+  switch (outcome) {
+    case WaitOutcome::kSuccess:
+      cell.Restore();
+      return {};
+    case WaitOutcome::kExit:
+      cell.Restore();
+      return NewExitError(base::As<plovets::ExitError>(wait_err)->Code);
+    case WaitOutcome::kOutputClosed:
+      // Nobody reads the output: a session taken up again would end the same way.
+      cell.Restore();
+      EndSession(session_id, "Failed to end the session whose output has no reader");
+      return NewOutputClosedExit();
+    case WaitOutcome::kOutputFailed:
+      cell.Restore();
+      EndSession(session_id, "Failed to end the session whose output cannot be written");
+      return wait_err;
+    case WaitOutcome::kTakenOver:
+      cell.Restore();
+      return SessionTakenOver(session_id, wait_err);
+    case WaitOutcome::kReconnect:
+      return ReconnectToSession(
+          cmd_ctx, ReconnectOptions{.plovet = opts.Plovet,
+                                    .session_id = session_id,
+                                    .chunks = chunks,
+                                    .signals = &sigs.Signals(),
+                                    .restore = [this] { cell.Restore(); },
+                                    .in_fd = InFd(),
+                                    .out_fd = OutFd(),
+                                    .err_fd = gctx.io.err_fd,
+                                    .browser = MakeBrowserOSCHandler({.err_fd = gctx.io.err_fd}),
+                                    .pending = a.cmd->UnsentInput()});
+    case WaitOutcome::kFailed:
+      break;
   }
-  base::LogDebug("Not attempting reconnection", {{"tty", opts.TTY},
-                                                 {"hasSessionID", !session_id.empty()},
-                                                 {"isConnectionDrop", lost},
-                                                 {"error", wait_err.Message()}});
+  base::LogDebug("Not attempting reconnection",
+                 {{"tty", opts.TTY},
+                  {"hasSessionID", !session_id.empty()},
+                  {"isConnectionDrop", IsConnectionLostError(wait_err)},
+                  {"error", wait_err.Message()}});
   cell.Restore();
   if (const auto* exit = base::As<plovets::ExitError>(wait_err)) return NewExitError(exit->Code);
   return wait_err;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/commands/exec/exec_options.h"
@@ -37,6 +38,29 @@ struct ExecAttempt {
 /// back-off wait): SIGQUIT detaches (the detach line on `out_fd`, success), SIGINT and SIGTERM
 /// give status 130.
 base::Error EndBeforeStart(int sig, int out_fd);
+
+/// What the end of a started command's wait means.
+enum class WaitOutcome {
+  kSuccess,       // the command ended with status 0
+  kExit,          // the command's exit status, whose "exit" message was seen
+  kOutputClosed,  // its output's reader went away: the remote command is ended, status 141
+  kOutputFailed,  // its output could not be written: the remote command is ended, status 1
+  kTakenOver,     // the service closed the connection before the exit: another client has it
+  kReconnect,     // a terminal session whose connection was lost: attach again
+  kFailed,        // anything else: an exit status as it came, or the failure
+};
+
+/// The facts of one ended wait besides its error.
+struct WaitFacts {
+  bool exit_seen = false;
+  bool tty = false;
+  bool has_session_id = false;
+};
+
+/// Decides what the wait's result `wait_err` means. A remote exit status counts only when its
+/// "exit" message was seen; without it the end is a lost connection, which a terminal session
+/// with a known ID attaches again to.
+WaitOutcome ClassifyWait(const base::Error& wait_err, WaitFacts facts);
 
 /// The run of one command. Every reference outlives the driver; Run is called once, on the
 /// command's thread.
@@ -76,6 +100,9 @@ struct ExecDriver {
   // What the wait's end means: the exit status, the reconnection of a lost terminal session, or
   // the failure.
   base::Error Finish(ExecAttempt& a, const base::Error& wait_err);
+  // Ends the remote command of a session whose output cannot go anywhere (nothing without a
+  // session ID); a failure is logged with `why`.
+  void EndSession(const std::string& session_id, std::string_view why) const;
 };
 
 }  // namespace plovet::commands

@@ -174,10 +174,11 @@ base::Error ExecFrameWriter::Flush() {
 }
 
 base::Error ExecFrameWriter::Put(int fd, std::string_view data) {
-  // Output that cannot be written is lost, except that a reader gone for good ends the answer.
+  // Output that cannot be written ends the answer, as it ends a session over WebSockets.
   const base::Error err = tui::WriteAll(fd, data);
-  if (err && base::IsErrno(err, EPIPE)) return plovets::kOutputClosed;
-  return {};
+  if (!err) return {};
+  if (base::IsErrno(err, EPIPE)) return plovets::kOutputClosed;
+  return base::Make<plovets::OutputError>(fd == out_fd_ ? "stdout" : "stderr", err);
 }
 
 }  // namespace plovet::commands

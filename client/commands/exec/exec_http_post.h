@@ -69,7 +69,8 @@ base::Error ApplyExecFrame(std::string_view frame, ExecFrameResult& out);
 /// output: when the answer instead ends without an exit frame of its own, that chunk held several
 /// frames merged, whose boundaries the body does not carry, so none of it is written rather than
 /// output in the wrong place. Bytes held back when the stream fails are written. A write that
-/// finds the output's reader gone (EPIPE) fails with plovets::kOutputClosed.
+/// finds the output's reader gone (EPIPE) fails with plovets::kOutputClosed, any other failed
+/// write with a plovets::OutputError.
 class ExecFrameWriter {
  public:
   ExecFrameWriter(int out_fd, int err_fd) : out_fd_(out_fd), err_fd_(err_fd) {}

@@ -172,6 +172,17 @@ TEST(ExecFrameWriter, EndsTheAnswerWhenTheOutputsReaderIsGone) {
   EXPECT_EQ(err.Contents(), "warn\n");
 }
 
+TEST(ExecFrameWriter, EndsTheAnswerSayingWhichOutputCouldNotBeWritten) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  tui::testing::FileCapture other;
+  ExecFrameWriter to_stdout(full, other.fd());
+  EXPECT_EQ(to_stdout.Frame("\x01out\n").Message(), "write stdout: no space left on device");
+  ExecFrameWriter to_stderr(other.fd(), full);
+  EXPECT_EQ(to_stderr.Frame("\x02err\n").Message(), "write stderr: no space left on device");
+  ::close(full);
+}
+
 // A scripted service: the answers of successive POST exec requests, in order, the last one
 // repeated.
 struct PostScript {

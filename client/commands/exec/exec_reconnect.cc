@@ -206,6 +206,10 @@ class Reconnection {
     const base::Error& err = std::get<base::Error>(result);
     if (!err) return End({});
     if (base::Is(err, plovets::kOutputClosed)) return End(NewOutputClosedExit());
+    // Attaching again would take the session back from the client that has it now.
+    if (base::Is(err, plovets::kClosedByService)) {
+      return End(SessionTakenOver(opts_.session_id, err));
+    }
     if (const auto* exit = base::As<plovets::ExitError>(err)) {
       if (exit_seen->load()) return End(exit->Code == 0 ? base::Error() : NewExitError(exit->Code));
       return std::nullopt;

@@ -273,6 +273,27 @@ TEST_F(Reconnect, AnEndedSessionEndsWithOneAfterSayingSo) {
   EXPECT_EQ(restores, 1);
 }
 
+TEST_F(Reconnect, ASessionTheServiceGaveToAnotherClientIsNotTakenBack) {
+  // The service closes the attach before the command's exit: another client has the session.
+  std::atomic<bool> attached{false};
+  AddScript([&](stand_in::WsConnection& c) {
+    (void)ReadInput(c, 1);
+    attached = true;
+    (void)c.Close(1000, "session attached by another client");
+  });
+  Start();
+  Type("x");
+  for (int i = 0; i < 2000 && !attached; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A reconnection that waited for another key would now end for the input's end instead.
+  chunks->Close();
+  const base::Error r = Finish();
+  EXPECT_EQ(r.Message(),
+            "session 42 was taken over by another client (the service closed this connection "
+            "before the command ended)");
+  EXPECT_EQ(restores, 1);
+}
+
 TEST_F(Reconnect, SignalsAndTheEndOfInputEndTheWait) {
   Start();
   ASSERT_TRUE(signals.TrySend(SIGQUIT));

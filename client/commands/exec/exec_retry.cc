@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "client/commands/shared/errors.h"
 #include "sdk/cmd.h"
 
@@ -75,6 +77,8 @@ int ExtractHTTPStatus(std::string_view text) {
 bool IsRetryableError(const base::Error& err) {
   if (!err) return false;
   if (IsContextError(err) || HasExitStatus(err)) return false;
+  // A failure of the local output, whatever its words: another try fails the same way.
+  if (base::As<plovets::OutputError>(err) != nullptr) return false;
   const std::string text = err.Message();
   if (const int status = ExtractHTTPStatus(text); status != 0) {
     return status >= 500 && status <= 599;
@@ -89,11 +93,25 @@ bool IsRetryableError(const base::Error& err) {
 
 bool IsConnectionLostError(const base::Error& err) {
   if (!err || HasExitStatus(err) || IsContextError(err)) return false;
+  // Ended on purpose, or ended here: neither is a connection that attaching again would mend.
+  if (base::Is(err, plovets::kClosedByService) || base::As<plovets::OutputError>(err) != nullptr) {
+    return false;
+  }
   const std::string text = err.Message();
   if (ExtractHTTPStatus(text) == 410) return false;
   return ContainsAny(
       Lower(text), {"connection reset", "broken pipe", "eof", "websocket", "i/o timeout",
                     "connection refused", "connection closed", "use of closed network connection"});
+}
+
+base::Error SessionTakenOver(std::string_view session_id, base::Error cause) {
+  const std::string session =
+      session_id.empty() ? std::string("the session") : fmt::format("session {}", session_id);
+  return base::WithCause(
+      session +
+          " was taken over by another client (the service closed this connection before the "
+          "command ended)",
+      std::move(cause));
 }
 
 base::Clock::duration BackoffDelay(int attempt) {

@@ -24,12 +24,19 @@ int ExtractHTTPStatus(std::string_view text);
 
 /// Whether a failed start may succeed when tried again: server errors (HTTP 5xx), network
 /// time-outs and temporary failures, and refused, reset or unresolvable connections. Never for
-/// a cancelled context or a remote exit status.
+/// a cancelled context, a remote exit status or output that could not be written.
 bool IsRetryableError(const base::Error& err);
 
 /// Whether a failed wait means the connection was lost rather than that the command ended; never
-/// for a cancelled context, a remote exit status or a session the service reports gone (HTTP 410).
+/// for a cancelled context, a remote exit status, a session the service reports gone (HTTP 410),
+/// a connection the service closed before the exit (plovets::kClosedByService) or output that
+/// could not be written.
 bool IsConnectionLostError(const base::Error& err);
+
+/// The end of a session whose connection the service closed before the command's exit
+/// (plovets::kClosedByService, kept as the cause): another client attached to it, and attaching
+/// again would only take it back. `session_id` may be empty.
+base::Error SessionTakenOver(std::string_view session_id, base::Error cause);
 
 /// The wait before attempt `attempt + 1` (attempt counts from 1): 1 s, 2 s, 4 s, 8 s, then 16 s.
 base::Clock::duration BackoffDelay(int attempt);

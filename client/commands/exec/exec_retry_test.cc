@@ -1,5 +1,6 @@
 #include "client/commands/exec/exec_retry.h"
 
+#include <cerrno>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,10 @@ TEST(IsRetryableError, ClassifiesFailures) {
        false},
       {"no such host", base::New("lookup x: no such host"), true, false},
       {"plain failure", base::New("permission denied"), false, false},
+      {"closed without exit", base::New("connection closed"), false, true},
+      {"closed by the service", plovets::kClosedByService, false, false},
+      {"output not written",
+       base::Make<plovets::OutputError>("stdout", base::FromErrno(ECONNRESET)), false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "client/commands/exec/exec_ports.h"
+#include "client/commands/exec/exec_retry.h"
 #include "client/commands/exec/exec_terminal.h"
 #include "client/commands/exec/sessions.h"
 #include "client/commands/shared/errors.h"
@@ -100,6 +101,8 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
   const std::string& id = opts.SessionID;
   const int in = gctx.io.in_fd;
   const int out = gctx.io.out_fd;
+  // Taken first, so that no moment of the attach leaves a signal to its default action.
+  auto sigs = base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
   bool tty = false;
   std::string command;
   auto listed = opts.Plovet->Client()->ListSessions(ctx, name);
@@ -151,7 +154,6 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
     }
     terminal::ResizeWatcher::Instance().Target(cmd, in);
   }
-  auto sigs = base::NotifySignals({SIGINT, SIGTERM, SIGQUIT}, 1);
   base::SetTerminalRestore([&cell] { cell.Restore(); });
   struct Cleanup {
     base::Canceler cancel;
@@ -197,6 +199,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
       cell.Restore();
       if (!*err) return {};
       if (base::Is(*err, plovets::kOutputClosed)) return NewOutputClosedExit();
+      if (base::Is(*err, plovets::kClosedByService)) return SessionTakenOver(id, *err);
       if (const auto* exit = base::As<plovets::ExitError>(*err)) return NewExitError(exit->Code);
       return std::move(*err);
     }
