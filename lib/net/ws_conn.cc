@@ -38,7 +38,6 @@
 #include "lib/base/chan.h"
 #include "lib/base/hostport.h"
 #include "lib/base/text.h"
-#include "lib/base/tuning.h"
 #include "lib/net/io_runtime.h"
 #include "lib/net/ws_conn_impl.h"
 
@@ -399,7 +398,7 @@ class ImplT final : public Connection {
   void Linger() {
     if (lingering_) return;
     lingering_ = true;
-    linger_timer_.expires_after(base::GetTuning().close_tcp_wait);
+    linger_timer_.expires_after(plan_.opts.close_tcp_wait);
     linger_timer_.async_wait([self = Self()](const error_code& ec) {
       if (!ec) self->EndLinger();
     });

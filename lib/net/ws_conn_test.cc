@@ -34,7 +34,6 @@
 
 #include "lib/base/chan.h"
 #include "lib/base/context.h"
-#include "lib/base/tuning.h"
 #include "lib/net/io_runtime.h"
 
 namespace plovet::net {
@@ -996,7 +995,7 @@ struct ClosingCase {
   std::string name;
   HandEndedPeer::Mode mode = HandEndedPeer::Mode::kClosesAndHolds;
   int code = 0;
-  Clock::duration bound{};           // close_tcp_wait
+  Clock::duration bound{};           // DialOptions::close_tcp_wait
   Clock::duration close_deadline{};  // the client's WriteClose; zero: the peer closes first
   std::string want_read{};           // the read's end when the peer closes first
   bool eof_at_bound = false;         // the client waits the bound for the peer's TCP close
@@ -1004,13 +1003,13 @@ struct ClosingCase {
 
 void RunClosingCase(const ClosingCase& c, const std::string& scheme, ssl::context* tls = nullptr) {
   SCOPED_TRACE(c.name + " (" + scheme + ")");
-  const base::Tuning saved = base::GetTuning();
-  base::GetTuning().close_tcp_wait = c.bound;
   HandEndedPeer peer;
   peer.mode = c.mode;
   peer.code = c.code;
   Listener srv(peer.Serve(tls));
-  auto conn = MustDial(srv.Url(scheme));
+  DialOptions opts;
+  opts.close_tcp_wait = c.bound;
+  auto conn = MustDial(srv.Url(scheme), opts);
   ASSERT_TRUE(conn);
   const auto start = Clock::now();
   const base::CancelScope patience(Context::Background(), 15s);
@@ -1034,7 +1033,6 @@ void RunClosingCase(const ClosingCase& c, const std::string& scheme, ssl::contex
   } else {
     EXPECT_LT(peer.eof_in, 10s);
   }
-  base::GetTuning() = saved;
 }
 
 TEST(WsConn, TheClosingHandshakeEndsTheStreamAtOnceAndTheSocketWithinItsBound) {
