@@ -25,6 +25,10 @@ struct Tuning {
   Clock::duration ping_period = seconds(15);
   Clock::duration ping_write_deadline = seconds(10);
   Clock::duration close_write_deadline = seconds(1);
+  // Once both close frames have passed, how long the peer may take to close its TCP connection
+  // (as it should first) before ours is closed regardless. The stream has ended for its reader
+  // already; this only bounds how long the socket stays open.
+  Clock::duration close_tcp_wait = seconds(2);
   Clock::duration pong_write_deadline = seconds(1);
   Clock::duration handshake_timeout = seconds(30);
   Clock::duration session_info_timeout = seconds(30);

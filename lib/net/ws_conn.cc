@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -326,6 +328,27 @@ void Connection::OnDeadline() {
   if (!was_reading) FinishRead(Op("read" + Conn(), IoTimeout()));
 }
 
+// The closing handshake's teardown, which the WebSocket stream runs once both close frames have
+// passed (or once it failed and its own close frame went out). The library's waits for the
+// peer to close its TCP connection, and holds up the read or close that is under way until it
+// has: a peer that keeps it open would hang the stream's end for good. Here the stream is told
+// its teardown is done at once, so that its end reaches the reader now, and the connection
+// waits for the peer's end in the background, within a bound (Linger).
+template <class Handler>
+void FinishTeardown(Socket& s, Handler&& handler) {
+  if (s.on_closing_done) s.on_closing_done();
+  asio::post(s.get_executor(),
+             beast::bind_front_handler(std::forward<Handler>(handler), error_code{}));
+}
+template <class Handler>
+void async_teardown(beast::role_type /*role*/, Socket& s, Handler&& handler) {
+  FinishTeardown(s, std::forward<Handler>(handler));
+}
+template <class Handler>
+void async_teardown(beast::role_type /*role*/, ssl::stream<Socket>& s, Handler&& handler) {
+  FinishTeardown(s.next_layer(), std::forward<Handler>(handler));
+}
+
 template <bool kTls>
 struct StreamOf {
   using type = websocket::stream<Socket>;
@@ -341,7 +364,16 @@ class ImplT final : public Connection {
   using Ws = typename StreamOf<kTls>::type;
 
   ImplT(std::unique_ptr<ssl::context> ssl_ctx, std::size_t inbound)
-      : Connection(inbound), ssl_ctx_(std::move(ssl_ctx)), ws_(MakeWs()), resolver_(strand_) {}
+      : Connection(inbound),
+        ssl_ctx_(std::move(ssl_ctx)),
+        ws_(MakeWs()),
+        resolver_(strand_),
+        linger_timer_(strand_) {
+    // The socket is a member of this object, so it never calls the hook after it is gone.
+    Sock().on_closing_done = [this] {
+      Linger();
+    };
+  }
 
  private:
   Ws MakeWs() {
@@ -354,8 +386,43 @@ class ImplT final : public Connection {
   Socket& Sock() { return beast::get_lowest_layer(ws_); }
 
   void CloseSocket() override {
+    // After the closing handshake the socket is the linger's: it closes within its bound.
+    if (lingering_) return;
     error_code ignored;
     Sock().close(ignored);
+  }
+
+  // The closing handshake is over: the peer, which should close the TCP connection first, gets
+  // close_tcp_wait to do so; then ours is closed regardless. Reads and writes have ended
+  // already, so nothing waits on this but the socket.
+  void Linger() {
+    if (lingering_) return;
+    lingering_ = true;
+    linger_timer_.expires_after(plan_.opts.close_tcp_wait);
+    linger_timer_.async_wait([self = Self()](const error_code& ec) {
+      if (!ec) self->EndLinger();
+    });
+    if constexpr (kTls) {
+      // Our close_notify and the peer's, then its TCP close.
+      ws_.next_layer().async_shutdown([self = Self()](const error_code&) { self->AwaitPeerEnd(); });
+    } else {
+      AwaitPeerEnd();
+    }
+  }
+  void AwaitPeerEnd() {
+    if (!lingering_) return;
+    // Whatever still comes has no reader; only the end matters.
+    Sock().async_read_some(asio::buffer(linger_buf_),
+                           [self = Self()](const error_code& ec, std::size_t) {
+                             if (ec) return self->EndLinger();
+                             self->AwaitPeerEnd();
+                           });
+  }
+  void EndLinger() {
+    if (!lingering_) return;
+    lingering_ = false;
+    linger_timer_.cancel();
+    CloseSocket();
   }
   void CancelDialIo() override { resolver_.cancel(); }
 
@@ -706,6 +773,10 @@ class ImplT final : public Connection {
   std::optional<http::response_parser<http::empty_body>> proxy_res_{};
   std::string leaf_dns_{};
   std::string leaf_ips_{};
+  // From the end of the closing handshake until the socket is closed.
+  bool lingering_ = false;
+  asio::steady_timer linger_timer_;
+  std::array<char, 2048> linger_buf_{};
 };
 
 }  // namespace plovet::net::ws_detail

@@ -12,6 +12,7 @@
 
 #include "lib/base/context.h"
 #include "lib/base/error.h"
+#include "lib/base/tuning.h"
 
 namespace plovet::net {
 
@@ -92,6 +93,9 @@ struct DialOptions {
   WsHeaders headers{};
   /// Bound on the whole dial (connect, proxy, TLS and upgrade); zero leaves only the context.
   base::Clock::duration handshake_timeout{};
+  /// Once both close frames have passed, how long the peer may take to close the TCP connection
+  /// before this side closes it regardless (see WriteClose).
+  base::Clock::duration close_tcp_wait = base::GetTuning().close_tcp_wait;
   /// Sizing of the read and write buffers; zero keeps the defaults.
   std::size_t read_buffer_size = 0;
   std::size_t write_buffer_size = 0;
@@ -182,13 +186,19 @@ class WsConn {
   base::Error WritePing(std::string_view payload, base::Clock::duration write_deadline);
   base::Error WritePong(std::string_view payload, base::Clock::duration write_deadline);
 
-  /// Sends a close frame with `code` and `reason` (at most 123 bytes), then closes the socket:
-  /// when the peer has answered, or at `write_deadline` at the latest, whichever is first. It
-  /// jumps ahead of waiting data messages, which then fail with kCloseSent, and waits for a frame
-  /// already going out. Safe while another task is writing. Blocks at most about the deadline.
+  /// Sends a close frame with `code` and `reason` (at most 123 bytes) and returns once the peer
+  /// has answered with its own, or at `write_deadline` at the latest, closing the socket then.
+  /// It jumps ahead of waiting data messages, which then fail with kCloseSent, and waits for a
+  /// frame already going out. Safe while another task is writing. Blocks at most about the
+  /// deadline.
+  ///
+  /// Once both close frames have passed, whichever side sent first, the stream has ended for
+  /// reads and writes at once, and the socket waits for the peer to close the TCP connection
+  /// (as it should first) for DialOptions::close_tcp_wait at most, then closes regardless.
   base::Error WriteClose(int code, std::string_view reason, base::Clock::duration write_deadline);
 
-  /// Closes the socket at once, without a close frame. Reads and writes then fail with
+  /// Closes the socket at once, without a close frame (after a finished closing handshake it is
+  /// left to its bounded wait for the peer's close, above). Reads and writes then fail with
   /// kNetClosed. Never blocks; safe from any thread, the io thread included; idempotent.
   void Close();
 

@@ -33,9 +33,21 @@ namespace asio = boost::asio;
 using base::Clock;
 using base::Error;
 using error_code = boost::system::error_code;
-using Socket = asio::generic::stream_protocol::socket;
 using Strand = asio::strand<asio::io_context::executor_type>;
 using ControlHandler = WsConn::ControlHandler;
+
+/// The connection's TCP socket. A type of its own so that the WebSocket stream's closing
+/// handshake ends in this layer's teardown (ws_conn.cc, found by argument-dependent lookup)
+/// rather than in the library's, which waits for the peer's TCP close without bound.
+class Socket : public asio::generic::stream_protocol::socket {
+ public:
+  using Base = asio::generic::stream_protocol::socket;
+  using Base::Base;
+  /// Called on the strand once both close frames have passed, or once the stream failed and
+  /// its own close frame went out: the stream then reports its end, and the socket is this
+  /// hook's to close.
+  std::function<void()> on_closing_done{};
+};
 
 // ---------------------------------------------------------------------------------------------
 // Errors, worded the way callers (and their retry rules) expect transport errors to read.

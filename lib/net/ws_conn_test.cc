@@ -921,6 +921,153 @@ TEST(WsConn, WriteCloseReturnsWithinItsDeadlineWhenThePeerStalls) {
   done.Fire();
 }
 
+/// A peer that runs the closing handshake by hand, so that it can keep the TCP connection open
+/// afterwards the way Beast's own server never does. Its reads block: the Listener's end
+/// unblocks them when a client never ends.
+struct HandEndedPeer {
+  enum class Mode {
+    kClosesAndHolds,   // sends its close frame, reads the answer, keeps TCP open
+    kClosesAndEnds,    // sends its close frame and ends its side of TCP at once
+    kAnswersAndHolds,  // answers the client's close frame, keeps TCP open
+    kNeverAnswers,     // reads the client's close frame, never answers, keeps TCP open
+  };
+  Mode mode = Mode::kClosesAndHolds;
+  int code = kCloseNormalClosure;
+  // What the peer saw, once `done` has fired.
+  base::Event done;
+  int answer = 0;            // the code of the client's close frame, 0 when none came
+  Clock::duration eof_in{};  // from the end of its part of the handshake to the client's TCP end
+
+  /// Serves plain WebSocket, or over TLS with `tls` (a server context).
+  Listener::Serve Serve(ssl::context* tls = nullptr) {
+    return [this, tls](tcp::socket s) {
+      if (tls == nullptr) {
+        websocket::stream<tcp::socket> ws(std::move(s));
+        AcceptUpgrade(ws);
+        Run(ws.next_layer(), ws.next_layer());
+      } else {
+        websocket::stream<ssl::stream<tcp::socket>> ws(std::move(s), *tls);
+        ws.next_layer().handshake(ssl::stream_base::server);
+        AcceptUpgrade(ws);
+        Run(ws.next_layer(), ws.next_layer().next_layer());
+      }
+    };
+  }
+
+  template <class Stream>
+  void Run(Stream& wire, tcp::socket& raw) {
+    auto send_close = [&](int c) {
+      const unsigned char f[4] = {0x88, 2, static_cast<unsigned char>(c >> 8),
+                                  static_cast<unsigned char>(c & 0xff)};
+      asio::write(wire, asio::buffer(f));
+    };
+    if (mode == Mode::kClosesAndHolds || mode == Mode::kClosesAndEnds) {
+      send_close(code);
+      if (mode == Mode::kClosesAndEnds) raw.shutdown(tcp::socket::shutdown_send);
+    }
+    auto since = Clock::now();
+    // Client frames: 2 header bytes, a 4-byte mask, then (here) a payload of 2 bytes at most.
+    std::string in;
+    boost::system::error_code ec;
+    char buf[512];
+    while (!ec) {
+      const std::size_t n = wire.read_some(asio::buffer(buf), ec);
+      in.append(buf, n);
+      if (answer == 0 && in.size() >= 8 && (in[0] & 0x0f) == 0x8) {
+        const auto hi = static_cast<unsigned char>(in[6] ^ in[2]);
+        const auto lo = static_cast<unsigned char>(in[7] ^ in[3]);
+        answer = hi << 8 | lo;
+        if (mode == Mode::kAnswersAndHolds) send_close(kCloseNormalClosure);
+        if (mode == Mode::kAnswersAndHolds || mode == Mode::kNeverAnswers) since = Clock::now();
+      }
+    }
+    // Over TLS that was the end of its records; the end of TCP follows.
+    ec = {};
+    while (!ec)
+      raw.read_some(asio::buffer(buf), ec);
+    eof_in = Clock::now() - since;
+    done.Fire();
+  }
+};
+
+/// One closing handshake against a HandEndedPeer.
+struct ClosingCase {
+  std::string name;
+  HandEndedPeer::Mode mode = HandEndedPeer::Mode::kClosesAndHolds;
+  int code = 0;
+  Clock::duration bound{};           // DialOptions::close_tcp_wait
+  Clock::duration close_deadline{};  // the client's WriteClose; zero: the peer closes first
+  std::string want_read{};           // the read's end when the peer closes first
+  bool eof_at_bound = false;         // the client waits the bound for the peer's TCP close
+};
+
+void RunClosingCase(const ClosingCase& c, const std::string& scheme, ssl::context* tls = nullptr) {
+  SCOPED_TRACE(c.name + " (" + scheme + ")");
+  HandEndedPeer peer;
+  peer.mode = c.mode;
+  peer.code = c.code;
+  Listener srv(peer.Serve(tls));
+  DialOptions opts;
+  opts.close_tcp_wait = c.bound;
+  auto conn = MustDial(srv.Url(scheme), opts);
+  ASSERT_TRUE(conn);
+  const auto start = Clock::now();
+  const base::CancelScope patience(Context::Background(), 15s);
+  if (c.close_deadline > Clock::duration::zero()) {
+    EXPECT_FALSE(conn->WriteClose(kCloseNormalClosure, "", c.close_deadline));
+  } else {
+    auto r = conn->ReadMessage(patience.ctx());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().Message(), c.want_read);
+  }
+  // The stream's end does not wait for the socket's.
+  EXPECT_LT(Clock::now() - start, c.bound);
+  const Error late = conn->WriteText(patience.ctx(), "late");
+  EXPECT_TRUE(base::Is(late, base::kNetClosed)) << late.Message();
+  conn->Close();
+  ASSERT_TRUE(peer.done.WaitFor(30s)) << "the client never closed its socket";
+  EXPECT_EQ(peer.answer, c.code == 0 ? kCloseNormalClosure : c.code);
+  if (c.eof_at_bound) {
+    EXPECT_GE(peer.eof_in, c.bound - 50ms);
+    EXPECT_LT(peer.eof_in, c.bound + 10s);
+  } else {
+    EXPECT_LT(peer.eof_in, 10s);
+  }
+}
+
+TEST(WsConn, TheClosingHandshakeEndsTheStreamAtOnceAndTheSocketWithinItsBound) {
+  using Mode = HandEndedPeer::Mode;
+  const ClosingCase cases[] = {
+      {"the peer closes and holds",
+       Mode::kClosesAndHolds,
+       1000,
+       400ms,
+       {},
+       "websocket: close 1000 (normal)",
+       true},
+      {"the peer fails the stream and holds",
+       Mode::kClosesAndHolds,
+       1011,
+       400ms,
+       {},
+       "websocket: close 1011 (internal server error)",
+       true},
+      {"the peer closes and ends TCP",
+       Mode::kClosesAndEnds,
+       1000,
+       60s,
+       {},
+       "websocket: close 1000 (normal)",
+       false},
+      // Long enough a deadline that a close waiting for the peer's TCP close shows.
+      {"the client closes, the peer answers and holds", Mode::kAnswersAndHolds, 0, 400ms, 15s, "",
+       true},
+      {"the client closes, the peer never answers", Mode::kNeverAnswers, 0, 60s, 300ms, "", false},
+  };
+  for (const auto& c : cases)
+    RunClosingCase(c, "ws");
+}
+
 TEST(WsConn, StuckWriteGivesWayToItsContext) {
   base::Event arriving;
   base::Event done;
@@ -1107,6 +1254,26 @@ TEST_F(WsConnTls, VerifiesTheServerAgainstTheTrustStore) {
   ASSERT_FALSE(conn->WriteText(Context::Background(), "secret"));
   EXPECT_EQ(conn->ReadMessage(Context::Background())->data, "secret");
   EXPECT_FALSE(conn->WriteClose(kCloseNormalClosure, "", 1s));
+}
+
+TEST_F(WsConnTls, TheClosingHandshakeEndsTheStreamAtOnceAndTheSocketWithinItsBound) {
+  ssl::context ctx(ssl::context::tls_server);
+  ctx.use_certificate_chain_file(*cert_dir + "/srv.pem");
+  ctx.use_private_key_file(*cert_dir + "/srv.key", ssl::context::pem);
+  using Mode = HandEndedPeer::Mode;
+  const ClosingCase cases[] = {
+      {"the peer closes and holds",
+       Mode::kClosesAndHolds,
+       1000,
+       400ms,
+       {},
+       "websocket: close 1000 (normal)",
+       true},
+      {"the client closes, the peer answers and holds", Mode::kAnswersAndHolds, 0, 400ms, 15s, "",
+       true},
+  };
+  for (const auto& c : cases)
+    RunClosingCase(c, "wss", &ctx);
 }
 
 TEST_F(WsConnTls, RefusesWrongNamesAndUnknownAuthorities) {
