@@ -16,8 +16,10 @@ class RealWallClock final : public WallClock {
 }  // namespace
 
 const WallClock& SystemWallClock() {
-  static const RealWallClock clock;
-  return clock;
+  // Never destroyed: detached tasks (a forwarded connection's end, say) may read it while the
+  // process exits, and a destroyed clock is an object whose virtual call aborts.
+  static const auto* clock = new RealWallClock();
+  return *clock;
 }
 
 WallClock::TimePoint FakeWallClock::Now() const {
