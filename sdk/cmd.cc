@@ -268,7 +268,11 @@ base::Error Cmd::Wait() {
   } else if (code == -1 && engine->OutputFailure()) {
     wait_err_ = engine->OutputFailure();
   } else if (code == -1 && engine->ClosedByService()) {
-    wait_err_ = kClosedByService;
+    const std::string reason = engine->ServiceCloseReason();
+    wait_err_ = reason.empty()
+                    ? base::Error(kClosedByService)
+                    : base::WithCause(fmt::format("{}: {}", kClosedByService.text, reason),
+                                      kClosedByService);
   } else if (code == -1) {
     wait_err_ = base::New("connection closed");
   } else if (code != 0) {

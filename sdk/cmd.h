@@ -38,9 +38,10 @@ void SetSessionSignaller(SessionSignaller signaller);
 
 /// A session ended because the reader of its output went away (a write failed with EPIPE).
 inline constexpr base::Sentinel kOutputClosed{"output closed by its reader"};
-/// The service closed the session's connection with a close frame before the command's exit was
-/// reported: it ended this connection on purpose while the command may run on (another client
-/// attached to the session, say). The text is that of every end without an exit report.
+/// The service closed the session's connection with a normal close frame before the command's
+/// exit was reported: it ended this connection on purpose while the command may run on (another
+/// client attached to the session, say). The text is that of every end without an exit report,
+/// followed by the close frame's reason when it has one ("connection closed: <reason>").
 inline constexpr base::Sentinel kClosedByService{"connection closed"};
 
 class Cmd {
@@ -72,7 +73,7 @@ class Cmd {
   base::Error SetTTYSize(std::uint16_t rows, std::uint16_t cols);
   base::Error Start();
   /// The result of the session: no error, an ExitError, "connection closed" without an exit
-  /// report (kClosedByService when the service ended the connection with a close frame),
+  /// report (kClosedByService when the service ended the connection with a normal close frame),
   /// kOutputClosed when the session ended because its output's reader went away, an
   /// OutputError when its output could not be written otherwise, or the context's error. Later
   /// calls give the same result.

@@ -330,6 +330,11 @@ bool WsCmd::ClosedByService() const {
   return closed_by_service_;
 }
 
+std::string WsCmd::ServiceCloseReason() const {
+  const std::lock_guard lock(mu_);
+  return service_close_reason_;
+}
+
 bool WsCmd::Output(Writer& w, std::string_view stream, std::string_view data) {
   // Output that cannot be written ends the session, so that the remote command does not run on
   // while what it writes is lost (a dialled session's close ends it, as does the release of a
@@ -561,12 +566,14 @@ void WsCmd::ReadLoop() {
     auto m = NextMessage();
     if (!m.ok()) {
       if (tty) base::LogDebug("ws read error", {{"err", m.error().Message()}});
-      // A close frame, which an abrupt end (reported as 1006) is not: the service ended the
-      // session's connection on purpose.
+      // A normal close frame: the service ended the session's connection on purpose (another
+      // client attached to the session, say), which attaching again would not mend. Going away,
+      // a failure code or an abrupt end (reported as 1006) is a connection lost.
       if (const auto* close = base::As<net::CloseError>(m.error());
-          close != nullptr && close->code != net::kCloseAbnormalClosure) {
+          close != nullptr && close->code == net::kCloseNormalClosure) {
         const std::lock_guard lock(mu_);
         closed_by_service_ = true;
+        service_close_reason_ = close->text;
       }
       return;
     }

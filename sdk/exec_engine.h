@@ -99,9 +99,11 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   /// The OutputError of a write of the command's output that failed otherwise (a full disk),
   /// which ended the session; success when none failed.
   [[nodiscard]] base::Error OutputFailure() const;
-  /// The service ended the connection with a close frame before it reported the command's exit
-  /// (a direct session; a pooled connection's end is not told apart).
+  /// The service ended the connection with a normal close frame (1000) before it reported the
+  /// command's exit (a direct session; a pooled connection's end is not told apart).
   [[nodiscard]] bool ClosedByService() const;
+  /// The reason text of that close frame, as the service wrote it ("" when none).
+  [[nodiscard]] std::string ServiceCloseReason() const;
 
   WsCmd(const base::Context& ctx, ExecSessionConfig config);
 
@@ -158,6 +160,7 @@ class WsCmd : public std::enable_shared_from_this<WsCmd> {
   bool output_closed_ = false;
   base::Error output_err_{};
   bool closed_by_service_ = false;
+  std::string service_close_reason_{};
   bool tty_ = false;
   bool started_ = false;
 };

@@ -261,14 +261,37 @@ TEST_F(Exec, TerminalSessionSeesSizeResizeAndInterrupt) {
 }
 
 TEST_F(Exec, SessionEndWithoutExitReportIsConnectionClosed) {
-  for (bool drop : {false, true}) {
-    ScriptFrames({Bin("\x01partial")}, drop);
+  // A normal close frame is the service's decision, which a broken connection or a service going
+  // away is not; its reason is what the service said.
+  struct Case {
+    const char* name;
+    bool drop;
+    int code;
+    std::string reason;
+    std::string want;
+    bool by_service;
+  } cases[] = {
+      {"normal close", false, 1000, "", "connection closed", true},
+      {"with its reason", false, 1000, "session attached by another client",
+       "connection closed: session attached by another client", true},
+      {"going away", false, 1001, "restarting", "connection closed", false},
+      {"dropped", true, 1000, "", "connection closed", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script_ = [c](const fs::Request&) {
+      fs::ExecScript sc;
+      sc.frames = std::vector<WsMessage>{Bin("\x01partial")};
+      sc.drop_at_end = c.drop;
+      sc.close_code = c.code;
+      sc.close_reason = c.reason;
+      return sc;
+    };
     auto cmd = Command({"true"});
     const base::Error err = cmd->Run();
-    EXPECT_EQ(err.Message(), "connection closed") << drop;
-    EXPECT_EQ(cmd->Wait().Message(), "connection closed");
-    // A close frame is the service's decision, which a broken connection is not.
-    EXPECT_EQ(base::Is(err, kClosedByService), !drop) << drop;
+    EXPECT_EQ(err.Message(), c.want);
+    EXPECT_EQ(cmd->Wait().Message(), c.want);
+    EXPECT_EQ(base::Is(err, kClosedByService), c.by_service);
   }
 }
 

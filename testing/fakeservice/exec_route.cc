@@ -155,7 +155,7 @@ void EndDirect(WsConnection& ws, const ExecScript& sc) {
     DrainUntilGone(ws);
     return;
   }
-  (void)ws.Close(1000, {}, Millis{1000});
+  (void)ws.Close(sc.close_code, sc.close_reason, Millis{1000});
 }
 
 void Serve(WsConnection& ws, const ExecScript& sc, ExecLog* log, const ExecRouteOptions& opts) {

@@ -37,6 +37,10 @@ struct ExecScript {
   /// without a close frame, or keep the connection open and send nothing more.
   bool drop_at_end = false;
   bool silent_at_end = false;
+  /// Otherwise the close frame that ends the connection: a normal close without a reason
+  /// unless told (1001 when the service goes away, a reason saying why).
+  int close_code = 1000;
+  std::string close_reason{};
   /// Without a terminal, report the exit as the binary stream-3 message instead of text.
   bool exit_by_stream = false;
 };

@@ -19,8 +19,6 @@ leaving the end of the connection to the client; and a local client for forwarde
   close_hold.py greeting TARGET
       What the proxy sends for TARGET.
 """
-import base64
-import hashlib
 import http.server
 import json
 import socket
@@ -31,7 +29,8 @@ import threading
 import time
 import urllib.parse
 
-GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
+from ws_peer import accept_key, frame, read_frame
+
 LOG_LOCK = threading.Lock()
 
 
@@ -41,42 +40,17 @@ def greeting(target):
     return line + bytes(ord("a") + i % 26 for i in range(300000)) + b"\n"
 
 
-def frame(opcode, payload):
-    n = len(payload)
-    if n < 126:
-        head = struct.pack("!BB", 0x80 | opcode, n)
-    elif n < 65536:
-        head = struct.pack("!BBH", 0x80 | opcode, 126, n)
-    else:
-        head = struct.pack("!BBQ", 0x80 | opcode, 127, n)
-    return head + payload
-
-
-def read_exact(f, n):
-    data = f.read(n)
-    if len(data) < n:
-        raise EOFError
-    return data
-
-
-def read_frame(f):
-    """(opcode, payload) of the client's next frame (masked, as clients send them)."""
-    b0, b1 = read_exact(f, 2)
-    n = b1 & 0x7F
-    if n == 126:
-        n = struct.unpack("!H", read_exact(f, 2))[0]
-    elif n == 127:
-        n = struct.unpack("!Q", read_exact(f, 8))[0]
-    mask = read_exact(f, 4) if b1 & 0x80 else b"\0\0\0\0"
-    data = read_exact(f, n)
-    return b0 & 0x0F, bytes(c ^ mask[i % 4] for i, c in enumerate(data))
-
-
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
         pass
+
+    def read_exact(self, n):
+        data = self.rfile.read(n)
+        if len(data) < n:
+            raise EOFError
+        return data
 
     def log(self, line):
         with LOG_LOCK, open(self.server.log_path, "a") as f:
@@ -88,8 +62,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         kind = parts[4] if len(parts) == 5 and parts[1:3] == ["v1", "plovets"] else ""
         if kind not in ("exec", "proxy") or self.headers.get("Upgrade", "").lower() != "websocket":
             return self.not_found(path)
-        accept = base64.b64encode(
-            hashlib.sha1(self.headers["Sec-WebSocket-Key"].encode() + GUID).digest())
+        accept = accept_key(self.headers["Sec-WebSocket-Key"])
         self.send_response(101)
         self.send_header("Upgrade", "websocket")
         self.send_header("Connection", "Upgrade")
@@ -103,7 +76,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if name != "noexit":
                 out.write(frame(1, json.dumps({"type": "exit", "exit_code": 0}).encode()))
         else:
-            opcode, data = read_frame(self.rfile)
+            opcode, data = read_frame(self.read_exact)
             init = json.loads(data)
             target = "%s:%d" % (init["host"], init["port"])
             out.write(frame(1, json.dumps({"status": "connected", "target": target}).encode()))
@@ -117,7 +90,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         reply = "none"
         try:
             while True:
-                opcode, data = read_frame(self.rfile)
+                opcode, data = read_frame(self.read_exact)
                 if opcode == 8:
                     reply = str(struct.unpack("!H", data[:2])[0]) if len(data) >= 2 else "empty"
         except (EOFError, OSError, ValueError):

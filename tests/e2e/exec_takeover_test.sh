@@ -35,7 +35,7 @@ wait_ended() {
   set -e
 }
 taken_over() { # session-id
-  printf 'session %s was taken over by another client (the service closed this connection before the command ended)' "$1"
+  printf 'session %s: connection closed: session attached by another client' "$1"
 }
 
 # Without a terminal: the second client is `sessions attach` without one too.

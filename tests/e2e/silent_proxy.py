@@ -9,14 +9,13 @@ ever comes: the connection is held until the client closes it. Prints "open N" o
 has been read and "gone N" once its client closed the connection, N being how many are still
 held. Every other request is answered 404.
 """
-import base64
-import hashlib
 import os
 import socket
 import sys
 import threading
 
-GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
+from ws_peer import accept_key, read_frame
+
 LOCK = threading.Lock()
 held = 0
 
@@ -36,18 +35,6 @@ def read_exact(c, n):
             raise EOFError
         data += b
     return data
-
-
-def read_frame(c):
-    head = read_exact(c, 2)
-    size = head[1] & 0x7F
-    if size == 126:
-        size = int.from_bytes(read_exact(c, 2), "big")
-    elif size == 127:
-        size = int.from_bytes(read_exact(c, 8), "big")
-    if head[1] & 0x80:
-        read_exact(c, 4)  # the mask: the payload itself is not looked at
-    return read_exact(c, size) if size else b""
 
 
 def one(c):
@@ -71,10 +58,10 @@ def one(c):
             c.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Type: application/json\r\n"
                       b"Content-Length: %d\r\nConnection: close\r\n\r\n%s" % (len(body), body))
             return
-        accept = base64.b64encode(hashlib.sha1(key + GUID).digest())
+        accept = accept_key(key)
         c.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                   b"Connection: Upgrade\r\nSec-WebSocket-Accept: " + accept + b"\r\n\r\n")
-        read_frame(c)
+        read_frame(lambda n: read_exact(c, n))
         say("open", 1)
         try:
             while c.recv(65536):

@@ -146,7 +146,7 @@ WaitOutcome ClassifyWait(const base::Error& wait_err, WaitFacts facts) {
   if (!wait_err) return WaitOutcome::kSuccess;
   if (base::Is(wait_err, plovets::kOutputClosed)) return WaitOutcome::kOutputClosed;
   if (base::As<plovets::OutputError>(wait_err) != nullptr) return WaitOutcome::kOutputFailed;
-  if (base::Is(wait_err, plovets::kClosedByService)) return WaitOutcome::kTakenOver;
+  if (base::Is(wait_err, plovets::kClosedByService)) return WaitOutcome::kClosedByService;
   bool lost = false;
   if (base::As<plovets::ExitError>(wait_err) != nullptr) {
     if (facts.exit_seen) return WaitOutcome::kExit;
@@ -200,9 +200,9 @@ base::Error ExecDriver::Finish(ExecAttempt& a, const base::Error& wait_err) {
       cell.Restore();
       EndSession(session_id, "Failed to end the session whose output cannot be written");
       return wait_err;
-    case WaitOutcome::kTakenOver:
+    case WaitOutcome::kClosedByService:
       cell.Restore();
-      return SessionTakenOver(session_id, wait_err);
+      return SessionClosedByService(session_id, wait_err);
     case WaitOutcome::kReconnect:
       return ReconnectToSession(
           cmd_ctx, ReconnectOptions{.plovet = opts.Plovet,

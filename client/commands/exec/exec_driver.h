@@ -41,13 +41,13 @@ base::Error EndBeforeStart(int sig, int out_fd);
 
 /// What the end of a started command's wait means.
 enum class WaitOutcome {
-  kSuccess,       // the command ended with status 0
-  kExit,          // the command's exit status, whose "exit" message was seen
-  kOutputClosed,  // its output's reader went away: the remote command is ended, status 141
-  kOutputFailed,  // its output could not be written: the remote command is ended, status 1
-  kTakenOver,     // the service closed the connection before the exit: another client has it
-  kReconnect,     // a terminal session whose connection was lost: attach again
-  kFailed,        // anything else: an exit status as it came, or the failure
+  kSuccess,          // the command ended with status 0
+  kExit,             // the command's exit status, whose "exit" message was seen
+  kOutputClosed,     // its output's reader went away: the remote command is ended, status 141
+  kOutputFailed,     // its output could not be written: the remote command is ended, status 1
+  kClosedByService,  // the service closed the connection on purpose before the exit
+  kReconnect,        // a terminal session whose connection was lost: attach again
+  kFailed,           // anything else: an exit status as it came, or the failure
 };
 
 /// The facts of one ended wait besides its error.

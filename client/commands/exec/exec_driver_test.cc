@@ -13,7 +13,8 @@ namespace plovet::commands {
 // Names in failure messages.
 void PrintTo(WaitOutcome o, std::ostream* os) {
   static constexpr const char* kNames[] = {
-      "kSuccess", "kExit", "kOutputClosed", "kOutputFailed", "kTakenOver", "kReconnect", "kFailed"};
+      "kSuccess",         "kExit",      "kOutputClosed", "kOutputFailed",
+      "kClosedByService", "kReconnect", "kFailed"};
   *os << kNames[static_cast<int>(o)];
 }
 
@@ -37,9 +38,9 @@ TEST(ClassifyWait, TrustsAnExitStatusOnlyWhenItsExitMessageWasSeen) {
       {"without a terminal it ends as it came", exit3, piped, WaitOutcome::kFailed},
       {"a lost connection attaches again", closed, terminal, WaitOutcome::kReconnect},
       {"not without a session ID", closed, {.tty = true}, WaitOutcome::kFailed},
-      {"the service's close is another client's session", plovets::kClosedByService, terminal,
-       WaitOutcome::kTakenOver},
-      {"also without a terminal", plovets::kClosedByService, piped, WaitOutcome::kTakenOver},
+      {"the service's own close is not attached again", plovets::kClosedByService, terminal,
+       WaitOutcome::kClosedByService},
+      {"also without a terminal", plovets::kClosedByService, piped, WaitOutcome::kClosedByService},
       {"output's reader gone", plovets::kOutputClosed, terminal, WaitOutcome::kOutputClosed},
       {"output not written",
        base::Make<plovets::OutputError>("stdout", base::FromErrno(ECONNRESET)), terminal,

@@ -208,7 +208,7 @@ class Reconnection {
     if (base::Is(err, plovets::kOutputClosed)) return End(NewOutputClosedExit());
     // Attaching again would take the session back from the client that has it now.
     if (base::Is(err, plovets::kClosedByService)) {
-      return End(SessionTakenOver(opts_.session_id, err));
+      return End(SessionClosedByService(opts_.session_id, err));
     }
     if (const auto* exit = base::As<plovets::ExitError>(err)) {
       if (exit_seen->load()) return End(exit->Code == 0 ? base::Error() : NewExitError(exit->Code));

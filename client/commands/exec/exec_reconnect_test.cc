@@ -288,9 +288,7 @@ TEST_F(Reconnect, ASessionTheServiceGaveToAnotherClientIsNotTakenBack) {
   // A reconnection that waited for another key would now end for the input's end instead.
   chunks->Close();
   const base::Error r = Finish();
-  EXPECT_EQ(r.Message(),
-            "session 42 was taken over by another client (the service closed this connection "
-            "before the command ended)");
+  EXPECT_EQ(r.Message(), "session 42: connection closed: session attached by another client");
   EXPECT_EQ(restores, 1);
 }
 

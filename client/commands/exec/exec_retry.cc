@@ -104,14 +104,9 @@ bool IsConnectionLostError(const base::Error& err) {
                     "connection refused", "connection closed", "use of closed network connection"});
 }
 
-base::Error SessionTakenOver(std::string_view session_id, base::Error cause) {
-  const std::string session =
-      session_id.empty() ? std::string("the session") : fmt::format("session {}", session_id);
-  return base::WithCause(
-      session +
-          " was taken over by another client (the service closed this connection before the "
-          "command ended)",
-      std::move(cause));
+base::Error SessionClosedByService(std::string_view session_id, base::Error cause) {
+  if (session_id.empty()) return cause;
+  return base::Wrapf(std::move(cause), "session {}", session_id);
 }
 
 base::Clock::duration BackoffDelay(int attempt) {

@@ -33,10 +33,11 @@ bool IsRetryableError(const base::Error& err);
 /// could not be written.
 bool IsConnectionLostError(const base::Error& err);
 
-/// The end of a session whose connection the service closed before the command's exit
-/// (plovets::kClosedByService, kept as the cause): another client attached to it, and attaching
-/// again would only take it back. `session_id` may be empty.
-base::Error SessionTakenOver(std::string_view session_id, base::Error cause);
+/// The end of a session whose connection the service closed on purpose before the command's exit
+/// (plovets::kClosedByService, kept as the cause, with the service's reason: another client
+/// attached to it, say), where attaching again could only take it back: "session <id>: <cause>",
+/// the cause alone when `session_id` is empty.
+base::Error SessionClosedByService(std::string_view session_id, base::Error cause);
 
 /// The wait before attempt `attempt + 1` (attempt counts from 1): 1 s, 2 s, 4 s, 8 s, then 16 s.
 base::Clock::duration BackoffDelay(int attempt);

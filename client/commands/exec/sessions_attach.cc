@@ -199,7 +199,7 @@ base::Error RunSessionsAttach(const base::Context& ctx, GlobalContext& gctx,
       cell.Restore();
       if (!*err) return {};
       if (base::Is(*err, plovets::kOutputClosed)) return NewOutputClosedExit();
-      if (base::Is(*err, plovets::kClosedByService)) return SessionTakenOver(id, *err);
+      if (base::Is(*err, plovets::kClosedByService)) return SessionClosedByService(id, *err);
       if (const auto* exit = base::As<plovets::ExitError>(*err)) return NewExitError(exit->Code);
       return std::move(*err);
     }
