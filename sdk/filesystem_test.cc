@@ -404,7 +404,7 @@ TEST_F(PlovetFSWrite, StreamsFilesAndPipesOfAnySizeBothWays) {
   ASSERT_EQ(::pipe(pipe_fds), 0);
   std::thread writer([&] {
     for (int i = 0; i < 3; ++i) {
-      (void)::write(pipe_fds[1], "piece ", 6);
+      if (::write(pipe_fds[1], "piece ", 6) != 6) break;
     }
     ::close(pipe_fds[1]);
   });
